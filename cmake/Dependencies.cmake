@@ -1,0 +1,27 @@
+# Every outside library the game builds on, found once for the whole tree.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+
+find_package(nlohmann_json 3.10 REQUIRED CONFIG)
+find_package(cereal REQUIRED CONFIG)
+
+if(ZENDALO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  find_package(httplib CONFIG QUIET)
+  if(NOT TARGET httplib::httplib)
+    # Debian's cpp-httplib is header-only; fall back to the header when no config is shipped.
+    find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+    add_library(httplib::httplib INTERFACE IMPORTED)
+    target_include_directories(httplib::httplib SYSTEM INTERFACE "${HTTPLIB_INCLUDE_DIR}")
+  endif()
+endif()
+if(ZENDALO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
