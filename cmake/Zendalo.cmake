@@ -28,11 +28,15 @@ function(zendalo_target_defaults target)
     $<$<BOOL:${ZENDALO_DEV_BUILD}>:ZENDALO_DEV_BUILD=1>)
 endfunction()
 
-# zendalo_add_library(<name> [SOURCES files...] [DEPS libs...] [PRIVATE_DEPS libs...])
+# zendalo_add_library(<name> [SOURCES files...] [DEPS libs...] [PRIVATE_DEPS libs...] [PART_OF aggregate])
 # Without SOURCES, every .cpp under the calling folder is compiled. Includes are rooted at the
-# project folder: #include "engine/core/Event.h".
+# project folder: #include "engine/core/Event.h". PART_OF adds the library to an aggregate target
+# (for example "foundation") that links all the libraries of one subsystem folder.
 function(zendalo_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PART_OF" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_PART_OF)
+    set_property(GLOBAL APPEND PROPERTY ZENDALO_PARTS_${ARG_PART_OF} ${name})
+  endif()
   if(NOT ARG_SOURCES)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
@@ -130,4 +134,13 @@ function(zendalo_add_subfolders)
       add_subdirectory("${child}")
     endif()
   endforeach()
+endfunction()
+
+# zendalo_add_aggregate(<name>): a target that links every library declared PART_OF <name> in the
+# subfolders of the calling folder.
+function(zendalo_add_aggregate name)
+  zendalo_add_subfolders()
+  get_property(parts GLOBAL PROPERTY ZENDALO_PARTS_${name})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${parts})
 endfunction()
