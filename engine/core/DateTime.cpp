@@ -161,6 +161,41 @@ DateTime DateTime::ToUniversalTime() const {
   return DateTime(ClampTicks(_ticks - offset.Ticks()), DateTimeKind::Utc);
 }
 
+namespace {
+constexpr uint64_t kUtcBit = 0x4000000000000000ULL;
+constexpr uint64_t kLocalBit = 0x8000000000000000ULL;
+constexpr int64_t kTicksMask = 0x3FFFFFFFFFFFFFFFLL;
+constexpr int64_t kTicksCeiling = 0x4000000000000000LL;
+}  // namespace
+
+int64_t DateTime::ToBinary() const {
+  if (_kind == DateTimeKind::Local) {
+    // Same two passes as ToUniversalTime, without its clamping: the result may fall below zero.
+    TimeSpan offset = LocalOffsetAtUtc(DateTime(_ticks, DateTimeKind::Utc));
+    offset = LocalOffsetAtUtc(DateTime(_ticks - offset.Ticks(), DateTimeKind::Utc));
+    int64_t utc = _ticks - offset.Ticks();
+    if (utc < 0) utc += kTicksCeiling;
+    return static_cast<int64_t>(static_cast<uint64_t>(utc) | kLocalBit);
+  }
+  uint64_t kindBits = _kind == DateTimeKind::Utc ? kUtcBit : 0;
+  return static_cast<int64_t>(static_cast<uint64_t>(_ticks) | kindBits);
+}
+
+std::optional<DateTime> DateTime::FromBinary(int64_t data) {
+  const uint64_t bits = static_cast<uint64_t>(data);
+  int64_t ticks = data & kTicksMask;
+  if (bits & kLocalBit) {
+    // A UTC instant just below year 1 was stored with 2^62 added.
+    if (ticks > kTicksCeiling - TimeSpan::TicksPerDay) ticks -= kTicksCeiling;
+    if (ticks > MaxTicks) return std::nullopt;
+    ticks += LocalOffsetAtUtc(DateTime(ticks, DateTimeKind::Utc)).Ticks();
+    // An instant at the very start of the calendar may land before it in a zone west of UTC.
+    return DateTime(ClampTicks(ticks), DateTimeKind::Local);
+  }
+  if (ticks > MaxTicks) return std::nullopt;
+  return DateTime(ticks, (bits & kUtcBit) ? DateTimeKind::Utc : DateTimeKind::Unspecified);
+}
+
 std::string DateTime::ToString() const {
   int y, m, d;
   Civil(y, m, d);

@@ -4,6 +4,7 @@
 // The current time comes from a replaceable source so that tests run on a manual clock.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -102,6 +103,13 @@ class DateTime {
   DateTime ToLocalTime() const;
   // Offset of local time from UTC at this instant (given in UTC).
   static TimeSpan LocalOffsetAtUtc(DateTime utc);
+
+  // The 64-bit form kept in stored settings: bits 0-61 the ticks, bit 62 set for UTC, bit 63
+  // for local. A local date is kept as the ticks of its UTC instant (2^62 added when that falls
+  // below zero), so it reads back as the same instant in the reader's current time zone.
+  int64_t ToBinary() const;
+  // None for a value whose ticks lie outside the calendar.
+  static std::optional<DateTime> FromBinary(int64_t data);
 
   TimeSpan operator-(const DateTime& other) const { return TimeSpan(_ticks - other._ticks); }
   DateTime operator+(TimeSpan span) const { return Add(span); }
