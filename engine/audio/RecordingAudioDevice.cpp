@@ -92,7 +92,8 @@ void RecordingAudioDevice::Advance(double seconds) {
   }
 }
 
-std::vector<const RecordingAudioDevice::Voice*> RecordingAudioDevice::VoicesOf(const std::string& path) const {
+std::vector<const RecordingAudioDevice::Voice*> RecordingAudioDevice::VoicesOf(
+    const std::string& path) const {
   std::vector<const Voice*> result;
   for (const Voice& v : _voices) {
     const Clip* clip = FindClip(v.clip);

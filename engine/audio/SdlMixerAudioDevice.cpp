@@ -12,15 +12,21 @@ namespace {
 constexpr int kSerialShift = 8;  // voice id = serial << 8 | channel
 constexpr int kMaxChannels = 1 << kSerialShift;
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
-int BytesPerSample(uint16_t format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+int BytesPerSample(uint16_t format) {
+  return SDL_AUDIO_BITSIZE(format) / 8;
+}
 
 }  // namespace
 
 SdlMixerAudioDevice::SdlMixerAudioDevice() = default;
 
-SdlMixerAudioDevice::~SdlMixerAudioDevice() { Close(); }
+SdlMixerAudioDevice::~SdlMixerAudioDevice() {
+  Close();
+}
 
 bool SdlMixerAudioDevice::Open(int channels) {
   if (_open) return true;
@@ -84,9 +90,8 @@ AudioClipId SdlMixerAudioDevice::ResampleClip(AudioClipId clip, float pitch) {
   if (!source || !(pitch > 0.01f) || !(pitch < 100.0f)) return 0;
   // Telling the converter the samples were recorded `pitch` times faster plays them higher and shorter.
   const int fromRate = static_cast<int>(std::lround(_frequency * static_cast<double>(pitch)));
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(_format, static_cast<Uint8>(_channelCount), fromRate, _format,
-                         static_cast<Uint8>(_channelCount), _frequency);
+  SDL_AudioStream* stream = SDL_NewAudioStream(_format, static_cast<Uint8>(_channelCount), fromRate, _format,
+                                               static_cast<Uint8>(_channelCount), _frequency);
   if (!stream) return 0;
   // The converter holds back the last few hundred frames of its filter; a little silence after the
   // clip pushes them out, and the result is cut back to the exact pitched length.

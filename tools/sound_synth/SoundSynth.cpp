@@ -34,9 +34,13 @@ struct Noise {
   }
 };
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note) {
+  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
-size_t Samples(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
+size_t Samples(double seconds) {
+  return static_cast<size_t>(std::lround(seconds * kRate));
+}
 
 void Ensure(Buffer& buffer, size_t size) {
   if (buffer.size() < size) buffer.resize(size, 0.0f);
@@ -71,7 +75,8 @@ void Strike(Buffer& out, double start, double freq, double amp, const std::vecto
   }
 }
 
-const std::vector<Partial> kBell = {{1, 1.0, 0.55}, {2.0, 0.35, 0.30}, {3.01, 0.18, 0.18}, {4.17, 0.10, 0.12}};
+const std::vector<Partial> kBell = {
+    {1, 1.0, 0.55}, {2.0, 0.35, 0.30}, {3.01, 0.18, 0.18}, {4.17, 0.10, 0.12}};
 const std::vector<Partial> kSoftBell = {{1, 1.0, 0.9}, {2.0, 0.22, 0.4}, {3.0, 0.06, 0.2}};
 const std::vector<Partial> kWood = {{1, 1.0, 0.035}, {2.42, 0.35, 0.018}, {4.1, 0.12, 0.01}};
 const std::vector<Partial> kMarimba = {{1, 1.0, 0.28}, {4.0, 0.22, 0.06}, {9.9, 0.04, 0.02}};
@@ -128,7 +133,8 @@ void Whoosh(Buffer& out, double start, double length, double c0, double c1, doub
     const double high = in - low - q * band;
     band += f * high;
     low += f * band;
-    const double env = k < peakAt ? std::sin(0.5 * kPi * k / peakAt) : std::pow(1 - (k - peakAt) / (1 - peakAt), 2);
+    const double env =
+        k < peakAt ? std::sin(0.5 * kPi * k / peakAt) : std::pow(1 - (k - peakAt) / (1 - peakAt), 2);
     out[first + i] += static_cast<float>(amp * env * band);
   }
 }
@@ -139,7 +145,8 @@ void Tick(Buffer& out, double start, double freq, double amp, Noise& noise) {
   const size_t first = Samples(start);
   Ensure(out, first + Samples(0.01));
   for (size_t i = 0; i < Samples(0.006); ++i) {
-    out[first + i] += static_cast<float>(amp * 0.25 * noise.Next() * (1.0 - static_cast<double>(i) / Samples(0.006)));
+    out[first + i] +=
+        static_cast<float>(amp * 0.25 * noise.Next() * (1.0 - static_cast<double>(i) / Samples(0.006)));
   }
 }
 
@@ -414,7 +421,7 @@ Buffer Loop(Pattern pattern, double length, double peakDb) {
   return loop;
 }
 
-constexpr double kMenuBar = 3.0;  // 80 bpm, 4/4
+constexpr double kMenuBar = 3.0;   // 80 bpm, 4/4
 constexpr double kGameBeat = 0.6;  // 100 bpm
 
 void MenuPattern(Buffer& out, double offset) {
@@ -442,7 +449,8 @@ void GamePattern(Buffer& out, double offset) {
   Noise n;
   for (int bar = 0; bar < 4; ++bar) {
     const double t0 = offset + bar * 4 * kGameBeat;
-    for (int beat = 0; beat < 4; beat += 2) Strike(out, t0 + beat * kGameBeat, Midi(roots[bar]), 0.4, kBass, 0.01, 1.6);
+    for (int beat = 0; beat < 4; beat += 2)
+      Strike(out, t0 + beat * kGameBeat, Midi(roots[bar]), 0.4, kBass, 0.01, 1.6);
     for (double note : chords[bar]) Pad(out, t0, Midi(note - 12), 4 * kGameBeat - 0.3, 0.035, 0.4, 0.5);
     for (int i = 0; i < 8; ++i) {
       const double note = chords[bar][arp[i]];
