@@ -160,8 +160,14 @@ IoResult FileIO::WriteAllBytesAtomic(const std::string& path, std::span<const ui
   if (fd.Close() != 0) return fail("close", temp, errno);
 
   err = Injected("rename", path);
-  if (err || ::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", path, err ? err : errno);
-  return FlushFolder(ParentOf(path));
+  if (err || ::rename(temp.c_str(), path.c_str()) != 0) {
+    IoResult r = fail("rename", path, err ? err : errno);
+    r.atReplace = true;
+    return r;
+  }
+  IoResult flushed = FlushFolder(ParentOf(path));
+  flushed.atReplace = !flushed.ok;
+  return flushed;
 }
 
 IoResult FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text) {

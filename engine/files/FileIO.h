@@ -17,9 +17,12 @@ namespace engine {
 struct IoResult {
   bool ok = true;
   std::string error;  // what failed, with the system's reason
+  // The new bytes were complete on disk when the rename (the old file is still under the name)
+  // or the folder flush (the new one is, but may not outlive a power cut) failed.
+  bool atReplace = false;
 
   static IoResult Ok() { return {}; }
-  static IoResult Fail(std::string message) { return {false, std::move(message)}; }
+  static IoResult Fail(std::string message, bool atReplace = false) { return {false, std::move(message), atReplace}; }
   explicit operator bool() const { return ok; }
 };
 
