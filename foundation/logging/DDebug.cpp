@@ -1,7 +1,10 @@
 #include "foundation/logging/DDebug.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <typeinfo>
 
@@ -16,13 +19,26 @@ DDebug::Sink& CurrentSink() {
   return sink;
 }
 
-// Length in 16-bit units of the UTF-8 sequence starting with this lead byte.
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;  // a stray continuation byte counts as one unit on its own
+// Bytes of the UTF-8 character that starts at `i`. A malformed sequence (a stray continuation
+// byte, a lead byte without its continuation bytes) counts as one byte on its own, so a broken
+// message never swallows the text after it.
+size_t Utf8Length(std::string_view text, size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  size_t length = 1;
+  if ((lead >> 5) == 0x6) length = 2;
+  else if ((lead >> 4) == 0xE) length = 3;
+  else if ((lead >> 3) == 0x1E) length = 4;
+  if (i + length > text.size()) return 1;
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 }  // namespace
@@ -33,12 +49,15 @@ void DDebug::Emit(LogLevel level, std::string_view channel, const std::string& t
     CurrentSink()(level, channel, text);
     return;
   }
-  std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(channel.size()), channel.data(), text.c_str());
+  // fwrite, not %s: a message may hold NUL characters.
+  std::fprintf(stderr, "[%.*s] ", static_cast<int>(channel.size()), channel.data());
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
 }
 
 void DDebug::LogException(const std::exception& exception) {
   if (!IsEnabled(LogLevel::Error)) return;
-  Emit(LogLevel::Error, "exception", std::string(typeid(exception).name()) + ": " + exception.what());
+  Emit(LogLevel::Error, "exception", TypeName(typeid(exception)) + ": " + exception.what());
 }
 
 void DDebug::LogException(std::exception_ptr exception) {
@@ -58,8 +77,7 @@ std::vector<std::string> DDebug::GetSplitLongLog(std::string_view message) {
   size_t units = 0;
   size_t i = 0;
   while (i < message.size()) {
-    size_t len = Utf8Length(static_cast<unsigned char>(message[i]));
-    if (i + len > message.size()) len = message.size() - i;
+    size_t len = Utf8Length(message, i);
     size_t width = len == 4 ? 2 : 1;  // a supplementary character is two 16-bit units
     if (units + width > static_cast<size_t>(LOG_SIZE)) {
       parts.emplace_back(message.substr(start, i - start));
@@ -80,9 +98,15 @@ void DDebug::SendLogWithSplitLongMessage(const std::function<void(const std::str
     logSender(std::string(Tag));
     return;
   }
-  std::vector<std::string> parts = GetSplitLongLog(*message);
+  SendLogWithSplitLongMessage(logSender, std::string_view(*message));
+}
+
+void DDebug::SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
+                                         std::string_view message) {
+  if (!logSender) return;
+  std::vector<std::string> parts = GetSplitLongLog(message);
   if (parts.size() == 1) {
-    logSender(std::string(Tag) + *message);
+    logSender(std::string(Tag) + std::string(message));
     return;
   }
   for (size_t i = 0; i < parts.size(); ++i) {

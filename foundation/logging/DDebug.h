@@ -6,6 +6,7 @@
 // Messages that cost something to build should be passed as a callable
 // (DDebug::Log([&] { return "[Chest] opened " + id; })): the callable only runs when the level is on.
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -56,9 +57,22 @@ class DDebug {
 
   // Splits a text into parts of at most LOG_SIZE 16-bit units, never inside a character.
   static std::vector<std::string> GetSplitLongLog(std::string_view message);
+  // A message that is not text is one part, its text form.
+  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view>, int> = 0>
+  static std::vector<std::string> GetSplitLongLog(const T& message) {
+    return {ToText(message)};
+  }
   // Sends a long message in numbered parts ("{tag} {n}/{count} {part}") or, when it fits, as tag + text.
+  // A null message is sent as the tag alone; nothing is sent without a sender.
   static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
                                           const std::string* message);
+  static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
+                                          std::string_view message);
+  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view>, int> = 0>
+  static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
+                                          const T& message) {
+    if (logSender) logSender(std::string(Tag) + ToText(message));
+  }
 
   // Where written lines go (stderr by default). Tests and the developer console install their own.
   using Sink = std::function<void(LogLevel level, std::string_view channel, std::string_view text)>;
@@ -80,6 +94,7 @@ class DDebug {
   static std::string ToText(const std::string& s) { return s; }
   static std::string ToText(std::string_view s) { return std::string(s); }
   static std::string ToText(const char* s) { return s ? std::string(s) : std::string("Null"); }
+  static std::string ToText(std::nullptr_t) { return "Null"; }
   template <typename T>
   static std::string ToText(const T& value) {
     return engine::FormatArg(value).ToText();
