@@ -37,6 +37,19 @@ struct RecordType;  // Tag and Schema of each saved record type
 template <class T>
 struct RecordType<std::unique_ptr<T>> : RecordType<T> {};
 
+// Writes an object record held elsewhere in the very layout of std::unique_ptr<T>.
+template <class T>
+struct ObjectView {
+  const T* Record = nullptr;
+  template <class Archive>
+  void save(Archive& ar) const {
+    ar(static_cast<uint8_t>(Record ? 1 : 0));
+    if (Record) ar(*Record);
+  }
+};
+template <class T>
+struct RecordType<ObjectView<T>> : RecordType<T> {};
+
 namespace detail {
 
 // Appends what the archive writes straight to the file image.
@@ -130,6 +143,12 @@ class Serializer {
       return engine::IoResult::Fail(error);
     }
     return DataFiles::detail::WriteRecordFile(path, bytes);
+  }
+
+  // An object record given by reference; reads back as std::unique_ptr<T>.
+  template <class T>
+  static engine::IoResult SerializeObject(const std::string& path, const T* record) {
+    return Serialize(path, DataFiles::ObjectView<T>{record});
   }
 
   template <class T>
