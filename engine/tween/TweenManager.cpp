@@ -1,0 +1,1216 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/FrameClock.h"
+#include "engine/tween/TweenLog.h"
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kChunkShift = 8;
+constexpr uint32_t kChunkSize = 1u << kChunkShift;
+
+// --- value arithmetic (Color has no operators of its own) ---
+inline float Plus(float a, float b) { return a + b; }
+inline Vector2 Plus(Vector2 a, Vector2 b) { return a + b; }
+inline Vector3 Plus(Vector3 a, Vector3 b) { return a + b; }
+inline Color Plus(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+inline float Minus(float a, float b) { return a - b; }
+inline Vector2 Minus(Vector2 a, Vector2 b) { return a - b; }
+inline Vector3 Minus(Vector3 a, Vector3 b) { return a - b; }
+inline Color Minus(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
+inline float Times(float a, float s) { return a * s; }
+inline Vector2 Times(Vector2 a, float s) { return a * s; }
+inline Vector3 Times(Vector3 a, float s) { return a * s; }
+inline Color Times(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
+
+// Negative, NaN and infinite times count as 0.
+inline float Seconds(float value) { return (std::isfinite(value) && value > 0) ? value : 0.0f; }
+
+template <class T>
+struct Property {
+  std::function<T()> getter;  // empty for a value of our own: `start` is then given
+  std::function<void(T)> setter;
+  T given{};  // the end as given (an offset when relative, the start when From)
+  T start{};
+  T end{};
+  T change{};
+};
+
+using PropertyVariant =
+    std::variant<std::monostate, Property<float>, Property<Vector2>, Property<Vector3>, Property<Color>>;
+
+enum class Kind : uint8_t { Free, Tweener, Sequence };
+enum class ItemState : uint8_t { Pending, Active, Done };
+
+struct Item {
+  double start = 0;
+  double end = 0;
+  uint32_t child = kNone;  // kNone: a callback
+  ItemState state = ItemState::Pending;
+  TweenCallback callback;
+};
+
+struct Node {
+  uint32_t serial = 1;
+  Kind kind = Kind::Free;
+  bool alive = false;
+  bool freeQueued = false;
+  uint32_t parent = kNone;
+  uint64_t createdFrame = 0;
+  uint32_t epoch = 0;  // bumped by operations that move the tween under a running update
+
+  // settings
+  float delay = 0;
+  double duration = 0;  // one loop
+  float timeScale = 1;
+  int loops = 1;  // -1: forever
+  LoopType loopType = LoopType::Restart;
+  Ease ease = Ease::OutQuad;
+  float easeParameter = -1;
+  EaseFunction customEase;
+  bool unscaled = false;
+  bool relative = false;
+  bool from = false;
+  bool autoKill = true;
+  bool hasTarget = false;
+  LifetimeHandle target;
+
+  // play state
+  bool started = false;  // start values read (sequence: timeline sealed)
+  bool entered = false;  // OnStart ran for this play-through
+  bool paused = false;
+  bool complete = false;
+  bool targetDead = false;
+  double time = 0;  // delay included
+  int cycle = 0;
+  int completedLoops = 0;
+  int baseCycles = 0;  // whole changes added by incremental loops of the sequences around it
+
+  TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+
+  PropertyVariant property;
+
+  std::vector<Item> items;
+  std::vector<double> boundaries;  // sorted item starts and ends, for stepping through a long frame
+  size_t cursor = 0;
+  double lastStart = 0;
+  double pos = 0;  // position within the current loop
+
+  double FullDuration() const {
+    if (loops < 0) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(delay) + duration * loops;
+  }
+  bool TargetGone() const { return hasTarget && !target.IsAlive(); }
+};
+
+struct RootEntry {
+  uint32_t index;
+  uint32_t serial;
+};
+
+// Live managers, so that a handle outliving its manager stays harmless.
+struct Registry {
+  struct Entry {
+    TweenManager* manager;
+    uint32_t serial;
+  };
+  std::vector<Entry> entries;
+  uint32_t nextSerial = 1;
+};
+Registry& Managers() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+struct TweenManager::Impl {
+  uint32_t serial = 0;
+  std::vector<std::unique_ptr<Node[]>> chunks;
+  uint32_t count = 0;
+  std::vector<uint32_t> freeList;
+  std::vector<RootEntry> roots;
+  std::vector<uint32_t> pendingFree;
+  int busy = 0;
+  bool updating = false;
+  uint64_t frame = 1;
+  const FrameClock* clock = nullptr;
+  size_t liveRoots = 0;
+
+  // One advance of one top-level tween: what it runs for, and whether it was cut short.
+  struct Pass {
+    uint32_t root;
+    uint32_t serial;
+    uint32_t epoch;
+    bool events;
+    bool aborted = false;
+  };
+
+  // Keeps slots from being recycled while callbacks may still be on the stack.
+  struct Busy {
+    Impl& impl;
+    explicit Busy(Impl& i) : impl(i) { ++impl.busy; }
+    ~Busy() {
+      if (--impl.busy == 0) impl.FlushFrees();
+    }
+  };
+
+  Node& N(uint32_t index) { return chunks[index >> kChunkShift][index & (kChunkSize - 1)]; }
+  const Node& N(uint32_t index) const { return chunks[index >> kChunkShift][index & (kChunkSize - 1)]; }
+
+  uint64_t CurrentFrame() const { return clock ? clock->FrameCount() : frame; }
+
+  Node* Resolve(const TweenRef& ref) {
+    if (ref.serial == 0 || ref.index >= count) return nullptr;
+    Node& n = N(ref.index);
+    if (n.serial != ref.serial || !n.alive || n.kind == Kind::Free) return nullptr;
+    return &n;
+  }
+
+  uint32_t Allocate(Kind kind) {
+    uint32_t index;
+    if (!freeList.empty()) {
+      index = freeList.back();
+      freeList.pop_back();
+    } else {
+      if ((count >> kChunkShift) >= chunks.size()) chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+      index = count++;
+    }
+    Node& n = N(index);
+    n.kind = kind;
+    n.alive = true;
+    n.createdFrame = CurrentFrame();
+    n.ease = kind == Kind::Sequence ? Ease::Linear : Ease::OutQuad;
+    roots.push_back({index, n.serial});
+    ++liveRoots;
+    return index;
+  }
+
+  TweenRef RefOf(TweenManager* owner, uint32_t index) { return {owner, serial, index, N(index).serial}; }
+
+  // Returns the slot to the pool: callbacks and values let go, serial moves on.
+  void Release(uint32_t index) {
+    Node& n = N(index);
+    for (Item& item : n.items) {
+      if (item.child != kNone) Release(item.child);
+    }
+    const uint32_t nextSerial = n.serial + 1 == 0 ? 1 : n.serial + 1;
+    std::vector<Item> items = std::move(n.items);
+    std::vector<double> boundaries = std::move(n.boundaries);
+    items.clear();
+    boundaries.clear();
+    n = Node{};
+    n.items = std::move(items);  // keep the capacity for the next sequence
+    n.boundaries = std::move(boundaries);
+    n.serial = nextSerial;
+    freeList.push_back(index);
+  }
+
+  void ScheduleFree(uint32_t index) {
+    Node& n = N(index);
+    if (n.freeQueued) return;
+    n.freeQueued = true;
+    if (busy > 0) {
+      pendingFree.push_back(index);
+    } else {
+      Release(index);
+    }
+  }
+
+  void FlushFrees() {
+    // Releasing runs no callbacks, so the list cannot grow while walked.
+    for (uint32_t index : pendingFree) Release(index);
+    pendingFree.clear();
+  }
+
+  // --- killing ---
+
+  // Ends a top-level tween. fireOnKill is false when its target is gone or the manager goes.
+  void KillNode(uint32_t index, bool fireOnKill) {
+    Node& n = N(index);
+    if (!n.alive) return;
+    n.alive = false;
+    ++n.epoch;
+    if (n.parent == kNone && liveRoots > 0) --liveRoots;
+    if (fireOnKill && n.onKill && !n.TargetGone()) {
+      Busy guard(*this);
+      TweenCallback callback = std::move(n.onKill);
+      n.onKill = nullptr;
+      callback();
+    }
+    ScheduleFree(index);
+  }
+
+  bool Stale(Pass& p) {
+    if (p.aborted) return true;
+    const Node& r = N(p.root);
+    if (r.serial != p.serial || !r.alive || r.epoch != p.epoch) p.aborted = true;
+    return p.aborted;
+  }
+
+  // Checks the targets on the way to a callback or a setter. A dead root target ends the whole
+  // tree quietly; a dead target inside a sequence ends only that part.
+  bool TargetsAlive(uint32_t index, Pass& p) {
+    Node& r = N(p.root);
+    if (r.TargetGone()) {
+      KillNode(p.root, false);
+      p.aborted = true;
+      return false;
+    }
+    Node& n = N(index);
+    if (n.TargetGone()) {
+      n.targetDead = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Runs a node's callback; the callback may replace itself, kill or make tweens.
+  void Fire(uint32_t index, TweenCallback Node::*slot, Pass& p) {
+    Node& n = N(index);
+    if (!(n.*slot) || !p.events) return;
+    if (!TargetsAlive(index, p)) return;
+    const uint32_t nodeSerial = n.serial;
+    TweenCallback callback = std::move(n.*slot);
+    n.*slot = nullptr;
+    callback();
+    Node& after = N(index);
+    if (after.serial == nodeSerial && !(after.*slot)) after.*slot = std::move(callback);
+    Stale(p);
+  }
+
+  void FireItem(uint32_t index, size_t item, Pass& p) {
+    Node& n = N(index);
+    if (!n.items[item].callback || !p.events) return;
+    if (!TargetsAlive(index, p)) return;
+    // The timeline is sealed once started, so the item stays where it is.
+    TweenCallback callback = std::move(n.items[item].callback);
+    n.items[item].callback = nullptr;
+    const uint32_t nodeSerial = n.serial;
+    callback();
+    Node& after = N(index);
+    if (after.serial == nodeSerial && !after.items[item].callback) after.items[item].callback = std::move(callback);
+    Stale(p);
+  }
+
+  // --- values ---
+
+  float Curve(const Node& n, float t) const {
+    if (n.customEase) return n.customEase(t);
+    return EvaluateEase(n.ease, t, n.easeParameter);
+  }
+
+  void ReadStart(uint32_t index, Pass& p) {
+    Node& n = N(index);
+    if (!TargetsAlive(index, p)) return;
+    std::visit(
+        [&](auto& prop) {
+          using P = std::decay_t<decltype(prop)>;
+          if constexpr (!std::is_same_v<P, std::monostate>) {
+            auto current = prop.getter ? prop.getter() : prop.start;
+            if (n.from) {
+              prop.start = n.relative ? Plus(current, prop.given) : prop.given;
+              prop.end = current;
+            } else {
+              prop.start = current;
+              prop.end = n.relative ? Plus(current, prop.given) : prop.given;
+            }
+            prop.change = Minus(prop.end, prop.start);
+          }
+        },
+        n.property);
+    Stale(p);
+  }
+
+  // Sets the value of a tweener at `local` seconds into loop `cycle`.
+  void ApplyTweener(uint32_t index, int cycle, double local, Pass& p) {
+    Node& n = N(index);
+    if (!TargetsAlive(index, p)) return;
+    double frac = n.duration > 0 ? local / n.duration : 1.0;
+    if (n.loopType == LoopType::Yoyo && (cycle % 2) == 1) frac = 1.0 - frac;
+    const int offset = n.baseCycles + (n.loopType == LoopType::Incremental ? cycle : 0);
+    std::visit(
+        [&](auto& prop) {
+          using P = std::decay_t<decltype(prop)>;
+          if constexpr (!std::is_same_v<P, std::monostate>) {
+            // The ends are set exactly, whatever the curve does near them.
+            auto value = frac >= 1.0   ? prop.end
+                         : frac <= 0.0 ? prop.start
+                                       : Plus(prop.start, Times(prop.change, Curve(n, static_cast<float>(frac))));
+            if (offset != 0) value = Plus(value, Times(prop.change, static_cast<float>(offset)));
+            if (prop.setter) prop.setter(value);
+          }
+        },
+        n.property);
+    Stale(p);
+  }
+
+  // --- time ---
+
+  // Sends a sequence's items back to their start, latest first, so that a property animated twice
+  // ends on the first tween's start value.
+  void RewindItems(uint32_t index, Pass& p) {
+    const size_t count = N(index).items.size();
+    for (size_t i = count; i-- > 0;) {
+      Item& item = N(index).items[i];
+      const uint32_t child = item.child;
+      const bool touched = item.state != ItemState::Pending;
+      item.state = ItemState::Pending;
+      if (child != kNone && touched) Rewind(child, p);
+      if (p.aborted) return;
+    }
+    Node& n = N(index);
+    n.pos = 0;
+    n.cursor = 0;
+  }
+
+  // Back to the state before the first advance; values return to their start.
+  void Rewind(uint32_t index, Pass& p) {
+    Node& n = N(index);
+    if (n.kind == Kind::Sequence) {
+      RewindItems(index, p);
+    } else if (n.started && !n.targetDead) {
+      ApplyTweener(index, 0, 0.0, p);
+    }
+    if (p.aborted) return;
+    Node& m = N(index);
+    m.time = 0;
+    m.cycle = 0;
+    m.completedLoops = 0;
+    m.complete = false;
+    m.entered = false;
+  }
+
+  // Forgets the play state of a sequence's items (values stay as they are).
+  void ResetItems(uint32_t index) {
+    Node& n = N(index);
+    for (Item& item : n.items) {
+      item.state = ItemState::Pending;
+      if (item.child != kNone) {
+        ResetItems(item.child);
+        Node& c = N(item.child);
+        c.time = 0;
+        c.cycle = 0;
+        c.completedLoops = 0;
+        c.complete = false;
+        c.entered = false;
+      }
+    }
+    n.pos = 0;
+    n.cursor = 0;
+  }
+
+  // An incremental loop of a sequence: every tweener inside moves on by its net change.
+  void AddIncrement(uint32_t index, int multiplier) {
+    Node& n = N(index);
+    if (n.kind == Kind::Tweener) {
+      int net = 1;
+      if (n.loopType == LoopType::Incremental) net = n.loops;
+      if (n.loopType == LoopType::Yoyo) net = n.loops % 2;
+      n.baseCycles += multiplier * net;
+      return;
+    }
+    int inner = multiplier;
+    if (n.loopType == LoopType::Incremental) inner = multiplier * n.loops;
+    if (n.loopType == LoopType::Yoyo) inner = multiplier * (n.loops % 2);
+    for (Item& item : n.items) {
+      if (item.child != kNone) AddIncrement(item.child, inner);
+    }
+  }
+
+  void SealSequence(Node& n) {
+    n.boundaries.clear();
+    for (const Item& item : n.items) {
+      if (item.start > 0) n.boundaries.push_back(item.start);
+      if (item.end > 0) n.boundaries.push_back(item.end);
+    }
+    std::sort(n.boundaries.begin(), n.boundaries.end());
+    n.boundaries.erase(std::unique(n.boundaries.begin(), n.boundaries.end()), n.boundaries.end());
+    n.cursor = 0;
+  }
+
+  void StartNode(uint32_t index, Pass& p) {
+    Node& n = N(index);
+    n.started = true;
+    if (n.duration <= 0) {
+      // Loops of zero length would all pass in one step.
+      if (n.loops < 0) TweenWarning("an endless loop of zero length plays once");
+      n.loops = 1;
+    }
+    if (n.kind == Kind::Sequence) {
+      SealSequence(n);
+    } else {
+      ReadStart(index, p);
+    }
+  }
+
+  void RenderItemsForward(uint32_t index, double b, Pass& p) {
+    const size_t count = N(index).items.size();
+    for (size_t i = 0; i < count; ++i) {
+      Item& item = N(index).items[i];
+      if (item.state == ItemState::Done || item.start > b) continue;
+      if (item.child == kNone) {
+        item.state = ItemState::Done;
+        FireItem(index, i, p);
+        if (p.aborted) return;
+        continue;
+      }
+      const uint32_t child = item.child;
+      const double local = b >= item.end ? N(child).FullDuration() : b - item.start;
+      item.state = ItemState::Active;
+      Advance(child, local, p);
+      if (p.aborted) return;
+      const Node& c = N(child);
+      if (c.complete || c.targetDead) N(index).items[i].state = ItemState::Done;
+    }
+  }
+
+  // Plays a sequence's current loop forward to `local`, one step boundary at a time, so that the
+  // steps of a long frame finish (and call back) in the order of the timeline.
+  void RenderSequenceForward(uint32_t index, double local, Pass& p) {
+    while (true) {
+      Node& n = N(index);
+      while (n.cursor < n.boundaries.size() && n.boundaries[n.cursor] <= n.pos) ++n.cursor;
+      double b = local;
+      bool last = true;
+      if (n.cursor < n.boundaries.size() && n.boundaries[n.cursor] < local) {
+        b = n.boundaries[n.cursor];
+        last = false;
+      }
+      RenderItemsForward(index, b, p);
+      if (p.aborted) return;
+      N(index).pos = b;
+      if (last) return;
+    }
+  }
+
+  // A backward loop of a yoyo sequence: rebuilt from its start without callbacks.
+  void RenderSequenceBackward(uint32_t index, double local, Pass& p) {
+    Pass quiet = p;
+    quiet.events = false;
+    RewindItems(index, quiet);
+    const double x = N(index).duration - local;
+    if (!quiet.aborted && x > 0) RenderSequenceForward(index, x, quiet);
+    p.aborted = quiet.aborted;
+  }
+
+  void RenderCycle(uint32_t index, double local, Pass& p) {
+    Node& n = N(index);
+    if (n.kind == Kind::Tweener) {
+      ApplyTweener(index, n.cycle, local, p);
+    } else if (n.loopType == LoopType::Yoyo && (n.cycle % 2) == 1) {
+      RenderSequenceBackward(index, local, p);
+    } else {
+      RenderSequenceForward(index, local, p);
+    }
+  }
+
+  // Between two loops of a sequence.
+  void WrapSequence(uint32_t index, Pass& p) {
+    Node& n = N(index);
+    if (n.loopType == LoopType::Restart) {
+      Pass quiet = p;
+      quiet.events = false;
+      RewindItems(index, quiet);
+      p.aborted = quiet.aborted;
+      if (p.aborted) return;
+      ResetItems(index);
+    } else if (n.loopType == LoopType::Incremental) {
+      for (Item& item : n.items) {
+        if (item.child != kNone) AddIncrement(item.child, 1);
+      }
+      ResetItems(index);
+    } else if ((n.cycle % 2) == 0) {
+      // A yoyo's forward loop begins where the backward one left everything: at the start.
+      ResetItems(index);
+    }
+  }
+
+  // Moves a node forward to time t (delay included), running its callbacks when p.events.
+  void Advance(uint32_t index, double t, Pass& p) {
+    bool atEnd = false;
+    {
+      Node& n = N(index);
+      if (n.targetDead || n.complete) return;
+      if (!TargetsAlive(index, p)) return;
+      const double full = n.FullDuration();
+      if (t >= full) {
+        t = full;
+        atEnd = true;
+      }
+      if (t < n.delay) {
+        n.time = std::max(n.time, t);
+        return;
+      }
+      if (!n.started) {
+        StartNode(index, p);
+        if (p.aborted || N(index).targetDead) return;
+      }
+    }
+    if (!N(index).entered) {
+      N(index).entered = true;
+      Fire(index, &Node::onStart, p);
+      if (p.aborted || N(index).targetDead) return;
+    }
+    while (true) {
+      Node& n = N(index);
+      const double position = t - n.delay;
+      const bool lastLoop = n.loops >= 0 && n.cycle >= n.loops - 1;
+      const double cycleEnd = (n.cycle + 1.0) * n.duration;
+      if (position >= cycleEnd || n.duration <= 0 || (lastLoop && atEnd)) {
+        RenderCycle(index, n.duration, p);
+        if (p.aborted || N(index).targetDead) return;
+        Node& m = N(index);
+        ++m.completedLoops;
+        if (lastLoop) {
+          m.complete = true;
+          m.time = m.FullDuration();
+        } else {
+          m.time = m.delay + cycleEnd;
+        }
+        Fire(index, &Node::onStepComplete, p);
+        if (p.aborted || N(index).targetDead) return;
+        if (lastLoop) break;
+        Node& w = N(index);
+        ++w.cycle;
+        if (w.kind == Kind::Sequence) {
+          WrapSequence(index, p);
+          if (p.aborted) return;
+        }
+        continue;
+      }
+      RenderCycle(index, position - n.cycle * n.duration, p);
+      if (p.aborted || N(index).targetDead) return;
+      N(index).time = t;
+      break;
+    }
+    Fire(index, &Node::onUpdate, p);
+    if (p.aborted || N(index).targetDead) return;
+    if (N(index).complete) Fire(index, &Node::onComplete, p);
+  }
+
+  Pass MakePass(uint32_t root, bool events) {
+    Node& r = N(root);
+    return Pass{root, r.serial, r.epoch, events};
+  }
+
+  // A top-level tween that completed during `p` goes away unless told to stay.
+  void AfterPass(uint32_t root, const Pass& p) {
+    if (p.aborted) return;
+    Node& r = N(root);
+    if (r.alive && r.complete && r.autoKill) KillNode(root, true);
+  }
+
+  bool IsRootPlaying(const Node& n) const { return n.alive && n.parent == kNone && !n.paused && !n.complete; }
+
+  bool Controllable(Node* n) {
+    if (!n) return false;
+    if (n->parent != kNone) {
+      TweenWarning("a tween inside a sequence is controlled through its sequence");
+      return false;
+    }
+    return true;
+  }
+
+  void CompleteRoot(uint32_t index, bool withCallbacks) {
+    Node& n = N(index);
+    if (n.loops < 0 || n.complete) return;
+    Busy guard(*this);
+    ++n.epoch;
+    n.paused = false;
+    Pass p = MakePass(index, withCallbacks);
+    Advance(index, n.FullDuration(), p);
+    AfterPass(index, p);
+  }
+
+  void KillRoot(uint32_t index, bool complete) {
+    Busy guard(*this);
+    Node& n = N(index);
+    if (complete && n.loops >= 0 && !n.complete) {
+      ++n.epoch;
+      Pass p = MakePass(index, false);
+      Advance(index, n.FullDuration(), p);
+      if (!N(index).alive) return;
+    }
+    KillNode(index, true);
+  }
+
+  void GotoRoot(uint32_t index, double position, bool andPlay) {
+    Busy guard(*this);
+    Node& n = N(index);
+    ++n.epoch;
+    Pass p = MakePass(index, false);
+    const double target = std::min(n.FullDuration(), static_cast<double>(n.delay) + std::max(0.0, position));
+    if (target < n.time || n.complete) {
+      ClearBaseCycles(index);
+      Rewind(index, p);
+      if (p.aborted) return;
+    }
+    Advance(index, target, p);
+    if (p.aborted) return;
+    Node& m = N(index);
+    m.paused = !andPlay;
+    if (m.complete && m.autoKill) KillNode(index, true);
+  }
+
+  void RestartRoot(uint32_t index, bool includeDelay) {
+    Busy guard(*this);
+    Node& n = N(index);
+    ++n.epoch;
+    Pass p = MakePass(index, false);
+    ClearBaseCycles(index);
+    Rewind(index, p);
+    if (p.aborted) return;
+    Node& m = N(index);
+    m.paused = false;
+    if (!includeDelay) m.time = m.delay;
+  }
+
+  void ClearBaseCycles(uint32_t index) {
+    Node& n = N(index);
+    n.baseCycles = 0;
+    for (const Item& item : n.items) {
+      if (item.child != kNone) ClearBaseCycles(item.child);
+    }
+  }
+
+  // --- sequences ---
+
+  Node* OpenSequence(const TweenRef& ref) {
+    Node* s = Resolve(ref);
+    if (!s || s->kind != Kind::Sequence) return nullptr;
+    if (s->started || s->parent != kNone) {
+      TweenWarning("a sequence cannot change once it has started or joined another sequence");
+      return nullptr;
+    }
+    return s;
+  }
+
+  void AddChild(const TweenRef& seqRef, const TweenRef& childRef, double at) {
+    Node* s = OpenSequence(seqRef);
+    if (!s) return;
+    Node* c = Resolve(childRef);
+    if (!c) return;
+    if (c == s || c->parent != kNone || c->started) {
+      TweenWarning("a tween joins a sequence only once, before it starts, and not into itself");
+      return;
+    }
+    if (c->loops < 0) {
+      TweenWarning("endless loops inside a sequence play once");
+      c->loops = 1;
+    }
+    c->parent = seqRef.index;
+    c->paused = false;
+    if (liveRoots > 0) --liveRoots;
+    Item item;
+    item.start = at;
+    item.end = at + c->FullDuration();
+    item.child = childRef.index;
+    s->items.push_back(std::move(item));
+    s->duration = std::max(s->duration, at + c->FullDuration());
+    s->lastStart = at;
+  }
+
+  void AddCallback(const TweenRef& seqRef, double at, TweenCallback callback, bool marksJoin) {
+    Node* s = OpenSequence(seqRef);
+    if (!s) return;
+    Item item;
+    item.start = at;
+    item.end = at;
+    item.callback = std::move(callback);
+    s->items.push_back(std::move(item));
+    s->duration = std::max(s->duration, at);
+    if (marksJoin) s->lastStart = at;
+  }
+
+  // --- frame ---
+
+  bool Update(double scaledDelta, double unscaledDelta) {
+    if (updating) {
+      TweenWarning("TweenManager::Update is not reentrant");
+      return false;
+    }
+    updating = true;
+    bool animating = false;
+    {
+      Busy guard(*this);
+      const uint64_t now = CurrentFrame();
+      const size_t n = roots.size();  // tweens made during this pass wait for the next frame
+      for (size_t i = 0; i < n; ++i) {
+        const RootEntry e = roots[i];
+        Node& r = N(e.index);
+        if (r.serial != e.serial || !r.alive || r.parent != kNone) continue;
+        if (r.createdFrame >= now || r.paused || r.complete) continue;
+        if (r.TargetGone()) {
+          KillNode(e.index, false);
+          continue;
+        }
+        double dt = (r.unscaled ? unscaledDelta : scaledDelta) * r.timeScale;
+        if (!(dt >= 0)) dt = 0;
+        Pass p = MakePass(e.index, true);
+        Advance(e.index, r.time + dt, p);
+        AfterPass(e.index, p);
+      }
+      if (!clock) ++frame;
+      size_t kept = 0;
+      for (size_t i = 0; i < roots.size(); ++i) {
+        const RootEntry e = roots[i];
+        const Node& r = N(e.index);
+        if (r.serial != e.serial || !r.alive || r.parent != kNone) continue;
+        if (IsRootPlaying(r)) animating = true;
+        roots[kept++] = e;
+      }
+      roots.resize(kept);
+    }
+    updating = false;
+    return animating;
+  }
+
+  template <class Fn>
+  int ForEachRootWithTarget(const LifetimeHandle& target, Fn&& fn) {
+    if (target.IsEmpty()) return 0;
+    Busy guard(*this);
+    int touched = 0;
+    const size_t n = roots.size();
+    for (size_t i = 0; i < n; ++i) {
+      const RootEntry e = roots[i];
+      Node& r = N(e.index);
+      if (r.serial != e.serial || !r.alive || r.parent != kNone || !r.hasTarget) continue;
+      if (!r.target.SameOwner(target)) continue;
+      ++touched;
+      fn(e.index);
+    }
+    return touched;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// TweenManager
+
+TweenManager::TweenManager() : _impl(std::make_unique<Impl>()) {
+  Registry& registry = Managers();
+  _impl->serial = registry.nextSerial++;
+  if (registry.nextSerial == 0) registry.nextSerial = 1;
+  registry.entries.push_back({this, _impl->serial});
+}
+
+TweenManager::~TweenManager() {
+  Registry& registry = Managers();
+  std::erase_if(registry.entries, [this](const Registry::Entry& e) { return e.manager == this; });
+  // Nothing is called back: the objects the callbacks know may be gone already.
+}
+
+TweenManager* TweenManager::Instance() {
+  const Registry& registry = Managers();
+  return registry.entries.empty() ? nullptr : registry.entries.front().manager;
+}
+
+namespace {
+
+template <class T>
+Tween MakeTweener(TweenManager* owner, TweenManager::Impl& impl, std::function<T()> getter,
+                  std::function<void(T)> setter, T end, float duration, bool fixedStart, T start) {
+  const uint32_t index = impl.Allocate(Kind::Tweener);
+  Node& n = impl.N(index);
+  n.duration = Seconds(duration);
+  Property<T> prop;
+  prop.getter = std::move(getter);
+  prop.setter = std::move(setter);
+  prop.given = end;
+  if (fixedStart) prop.start = start;
+  n.property = std::move(prop);
+  return Tween(impl.RefOf(owner, index));
+}
+
+}  // namespace
+
+Tween TweenManager::MakeProperty(std::function<float()> getter, std::function<void(float)> setter, float end,
+                                 float duration) {
+  return MakeTweener<float>(this, *_impl, std::move(getter), std::move(setter), end, duration, false, 0.0f);
+}
+Tween TweenManager::MakeProperty(std::function<Vector2()> getter, std::function<void(Vector2)> setter,
+                                 Vector2 end, float duration) {
+  return MakeTweener<Vector2>(this, *_impl, std::move(getter), std::move(setter), end, duration, false, {});
+}
+Tween TweenManager::MakeProperty(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                                 Vector3 end, float duration) {
+  return MakeTweener<Vector3>(this, *_impl, std::move(getter), std::move(setter), end, duration, false, {});
+}
+Tween TweenManager::MakeProperty(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                                 float duration) {
+  return MakeTweener<Color>(this, *_impl, std::move(getter), std::move(setter), end, duration, false, {});
+}
+
+Tween TweenManager::Float(float from, float to, float duration, std::function<void(float)> onValue) {
+  return MakeTweener<float>(this, *_impl, nullptr, std::move(onValue), to, duration, true, from);
+}
+
+Tween TweenManager::DelayedCall(float delay, TweenCallback callback, bool unscaledTime) {
+  Sequence s = CreateSequence();
+  s.SetDelay(delay).SetUpdate(unscaledTime).OnComplete(std::move(callback));
+  return s;
+}
+
+Sequence TweenManager::CreateSequence() {
+  const uint32_t index = _impl->Allocate(Kind::Sequence);
+  return Sequence(_impl->RefOf(this, index));
+}
+
+bool TweenManager::Update(double scaledDelta, double unscaledDelta) {
+  return _impl->Update(scaledDelta, unscaledDelta);
+}
+
+bool TweenManager::IsAnimating() const {
+  for (const RootEntry& e : _impl->roots) {
+    const Node& r = _impl->N(e.index);
+    if (r.serial == e.serial && _impl->IsRootPlaying(r)) return true;
+  }
+  return false;
+}
+
+int TweenManager::KillTarget(const LifetimeHandle& target, bool complete) {
+  return _impl->ForEachRootWithTarget(target, [&](uint32_t index) { _impl->KillRoot(index, complete); });
+}
+
+int TweenManager::PauseTarget(const LifetimeHandle& target) {
+  return _impl->ForEachRootWithTarget(target, [&](uint32_t index) { _impl->N(index).paused = true; });
+}
+
+int TweenManager::PlayTarget(const LifetimeHandle& target) {
+  return _impl->ForEachRootWithTarget(target, [&](uint32_t index) { _impl->N(index).paused = false; });
+}
+
+int TweenManager::KillAll(bool complete) {
+  Impl::Busy guard(*_impl);
+  int killed = 0;
+  const size_t n = _impl->roots.size();
+  for (size_t i = 0; i < n; ++i) {
+    const RootEntry e = _impl->roots[i];
+    Node& r = _impl->N(e.index);
+    if (r.serial != e.serial || !r.alive || r.parent != kNone) continue;
+    ++killed;
+    if (r.TargetGone()) {
+      _impl->KillNode(e.index, false);
+    } else {
+      _impl->KillRoot(e.index, complete);
+    }
+  }
+  return killed;
+}
+
+size_t TweenManager::ActiveCount() const { return _impl->liveRoots; }
+
+size_t TweenManager::Capacity() const { return _impl->count; }
+
+void TweenManager::SetFrameClock(const FrameClock* clock) { _impl->clock = clock; }
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+
+struct TweenAccess {
+  static TweenManager::Impl* Of(TweenManager* manager) { return manager->_impl.get(); }
+};
+
+namespace {
+
+TweenManager::Impl* ImplOf(const TweenRef& ref) {
+  if (!ref.manager || ref.serial == 0) return nullptr;
+  for (const Registry::Entry& e : Managers().entries) {
+    if (e.manager == ref.manager && e.serial == ref.managerSerial) return TweenAccess::Of(ref.manager);
+  }
+  return nullptr;
+}
+
+Node* NodeOf(const TweenRef& ref) {
+  TweenManager::Impl* impl = ImplOf(ref);
+  return impl ? impl->Resolve(ref) : nullptr;
+}
+
+// Timing may change only before the tween starts and while it is its own.
+Node* SettableTiming(const TweenRef& ref, const char* what) {
+  Node* n = NodeOf(ref);
+  if (!n) return nullptr;
+  if (n->started || n->parent != kNone) {
+    std::string message = what;
+    message += " is ignored once a tween has started or joined a sequence";
+    TweenWarning(message);
+    return nullptr;
+  }
+  return n;
+}
+
+}  // namespace
+
+template <class Self>
+Self& BasicTween<Self>::SetEase(Ease ease, float parameter) {
+  if (Node* n = NodeOf(_ref)) {
+    n->ease = ease;
+    n->easeParameter = parameter;
+    n->customEase = nullptr;
+  }
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetEase(std::string_view easeName) {
+  if (NodeOf(_ref)) SetEase(EaseFromName(easeName));
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetEase(EaseFunction curve) {
+  if (Node* n = NodeOf(_ref)) n->customEase = std::move(curve);
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetDelay(float seconds) {
+  if (Node* n = SettableTiming(_ref, "SetDelay")) n->delay = Seconds(seconds);
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetLoops(int loops, LoopType type) {
+  if (Node* n = SettableTiming(_ref, "SetLoops")) {
+    n->loops = loops < 0 ? -1 : std::max(1, loops);
+    n->loopType = type;
+  }
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetUpdate(bool unscaledTime) {
+  if (Node* n = NodeOf(_ref)) n->unscaled = unscaledTime;
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetTimeScale(float scale) {
+  if (Node* n = NodeOf(_ref)) n->timeScale = (std::isfinite(scale) && scale > 0) ? scale : 0.0f;
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetTarget(const LifetimeHandle& target) {
+  if (Node* n = NodeOf(_ref)) {
+    n->target = target;
+    n->hasTarget = !target.IsEmpty();
+  }
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetRelative(bool relative) {
+  if (Node* n = SettableTiming(_ref, "SetRelative")) n->relative = relative;
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::From() {
+  if (Node* n = SettableTiming(_ref, "From")) n->from = true;
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::SetAutoKill(bool autoKill) {
+  if (Node* n = NodeOf(_ref)) n->autoKill = autoKill;
+  return This();
+}
+
+template <class Self>
+Self& BasicTween<Self>::OnStart(TweenCallback callback) {
+  if (Node* n = NodeOf(_ref)) n->onStart = std::move(callback);
+  return This();
+}
+template <class Self>
+Self& BasicTween<Self>::OnUpdate(TweenCallback callback) {
+  if (Node* n = NodeOf(_ref)) n->onUpdate = std::move(callback);
+  return This();
+}
+template <class Self>
+Self& BasicTween<Self>::OnStepComplete(TweenCallback callback) {
+  if (Node* n = NodeOf(_ref)) n->onStepComplete = std::move(callback);
+  return This();
+}
+template <class Self>
+Self& BasicTween<Self>::OnComplete(TweenCallback callback) {
+  if (Node* n = NodeOf(_ref)) n->onComplete = std::move(callback);
+  return This();
+}
+template <class Self>
+Self& BasicTween<Self>::OnKill(TweenCallback callback) {
+  if (Node* n = NodeOf(_ref)) n->onKill = std::move(callback);
+  return This();
+}
+
+template <class Self>
+void BasicTween<Self>::Kill(bool complete) {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl || !impl->Controllable(impl->Resolve(_ref))) return;
+  impl->KillRoot(_ref.index, complete);
+}
+
+template <class Self>
+void BasicTween<Self>::Complete(bool withCallbacks) {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl || !impl->Controllable(impl->Resolve(_ref))) return;
+  impl->CompleteRoot(_ref.index, withCallbacks);
+}
+
+template <class Self>
+void BasicTween<Self>::Pause() {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl) return;
+  Node* n = impl->Resolve(_ref);
+  if (impl->Controllable(n)) n->paused = true;
+}
+
+template <class Self>
+void BasicTween<Self>::Play() {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl) return;
+  Node* n = impl->Resolve(_ref);
+  if (impl->Controllable(n)) n->paused = false;
+}
+
+template <class Self>
+void BasicTween<Self>::TogglePause() {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl) return;
+  Node* n = impl->Resolve(_ref);
+  if (impl->Controllable(n)) n->paused = !n->paused;
+}
+
+template <class Self>
+void BasicTween<Self>::Restart(bool includeDelay) {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl || !impl->Controllable(impl->Resolve(_ref))) return;
+  impl->RestartRoot(_ref.index, includeDelay);
+}
+
+template <class Self>
+void BasicTween<Self>::Goto(float position, bool andPlay) {
+  TweenManager::Impl* impl = ImplOf(_ref);
+  if (!impl || !impl->Controllable(impl->Resolve(_ref))) return;
+  impl->GotoRoot(_ref.index, std::isfinite(position) ? position : 0.0, andPlay);
+}
+
+template <class Self>
+bool BasicTween<Self>::IsActive() const {
+  return NodeOf(_ref) != nullptr;
+}
+
+template <class Self>
+bool BasicTween<Self>::IsPlaying() const {
+  const Node* n = NodeOf(_ref);
+  return n && !n->paused && !n->complete;
+}
+
+template <class Self>
+bool BasicTween<Self>::IsComplete() const {
+  const Node* n = NodeOf(_ref);
+  return n && n->complete;
+}
+
+template <class Self>
+float BasicTween<Self>::Elapsed(bool includeLoops) const {
+  const Node* n = NodeOf(_ref);
+  if (!n) return 0;
+  const double position = std::max(0.0, n->time - n->delay);
+  if (includeLoops) return static_cast<float>(position);
+  if (n->complete) return static_cast<float>(n->duration);
+  return static_cast<float>(std::max(0.0, position - n->cycle * n->duration));
+}
+
+template <class Self>
+float BasicTween<Self>::Duration(bool includeLoops) const {
+  const Node* n = NodeOf(_ref);
+  if (!n) return 0;
+  if (!includeLoops) return static_cast<float>(n->duration);
+  if (n->loops < 0) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(n->duration * n->loops);
+}
+
+template <class Self>
+int BasicTween<Self>::CompletedLoops() const {
+  const Node* n = NodeOf(_ref);
+  return n ? n->completedLoops : 0;
+}
+
+template <class Self>
+bool BasicTween<Self>::IsNested() const {
+  const Node* n = NodeOf(_ref);
+  return n && n->parent != kNone;
+}
+
+template class BasicTween<Tween>;
+template class BasicTween<Sequence>;
+
+// ---------------------------------------------------------------------------------------------
+// Sequence building
+
+Sequence& Sequence::Append(const Tween& tween) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) {
+    if (Node* s = impl->Resolve(_ref)) impl->AddChild(_ref, tween.Ref(), s->duration);
+  }
+  return *this;
+}
+
+Sequence& Sequence::Join(const Tween& tween) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) {
+    if (Node* s = impl->Resolve(_ref)) impl->AddChild(_ref, tween.Ref(), s->lastStart);
+  }
+  return *this;
+}
+
+Sequence& Sequence::Insert(float time, const Tween& tween) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) impl->AddChild(_ref, tween.Ref(), Seconds(time));
+  return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) {
+    if (Node* s = impl->OpenSequence(_ref)) {
+      s->lastStart = s->duration;
+      s->duration += Seconds(seconds);
+    }
+  }
+  return *this;
+}
+
+Sequence& Sequence::PrependInterval(float seconds) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) {
+    if (Node* s = impl->OpenSequence(_ref)) {
+      const double shift = Seconds(seconds);
+      for (Item& item : s->items) {
+        item.start += shift;
+        item.end += shift;
+      }
+      s->lastStart += shift;
+      s->duration += shift;
+    }
+  }
+  return *this;
+}
+
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) {
+    if (Node* s = impl->Resolve(_ref)) impl->AddCallback(_ref, s->duration, std::move(callback), true);
+  }
+  return *this;
+}
+
+Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
+  if (TweenManager::Impl* impl = ImplOf(_ref)) impl->AddCallback(_ref, Seconds(time), std::move(callback), false);
+  return *this;
+}
+
+}  // namespace engine
