@@ -18,7 +18,7 @@ void TripleIdCounter::Deal(Cell& cell) {
 namespace {
 
 int32_t ZoneCount(float difficulty) {
-  if (!std::isfinite(difficulty) || difficulty < 1.0f) return 1;
+  if (std::isnan(difficulty) || difficulty < 1.0f) return 1;
   if (difficulty >= 2147483520.0f) return INT32_MAX;
   return static_cast<int32_t>(difficulty);
 }
