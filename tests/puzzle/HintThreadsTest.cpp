@@ -2,35 +2,26 @@
 // must only ever touch its own copies; ThreadSanitizer reports any shared access.
 #include <gtest/gtest.h>
 
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/ThreadPool.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
+#include "puzzle/hint/EngineHintWorker.h"
 #include "puzzle/hint/HintSearch.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"
 
 namespace {
 
-TEST(HintThreads, PicksWhileSearchesRun) {
-  SeededRandomSource random(77);
-  auto field = RandomFieldGenerator(30, random).GenerateField();
-  OnlyUpBlocksController blocks;
-  blocks.InitializeBlockers(*field);
-  TripleCellsZoneLevelGenerator(4, random).GenerateLevel(*field, field->TypeCount);
-
-  ThreadHintWorker worker;
-  HintSearch search(worker);
-  int delivered = 0;
-  int64_t lastDeliveredRequest = 0;
+// Requests a search, then picks on the live board while it may run, for a number of steps.
+template <typename Drain>
+void PlayWhileSearching(IHintWorker& worker, Drain drain, int64_t& lastAnswered, HintSearch& search, Field& field,
+                        OnlyUpBlocksController& blocks) {
   std::vector<Cell*> hand;
-
   for (int step = 0; step < 200; ++step) {
-    search.Request(*field, blocks, 3, [&](std::unique_ptr<Cell>) {
-      ++delivered;
-      lastDeliveredRequest = search.LatestRequest();
-    });
-    // A pick on the live board while the search may be running: take a free tile, clear when
-    // three of a picture meet, put the hand back once it gets long.
+    const int64_t request = search.LatestRequest() + 1;
+    search.Request(field, blocks, 3, [&lastAnswered, request](std::unique_ptr<Cell>) { lastAnswered = request; });
     Cell* pick = nullptr;
-    field->ForEachCell([&](const Cell& c) {
+    field.ForEachCell([&](const Cell& c) {
       if (!pick && c.space == Cell::Space::Field && !blocks.Blocked(c)) pick = const_cast<Cell*>(&c);
     });
     if (pick) {
@@ -41,14 +32,46 @@ TEST(HintThreads, PicksWhileSearchesRun) {
       for (Cell* c : hand) c->space = Cell::Space::Field;
       hand.clear();
     }
-    for (const auto& floor : field->Floors())
+    for (const auto& floor : field.Floors())
       for (const auto& cell : floor->Cells()) (void)blocks.Blocked(*cell);  // what the renderer asks
-    worker.DrainMainThread();
+    drain();
   }
+  (void)worker;
+}
+
+std::unique_ptr<Field> DealtBoard(OnlyUpBlocksController& blocks) {
+  SeededRandomSource random(77);
+  auto field = RandomFieldGenerator(30, random).GenerateField();
+  blocks.InitializeBlockers(*field);
+  TripleCellsZoneLevelGenerator(4, random).GenerateLevel(*field, field->TypeCount);
+  return field;
+}
+
+TEST(HintThreads, PicksWhileSearchesRun) {
+  OnlyUpBlocksController blocks;
+  auto field = DealtBoard(blocks);
+  ThreadHintWorker worker;
+  HintSearch search(worker);
+  int64_t lastAnswered = 0;
+  PlayWhileSearching(worker, [&] { worker.DrainMainThread(); }, lastAnswered, search, *field, blocks);
   worker.WaitIdle();
   worker.DrainMainThread();
-  EXPECT_GE(delivered, 1);
-  EXPECT_EQ(lastDeliveredRequest, search.LatestRequest());  // the final request always answers
+  EXPECT_EQ(lastAnswered, search.LatestRequest());  // the final request always answers
+}
+
+TEST(HintThreads, PicksWhileSearchesRunOnTheGamePool) {
+  OnlyUpBlocksController blocks;
+  auto field = DealtBoard(blocks);
+  engine::ThreadPool pool(3);
+  engine::MainThreadDispatcher dispatcher;
+  EngineHintWorker worker(pool, dispatcher);
+  HintSearch search(worker);
+  int64_t lastAnswered = 0;
+  PlayWhileSearching(worker, [&] { dispatcher.Drain(); }, lastAnswered, search, *field, blocks);
+  ASSERT_TRUE(worker.WaitForLast(60));
+  dispatcher.Drain();
+  EXPECT_EQ(lastAnswered, search.LatestRequest());
+  pool.Shutdown();
 }
 
 }  // namespace
