@@ -1,0 +1,23 @@
+#pragma once
+// The application's life-cycle signals on the signal bus. Declared down here because services of
+// every layer (status bar, analytics, the rules of a level) react to them.
+#include "engine/core/Event.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/SignalBus.h"
+
+struct ApplicationPause {};
+struct ApplicationUnpause {};
+struct ApplicationFocus {
+  bool hasFocus = true;
+};
+
+// Fires the signals above from the backend's life-cycle notifications (SDL's background and
+// foreground events, window minimise and restore, focus changes), on the main thread.
+class ApplicationPauseExecute {
+ public:
+  ApplicationPauseExecute(engine::AppLifecycle& lifecycle, engine::SignalBus& signalBus);
+
+ private:
+  engine::SignalBus& _signalBus;
+  engine::SubscriptionBag _subscriptions;
+};
