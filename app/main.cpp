@@ -1,7 +1,108 @@
-// Entry point: picks the backend (window or headless) and hands over to the game.
+// Entry point: reads the flags, picks a mode (window, headless, ...) and runs it.
+// A new mode is one row in kModes and one function.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/app/HeadlessBackend.h"
+#include "engine/app/SdlWindowBackend.h"
+#include "engine/core/ExceptionReport.h"
+#include "engine/core/Runtime.h"
 #include "foundation/logging/DDebug.h"
+
+namespace {
+
+struct Options {
+  std::string mode = "window";
+  uint64_t frames = 60;
+};
+
+int RunWindow(const Options&) {
+  engine::Runtime runtime;
+  engine::SdlWindowBackend window;
+  std::string error;
+  if (!window.Open(engine::WindowOptions{}, error)) {
+    std::fprintf(stderr, "zendalo: no display available (%s)\n", error.c_str());
+    return 1;
+  }
+  window.Run(runtime.Loop(), &runtime.Dispatcher());
+  runtime.Shutdown();
+  return 0;
+}
+
+int RunHeadless(const Options& options) {
+  auto clock = std::make_unique<engine::ManualClockSource>();
+  engine::ManualClockSource& manual = *clock;
+  engine::Runtime runtime(std::move(clock));
+  engine::HeadlessOptions headless;
+  headless.frames = options.frames;
+  headless.manualClock = &manual;  // deterministic 60 fps steps, as fast as the machine goes
+  engine::HeadlessBackend::Run(runtime.Loop(), headless);
+  runtime.Shutdown();
+  return 0;
+}
+
+struct Mode {
+  std::string_view flag;  // the flag that selects it ("" for the default)
+  std::string_view name;
+  int (*run)(const Options&);
+};
+constexpr Mode kModes[] = {
+    {"", "window", &RunWindow},
+    {"--headless", "headless", &RunHeadless},
+};
+
+bool ParseCount(std::string_view text, uint64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  value = v;
+  return true;
+}
+
+// False (with a message) on a flag it does not know or a bad value.
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.rfind("--log=", 0) == 0) continue;  // DDebug::ApplyDeveloperSwitch
+    if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+      std::string_view value = arg == "--frames" ? (i + 1 < argc ? std::string_view(argv[++i]) : "") : arg.substr(9);
+      if (!ParseCount(value, options.frames)) {
+        std::fprintf(stderr, "zendalo: --frames needs a whole number, got \"%.*s\"\n", static_cast<int>(value.size()),
+                     value.data());
+        return false;
+      }
+      continue;
+    }
+    bool known = false;
+    for (const Mode& mode : kModes) {
+      if (!mode.flag.empty() && arg == mode.flag) {
+        options.mode = std::string(mode.name);
+        known = true;
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr, "zendalo: unknown option \"%.*s\"\n", static_cast<int>(arg.size()), arg.data());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   DDebug::ApplyDeveloperSwitch(argc, argv);
-  return 0;
+  engine::SetExceptionReporter([](std::exception_ptr e) { DDebug::LogException(e); });
+  Options options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+  for (const Mode& mode : kModes) {
+    if (mode.name == options.mode) return mode.run(options);
+  }
+  return 2;
 }
