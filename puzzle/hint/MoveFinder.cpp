@@ -32,7 +32,7 @@ std::optional<MoveFinder::FoundPlace> MoveFinder::CalculateMoves(int foundMatche
 }
 
 bool MoveFinder::CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves, std::vector<Cell*>& hand) {
-  std::vector<const Cell*> ignore;
+  std::unordered_set<const Cell*> ignore;  // by identity
   while (hand.size() <= kHandLimit) {
     std::vector<FoundPlace> opened = GetOpened(ignore, INT_MAX);
     if (opened.empty()) return true;
@@ -50,7 +50,7 @@ bool MoveFinder::CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves,
       }
     }
 
-    ignore.push_back(pick);
+    ignore.insert(pick);
     pick->space = Cell::Space::Hand;
     hand.push_back(pick);
     moves.push_back({pick});
@@ -67,12 +67,13 @@ bool MoveFinder::CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves,
   return false;
 }
 
-std::vector<MoveFinder::FoundPlace> MoveFinder::GetOpened(const std::vector<const Cell*>& ignore, int maxFound) const {
+std::vector<MoveFinder::FoundPlace> MoveFinder::GetOpened(const std::unordered_set<const Cell*>& ignore,
+                                                          int maxFound) const {
   std::vector<FoundPlace> opened;
   for (size_t f = _field.FloorCount(); f-- > 0;) {
     for (const auto& cell : _field.GetFloor(f).Cells()) {
       if (cell->space != Cell::Space::Field) continue;
-      if (std::find(ignore.begin(), ignore.end(), cell.get()) != ignore.end()) continue;
+      if (!ignore.empty() && ignore.count(cell.get())) continue;
       if (_blocksController->Blocked(*cell)) continue;
       opened.push_back({cell.get()});
       if (static_cast<int>(opened.size()) >= maxFound) return opened;

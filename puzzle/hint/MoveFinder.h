@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "puzzle/blocks/IFieldBlocksController.h"
@@ -22,7 +23,7 @@ class MoveFinder {
   std::optional<FoundPlace> CalculateMoves(int foundMatches);
 
   bool CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves, std::vector<Cell*>& hand);
-  std::vector<FoundPlace> GetOpened(const std::vector<const Cell*>& ignore, int maxFound) const;
+  std::vector<FoundPlace> GetOpened(const std::unordered_set<const Cell*>& ignore, int maxFound) const;
   bool TryMatchOpened(const std::vector<FoundPlace>& opened, std::vector<FoundPlace>& moves, int& matchesLeft);
   bool ClearMatching(std::vector<Cell*>& hand);
 
