@@ -81,6 +81,12 @@ float Flash(float u, float flashes) {
   return (k % 2 == 0) ? f : 1 - f;
 }
 
+float Pow(float x, int n) {
+  float r = 1;
+  for (int i = 0; i < n; ++i) r *= x;
+  return r;
+}
+
 float InOutQuad(float t) { return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2; }
 
 }  // namespace
@@ -106,14 +112,14 @@ float EvaluateEase(Ease ease, float t, float parameter) {
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
     case Ease::InOutQuad: return InOutQuad(t);
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::OutCubic: return 1 - Pow(1 - t, 3);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - Pow(-2 * t + 2, 3) / 2;
     case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
-    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+    case Ease::OutQuart: return 1 - Pow(1 - t, 4);
+    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - Pow(-2 * t + 2, 4) / 2;
     case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: return 1 - std::pow(1 - t, 5.0f);
-    case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+    case Ease::OutQuint: return 1 - Pow(1 - t, 5);
+    case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - Pow(-2 * t + 2, 5) / 2;
     case Ease::InExpo: return t <= 0 ? 0 : (t >= 1 ? 1 : std::exp2(10 * t - 10));
     case Ease::OutExpo: return t >= 1 ? 1 : (t <= 0 ? 0 : 1 - std::exp2(-10 * t));
     case Ease::InOutExpo:
