@@ -1,0 +1,87 @@
+// The data layer from several threads at once: writes of different files, settings Sets, design
+// writes on workers and update listeners added while the value changes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "engine/prefs/PrefsStore.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "foundation/data/prefs/PrefsValue.h"
+#include "tests/foundation/data/SampleRecords.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path MakeFolder(const char* what) {
+  const char* base = std::getenv("ZENDALO_TEST_DATA_DIR");
+  fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) /
+                 (std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(DataConcurrency, WritesOfDifferentFilesAndSettingsRunSideBySide) {
+  const fs::path dir = MakeFolder("concurrent");
+  auto store = engine::PrefsStore::Open((dir / "settings.sqlite").string());
+  ASSERT_TRUE(store);
+  constexpr int kThreads = 4, kWrites = 20;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string path = (dir / (std::to_string(t) + ".aa")).string();
+      for (int i = 0; i < kWrites; ++i) {
+        const auto board = SampleRecords::MakeBoard(20, t * 1000 + i);
+        if (!Serializer::Serialize(path, board)) ++failures;
+        if (!(Serializer::Deserialize(path, SampleRecords::LevelProgress{}) == board)) ++failures;
+        if (!store->SetInt("t" + std::to_string(t), i)) ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(store->GetInt("t" + std::to_string(t)), kWrites - 1);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST(DataConcurrency, ListenersAddedFromAnotherThreadAreNeverLost) {
+  engine::ScopedPrefsStore scope;
+  Tools::PrefsInt value("chest_stars_count");
+  std::atomic<int> calls{0};
+  std::vector<engine::Subscription> subs(50);
+  std::thread adder([&] {
+    for (auto& s : subs) s = value.OnUpdate([&](const int32_t&) { ++calls; });
+  });
+  for (int i = 0; i < 200; ++i) value.Set(i);
+  adder.join();
+  calls = 0;
+  value.Set(1000);
+  EXPECT_EQ(calls.load(), 50);
+}
+
+TEST(DataConcurrency, OfferDesignsAreWrittenOnWorkersAndTheServiceWaitsForThem) {
+  const fs::path dir = MakeFolder("designs");
+  engine::ScopedPrefsStore scope;
+  std::atomic<int> ok{0};
+  {
+    FileManagerDesktop files((dir / "data").string(), (dir / "resources").string());
+    files.Initialize();
+    for (int i = 0; i < 8; ++i) {
+      files.SavePremiumOfferDesignAsync("design_" + std::to_string(i), std::vector<uint8_t>(1000, uint8_t(i)),
+                                        [&](bool written) { ok += written ? 1 : 0; });
+    }
+  }  // the destructor joins the writers
+  EXPECT_EQ(ok.load(), 8);
+  EXPECT_EQ(fs::file_size(dir / "data/Local Container/PremiumOffers/design_7.asset"), 1000u);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
