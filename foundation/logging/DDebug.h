@@ -58,7 +58,9 @@ class DDebug {
   // Splits a text into parts of at most LOG_SIZE 16-bit units, never inside a character.
   static std::vector<std::string> GetSplitLongLog(std::string_view message);
   // A message that is not text is one part, its text form.
-  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view>, int> = 0>
+  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view> &&
+                                            !std::is_pointer_v<T>,
+                                        int> = 0>
   static std::vector<std::string> GetSplitLongLog(const T& message) {
     return {ToText(message)};
   }
@@ -68,7 +70,9 @@ class DDebug {
                                           const std::string* message);
   static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
                                           std::string_view message);
-  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view>, int> = 0>
+  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view> &&
+                                            !std::is_pointer_v<T>,
+                                        int> = 0>
   static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
                                           const T& message) {
     if (logSender) logSender(std::string(Tag) + ToText(message));
@@ -97,7 +101,17 @@ class DDebug {
   static std::string ToText(std::nullptr_t) { return "Null"; }
   template <typename T>
   static std::string ToText(const T& value) {
-    return engine::FormatArg(value).ToText();
+    if constexpr (std::is_pointer_v<T>) {
+      // A pointer is logged as what it points to, never as an address or a flag.
+      if constexpr (std::is_convertible_v<T, const char*>) {
+        return ToText(static_cast<const char*>(value));
+      } else {
+        static_assert(std::is_convertible_v<T, const std::string*>, "log the value, not a pointer to it");
+        return value ? *value : std::string("Null");
+      }
+    } else {
+      return engine::FormatArg(value).ToText();
+    }
   }
   static void Emit(LogLevel level, std::string_view channel, const std::string& text);
 

@@ -123,6 +123,26 @@ TEST_F(DDebugTest, NonTextAndNullMessagesAreWrittenInTheirTextForm) {
   EXPECT_EQ(lines[3].text, "True");
 }
 
+TEST_F(DDebugTest, PointersToTextAreLoggedAsTheTextTheyPointTo) {
+  DDebug::SetLogLevelType(DDebug::LogLevel::Debug);
+  std::string text = "[Event] shown";
+  std::string* pointer = &text;
+  std::string* none = nullptr;
+  char buffer[] = "mutable";
+  char* chars = buffer;
+  DDebug::Log(pointer);
+  DDebug::Log(none);
+  DDebug::LogWarning(chars);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "[Event] shown");
+  EXPECT_EQ(lines[1].text, "Null");
+  EXPECT_EQ(lines[2].text, "mutable");
+
+  std::vector<std::string> sent;
+  DDebug::SendLogWithSplitLongMessage([&](const std::string& part) { sent.push_back(part); }, pointer);
+  EXPECT_EQ(sent, (std::vector<std::string>{"[Zendalo] [Event] shown"}));
+}
+
 TEST_F(DDebugTest, LogExceptionNamesTheTypeReadablyAndKeepsTheMessage) {
   DDebug::SetLogLevelType(DDebug::LogLevel::Error);
   DDebug::LogException(std::invalid_argument("bad id"));
