@@ -20,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Smoke() { return std::getenv("ZENDALO_BENCH_SMOKE") != nullptr; }
+bool Smoke() {
+  return std::getenv("ZENDALO_BENCH_SMOKE") != nullptr;
+}
 
 // On the real disk (not a memory file system), so that the flushes cost what they cost.
 fs::path BenchFolder(const char* name) {
@@ -47,7 +49,9 @@ void Timed(benchmark::State& state, F&& body) {
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   }
   std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))]; };
+  auto at = [&](double q) {
+    return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))];
+  };
   state.counters["median_us"] = at(0.5);
   state.counters["p99_us"] = at(0.99);
 }
@@ -76,7 +80,8 @@ void BM_BoardLoad200(benchmark::State& state) {
   const std::string path = (dir / "12.a").string();
   const SampleRecords::LevelProgress board = SampleRecords::MakeBoard(200, 12);
   (void)Serializer::Serialize(path, board);
-  Timed(state, [&] { benchmark::DoNotOptimize(Serializer::Deserialize(path, SampleRecords::LevelProgress{})); });
+  Timed(state,
+        [&] { benchmark::DoNotOptimize(Serializer::Deserialize(path, SampleRecords::LevelProgress{})); });
   Remove(dir);
 }
 BENCHMARK(BM_BoardLoad200)->Iterations(Smoke() ? 3 : 5000)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,9 @@ int Injected(std::string_view step, const std::string& path) {
   return Hook() ? Hook()(step, path) : 0;
 }
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+  return std::strerror(err);
+}
 
 IoResult Failed(std::string_view what, const std::string& path, int err) {
   return IoResult::Fail(std::string(what) + " " + path + ": " + Reason(err));
@@ -91,8 +93,8 @@ IoResult FileIO::ReadAllBytes(const std::string& path, std::vector<uint8_t>& out
   if (::fstat(fd.Get(), &st) != 0) return Failed("stat", path, errno);
   if (!S_ISREG(st.st_mode)) return IoResult::Fail("read " + path + ": not a file");
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-    return IoResult::Fail("read " + path + ": file of " + std::to_string(st.st_size) + " bytes is larger than " +
-                          std::to_string(maxBytes));
+    return IoResult::Fail("read " + path + ": file of " + std::to_string(st.st_size) +
+                          " bytes is larger than " + std::to_string(maxBytes));
   }
   out.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
@@ -215,7 +217,8 @@ std::vector<std::string> FileIO::ListFiles(const std::string& folder, std::strin
     std::error_code typeEc;
     if (!it->is_regular_file(typeEc)) continue;
     std::string name = it->path().filename().string();
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
       names.push_back(std::move(name));
     }
   }
@@ -244,8 +247,8 @@ std::string FileIO::ParentOf(const std::string& path) {
 bool PathComponent::IsSafe(std::string_view name) {
   if (name.empty() || name.size() > MaxLength || name == "." || name == "..") return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
   });
 }
 

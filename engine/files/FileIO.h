@@ -22,7 +22,9 @@ struct IoResult {
   bool atReplace = false;
 
   static IoResult Ok() { return {}; }
-  static IoResult Fail(std::string message, bool atReplace = false) { return {false, std::move(message), atReplace}; }
+  static IoResult Fail(std::string message, bool atReplace = false) {
+    return {false, std::move(message), atReplace};
+  }
   explicit operator bool() const { return ok; }
 };
 
@@ -38,7 +40,8 @@ class FileIO {
 
   static IoResult ReadAllBytes(const std::string& path, std::vector<uint8_t>& out,
                                size_t maxBytes = DefaultMaxReadBytes);
-  static IoResult ReadAllText(const std::string& path, std::string& out, size_t maxBytes = DefaultMaxReadBytes);
+  static IoResult ReadAllText(const std::string& path, std::string& out,
+                              size_t maxBytes = DefaultMaxReadBytes);
 
   // Atomic replace (see above). The temporary name is TempPathFor(path); two writes of the same
   // path must not overlap, as they share it.

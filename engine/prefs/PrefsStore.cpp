@@ -17,7 +17,9 @@ constexpr const char* kSchema =
     " kind INTEGER NOT NULL,"
     " value) WITHOUT ROWID";
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // Opens and sets up one database; null with the reason on failure.
 sqlite3* OpenDb(const std::string& path, bool inMemory, std::string& error) {
@@ -45,7 +47,9 @@ sqlite3* OpenDb(const std::string& path, bool inMemory, std::string& error) {
   return db;
 }
 
-std::string Text(std::string_view s) { return std::string(s); }
+std::string Text(std::string_view s) {
+  return std::string(s);
+}
 
 }  // namespace
 
@@ -99,7 +103,8 @@ bool PrefsStore::Prepare() {
       !prep("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
             &_put) ||
-      !prep("SELECT 1 FROM prefs WHERE key = ?1", &_has) || !prep("DELETE FROM prefs WHERE key = ?1", &_delete)) {
+      !prep("SELECT 1 FROM prefs WHERE key = ?1", &_has) ||
+      !prep("DELETE FROM prefs WHERE key = ?1", &_delete)) {
     return Fail("prepare");
   }
   return true;
@@ -155,7 +160,8 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
   if (sqlite3_step(_get) == SQLITE_ROW && sqlite3_column_int(_get, 0) == static_cast<int>(Kind::String)) {
     const unsigned char* text = sqlite3_column_text(_get, 1);
     int size = sqlite3_column_bytes(_get, 1);
-    value = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+    value =
+        text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
   }
   sqlite3_reset(_get);
   sqlite3_clear_bindings(_get);
@@ -184,8 +190,12 @@ bool PrefsStore::Put(std::string_view key, Kind kind, int64_t i, double r, std::
   return ok;
 }
 
-bool PrefsStore::SetInt(std::string_view key, int32_t value) { return Put(key, Kind::Int, value, 0, {}); }
-bool PrefsStore::SetFloat(std::string_view key, float value) { return Put(key, Kind::Float, 0, value, {}); }
+bool PrefsStore::SetInt(std::string_view key, int32_t value) {
+  return Put(key, Kind::Int, value, 0, {});
+}
+bool PrefsStore::SetFloat(std::string_view key, float value) {
+  return Put(key, Kind::Float, 0, value, {});
+}
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
   // sqlite3_bind_text wants a non-null pointer even for an empty text.
   return Put(key, Kind::String, 0, 0, value.data() ? value : std::string_view(""));
@@ -233,7 +243,8 @@ PrefsStore& PlayerPrefs::Store() {
     Global() = PrefsStore::Open(path, &error);
     if (!Global()) {
       // The game still runs; its settings just do not outlive this session.
-      std::fprintf(stderr, "[prefs] cannot open %s (%s); settings kept in memory\n", path.c_str(), error.c_str());
+      std::fprintf(stderr, "[prefs] cannot open %s (%s); settings kept in memory\n", path.c_str(),
+                   error.c_str());
       Global() = PrefsStore::OpenInMemory();
     }
   }

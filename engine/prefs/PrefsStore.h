@@ -72,14 +72,20 @@ class PlayerPrefs {
   static std::unique_ptr<PrefsStore> Install(std::unique_ptr<PrefsStore> store);
 
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-  static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
+    return Store().GetInt(key, defaultValue);
+  }
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+    return Store().GetFloat(key, defaultValue);
+  }
   static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
     return Store().GetString(key, defaultValue);
   }
   static bool SetInt(std::string_view key, int32_t value) { return Store().SetInt(key, value); }
   static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
-  static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+  static bool SetString(std::string_view key, std::string_view value) {
+    return Store().SetString(key, value);
+  }
   static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
   static bool DeleteAll() { return Store().DeleteAll(); }
   static bool Save() { return Store().Save(); }
@@ -89,7 +95,8 @@ class PlayerPrefs {
 class ScopedPrefsStore {
  public:
   ScopedPrefsStore() : ScopedPrefsStore(PrefsStore::OpenInMemory()) {}
-  explicit ScopedPrefsStore(std::unique_ptr<PrefsStore> store) : _previous(PlayerPrefs::Install(std::move(store))) {}
+  explicit ScopedPrefsStore(std::unique_ptr<PrefsStore> store)
+      : _previous(PlayerPrefs::Install(std::move(store))) {}
   ~ScopedPrefsStore() { PlayerPrefs::Install(std::move(_previous)); }
   ScopedPrefsStore(const ScopedPrefsStore&) = delete;
   ScopedPrefsStore& operator=(const ScopedPrefsStore&) = delete;

@@ -44,7 +44,8 @@ void TryDecode(std::span<const uint8_t> file, Check check) {
 void CheckBoard(const SampleRecords::LevelProgress& a, const SampleRecords::LevelProgress& b) {
   if (!Same(a, b)) std::abort();
 }
-void CheckChests(const std::unique_ptr<SampleRecords::ChestList>& a, const std::unique_ptr<SampleRecords::ChestList>& b) {
+void CheckChests(const std::unique_ptr<SampleRecords::ChestList>& a,
+                 const std::unique_ptr<SampleRecords::ChestList>& b) {
   if ((a == nullptr) != (b == nullptr) || (a && !(*a == *b))) std::abort();
 }
 

@@ -50,8 +50,12 @@ Tools::PrefsString& AFileManager::HudPath() {
   return hudPath;
 }
 
-std::string AFileManager::PersistentPath() const { return engine::DataPaths::PersistentDataPath(); }
-std::string AFileManager::StreamingAssetsPath() const { return engine::DataPaths::StreamingAssetsPath(); }
+std::string AFileManager::PersistentPath() const {
+  return engine::DataPaths::PersistentDataPath();
+}
+std::string AFileManager::StreamingAssetsPath() const {
+  return engine::DataPaths::StreamingAssetsPath();
+}
 
 void AFileManager::Initialize() {
   const ScriptablePaths& f = _filePaths;
@@ -67,7 +71,8 @@ void AFileManager::Initialize() {
   _weekLevelsProgressPath = FileIO::Join(FileIO::Join(m, f.WeekSubfolder), f.WeekProgressSubfolder);
   _chestsInfoPath = FileIO::Join(m, f.ChestsInfoSubfolder);
   _mgSecretInfoPath = FileIO::Join(m, f.MGChestsInfoSubfolder);
-  _twoPlayersProgressPath = FileIO::Join(FileIO::Join(m, f.TwoPlayersSubfolder), f.TwoPlayersProgressSubfolder);
+  _twoPlayersProgressPath =
+      FileIO::Join(FileIO::Join(m, f.TwoPlayersSubfolder), f.TwoPlayersProgressSubfolder);
 
   _serverPath = FileIO::Join(m, f.ServersSubfolder);
   _chaptersDbPath = FileIO::Join(_serverPath, f.ChaptersDbFilename);
@@ -88,8 +93,9 @@ void AFileManager::Initialize() {
   _premiumOfferPath = FileIO::Join(m, f.PremiumOfferFolder);
   FileExtensions::CreateDirectoryIfNull(_premiumOfferPath);
 
-  for (const std::string* folder : {&_savesPath, &_levelsPath, &_levelsInformationPath, &_weekLevelsInformationPath,
-                                    &_weekLevelsProgressPath, &_chestsInfoPath, &_twoPlayersProgressPath}) {
+  for (const std::string* folder :
+       {&_savesPath, &_levelsPath, &_levelsInformationPath, &_weekLevelsInformationPath,
+        &_weekLevelsProgressPath, &_chestsInfoPath, &_twoPlayersProgressPath}) {
     FileExtensions::CreateDirectoryIfNull(*folder);
   }
 
@@ -104,8 +110,12 @@ void AFileManager::Initialize() {
   CopyIconsFromStreamingAssets();
 }
 
-std::string AFileManager::GetLevelSourcePath(int32_t levelKey) const { return Keyed(_levelsPath, levelKey, ".fm"); }
-std::string AFileManager::GetLevelProgressPath(int32_t levelKey) const { return Keyed(_savesPath, levelKey, ".a"); }
+std::string AFileManager::GetLevelSourcePath(int32_t levelKey) const {
+  return Keyed(_levelsPath, levelKey, ".fm");
+}
+std::string AFileManager::GetLevelProgressPath(int32_t levelKey) const {
+  return Keyed(_savesPath, levelKey, ".a");
+}
 std::string AFileManager::GetLevelInformationPath(int32_t levelKey) const {
   return Keyed(_levelsInformationPath, levelKey, ".aa");
 }
@@ -115,14 +125,19 @@ std::string AFileManager::GetWeekLevelInformationPath(int32_t levelKey) const {
 std::string AFileManager::GetWeekLevelProgressPath(int32_t levelKey) const {
   return Keyed(_weekLevelsProgressPath, levelKey, ".wp");
 }
-std::string AFileManager::GetTwoPlayersProgressPath() const { return FileIO::Join(_twoPlayersProgressPath, "p.tp"); }
-std::string AFileManager::GetChestsInfoPath() const { return FileIO::Join(_chestsInfoPath, "chests.info"); }
+std::string AFileManager::GetTwoPlayersProgressPath() const {
+  return FileIO::Join(_twoPlayersProgressPath, "p.tp");
+}
+std::string AFileManager::GetChestsInfoPath() const {
+  return FileIO::Join(_chestsInfoPath, "chests.info");
+}
 
 std::string AFileManager::KeyedPath(const std::string& folder, std::string_view prefix, std::string_view key,
                                     std::string_view suffix, std::string_view what) const {
   std::string name = std::string(prefix) + std::string(key) + std::string(suffix);
   if (!engine::PathComponent::IsSafe(key) || !engine::PathComponent::IsSafe(name)) {
-    DDebug::LogErrorFormat("[FileManager] refused {0} key \"{1}\": not a plain file name", what, Printable(key));
+    DDebug::LogErrorFormat("[FileManager] refused {0} key \"{1}\": not a plain file name", what,
+                           Printable(key));
     return {};
   }
   return FileIO::Join(folder, name);
@@ -150,7 +165,8 @@ std::string AFileManager::GetPremiumOfferPath(std::string_view key) const {
   return KeyedPath(_premiumOfferPath, "", key, ".asset", "offer design");
 }
 
-void AFileManager::CopeLevelFromSteamingAssets(int32_t levelKey, bool replace, std::function<void()> endCallback) {
+void AFileManager::CopeLevelFromSteamingAssets(int32_t levelKey, bool replace,
+                                               std::function<void()> endCallback) {
   if (_levelsStreamingFolder.empty()) {
     _levelsStreamingFolder = FileIO::Join(StreamingAssetsPath(), _filePaths.InBuildLevelsFolder);
   }
@@ -192,18 +208,27 @@ void AFileManager::CopyIconsFromStreamingAssets() {
       CopyFileFromStreaming(FileIO::Join(folder, key + std::string(extension)), target, false, nullptr);
     }
   };
-  copyAll(_inBuildConfig.AchiveIconKeys, FileIO::Join(icons, f.InBuildAchievesIocnsFolder),
-          [&](const std::string& k) { return GetAchievementIconPath(k); }, ".png");
-  copyAll(_inBuildConfig.CardIconKeys, FileIO::Join(icons, f.InBuildCardIconsFolder),
-          [&](const std::string& k) { return GetCardIconPath(k); }, ".png");
-  copyAll(_inBuildConfig.CollectionIconKeys, FileIO::Join(icons, f.InBuildCollectionIconsFolder),
-          [&](const std::string& k) { return GetCollectionIconPath(k); }, ".png");
-  copyAll(_inBuildConfig.PremiumOfferDesigns, FileIO::Join(StreamingAssetsPath(), f.InBuildDesignPremiumOfferFolder),
-          [&](const std::string& k) { return GetPremiumOfferPath(k); }, ".asset");
+  copyAll(
+      _inBuildConfig.AchiveIconKeys, FileIO::Join(icons, f.InBuildAchievesIocnsFolder),
+      [&](const std::string& k) { return GetAchievementIconPath(k); }, ".png");
+  copyAll(
+      _inBuildConfig.CardIconKeys, FileIO::Join(icons, f.InBuildCardIconsFolder),
+      [&](const std::string& k) { return GetCardIconPath(k); }, ".png");
+  copyAll(
+      _inBuildConfig.CollectionIconKeys, FileIO::Join(icons, f.InBuildCollectionIconsFolder),
+      [&](const std::string& k) { return GetCollectionIconPath(k); }, ".png");
+  copyAll(
+      _inBuildConfig.PremiumOfferDesigns,
+      FileIO::Join(StreamingAssetsPath(), f.InBuildDesignPremiumOfferFolder),
+      [&](const std::string& k) { return GetPremiumOfferPath(k); }, ".asset");
 }
 
-int32_t AFileManager::LastModernVersion() const { return engine::PlayerPrefs::GetInt(LastModernVersionKey, 0); }
-void AFileManager::SetLastModernVersion(int32_t version) { engine::PlayerPrefs::SetInt(LastModernVersionKey, version); }
+int32_t AFileManager::LastModernVersion() const {
+  return engine::PlayerPrefs::GetInt(LastModernVersionKey, 0);
+}
+void AFileManager::SetLastModernVersion(int32_t version) {
+  engine::PlayerPrefs::SetInt(LastModernVersionKey, version);
+}
 
 std::optional<std::vector<uint8_t>> AFileManager::GetPremiumOfferDesign(std::string_view key) const {
   const std::string path = GetPremiumOfferPath(key);

@@ -47,7 +47,8 @@ class AFileManager : public IFileManager {
   std::string GetCollectionIconPath(std::string_view key) const override;
   std::string GetCardIconPath(std::string_view key) const override;
   std::string GetTwoPlayersProgressPath() const override;
-  void CopeLevelFromSteamingAssets(int32_t levelKey, bool replace, std::function<void()> endCallback) override;
+  void CopeLevelFromSteamingAssets(int32_t levelKey, bool replace,
+                                   std::function<void()> endCallback) override;
   std::string GetThemeHudPath(std::string_view key) const override;
   std::string GetThemePreviewPath(std::string_view key) const override;
   std::string GetLangInfoPath(std::string_view key) const override;
@@ -84,10 +85,10 @@ class AFileManager : public IFileManager {
 
   ScriptablePaths _filePaths;
   Configs::InBuildConfig _inBuildConfig;
-  std::string _savesPath, _levelsPath, _levelsInformationPath, _weekLevelsInformationPath, _weekLevelsProgressPath,
-      _chestsInfoPath, _mgSecretInfoPath, _chaptersDbPath, _levelsDbPath, _achievementsDbPath, _collectionsDbPath,
-      _cardsDbPath, _localizationsDbPath, _serversDbPath, _twoPlayersProgressPath, _gameScreenPath,
-      _premiumOfferPath;
+  std::string _savesPath, _levelsPath, _levelsInformationPath, _weekLevelsInformationPath,
+      _weekLevelsProgressPath, _chestsInfoPath, _mgSecretInfoPath, _chaptersDbPath, _levelsDbPath,
+      _achievementsDbPath, _collectionsDbPath, _cardsDbPath, _localizationsDbPath, _serversDbPath,
+      _twoPlayersProgressPath, _gameScreenPath, _premiumOfferPath;
   std::string _serverPath, _achievementsIconsPath, _collectionsIconsPath, _cardsIconsPath, _themeHudsPath,
       _themePreviewsPath;
   std::string _levelsStreamingFolder;

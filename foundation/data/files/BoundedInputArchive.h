@@ -15,7 +15,9 @@ namespace DataFiles {
 class BoundedInputArchive : public cereal::InputArchive<BoundedInputArchive, cereal::AllowEmptyClassElision> {
  public:
   BoundedInputArchive(const uint8_t* data, size_t size)
-      : cereal::InputArchive<BoundedInputArchive, cereal::AllowEmptyClassElision>(this), _data(data), _size(size) {
+      : cereal::InputArchive<BoundedInputArchive, cereal::AllowEmptyClassElision>(this),
+        _data(data),
+        _size(size) {
     uint8_t streamLittleEndian = 0;
     LoadBinary<1>(&streamLittleEndian, 1);
     if (streamLittleEndian > 1) throw cereal::Exception("bad byte-order mark");
@@ -25,8 +27,8 @@ class BoundedInputArchive : public cereal::InputArchive<BoundedInputArchive, cer
   template <size_t DataSize>
   void LoadBinary(void* out, size_t size) {
     if (size > Remaining()) {
-      throw cereal::Exception("record ends after " + std::to_string(_size) + " bytes, " + std::to_string(size) +
-                              " more needed at " + std::to_string(_position));
+      throw cereal::Exception("record ends after " + std::to_string(_size) + " bytes, " +
+                              std::to_string(size) + " more needed at " + std::to_string(_position));
     }
     std::memcpy(out, _data + _position, size);
     _position += size;
@@ -43,8 +45,8 @@ class BoundedInputArchive : public cereal::InputArchive<BoundedInputArchive, cer
   // A stored count of n elements needs at least n bytes after it (no element is stored in fewer).
   void CheckCount(uint64_t count) const {
     if (count > Remaining()) {
-      throw cereal::Exception("container of " + std::to_string(count) + " elements in " + std::to_string(Remaining()) +
-                              " remaining bytes");
+      throw cereal::Exception("container of " + std::to_string(count) + " elements in " +
+                              std::to_string(Remaining()) + " remaining bytes");
     }
   }
 

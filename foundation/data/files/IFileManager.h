@@ -28,7 +28,7 @@ class IFileManager {
   virtual const std::string& LevelsInformationPath() const = 0;
   virtual const std::string& WeekLevelsInformationPath() const = 0;
   virtual const std::string& WeekLevelsProgressPath() const = 0;
-  virtual const std::string& ChestsInfoPath() const = 0;  // the folder
+  virtual const std::string& ChestsInfoPath() const = 0;    // the folder
   virtual const std::string& MGSecretInfoPath() const = 0;  // the file
   virtual const std::string& ChaptersDbPath() const = 0;
   virtual const std::string& LevelsDbPath() const = 0;
@@ -52,7 +52,8 @@ class IFileManager {
   virtual std::string GetTwoPlayersProgressPath() const = 0;
   // Copies the shipped layout of the level to GetLevelSourcePath(levelKey). endCallback (may be
   // empty) always comes, once, whether a copy was needed, made or impossible.
-  virtual void CopeLevelFromSteamingAssets(int32_t levelKey, bool replace, std::function<void()> endCallback) = 0;
+  virtual void CopeLevelFromSteamingAssets(int32_t levelKey, bool replace,
+                                           std::function<void()> endCallback) = 0;
   virtual std::string GetThemeHudPath(std::string_view key) const = 0;
   virtual std::string GetThemePreviewPath(std::string_view key) const = 0;
   virtual std::string GetLangInfoPath(std::string_view key) const = 0;

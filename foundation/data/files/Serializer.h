@@ -95,7 +95,8 @@ class Serializer {
       DataFiles::detail::AppendBuffer buffer(out);
       std::ostream stream(&buffer);
       {
-        cereal::PortableBinaryOutputArchive archive(stream, cereal::PortableBinaryOutputArchive::Options::LittleEndian());
+        cereal::PortableBinaryOutputArchive archive(
+            stream, cereal::PortableBinaryOutputArchive::Options::LittleEndian());
         archive(record);
       }
     } catch (const std::exception& e) {

@@ -9,7 +9,9 @@ namespace Tools {
 
 using engine::PlayerPrefs;
 
-bool PlayerPrefsExtensions::SetBool(std::string_view key, bool value) { return PlayerPrefs::SetInt(key, value ? 1 : 0); }
+bool PlayerPrefsExtensions::SetBool(std::string_view key, bool value) {
+  return PlayerPrefs::SetInt(key, value ? 1 : 0);
+}
 
 bool PlayerPrefsExtensions::GetBool(std::string_view key, bool defaultValue) {
   if (!PlayerPrefs::HasKey(key)) {
@@ -31,7 +33,9 @@ engine::DateTime PlayerPrefsExtensions::GetDate(std::string_view key, engine::Da
   return DateFromText(PlayerPrefs::GetString(key)).value_or(defaultValue);
 }
 
-std::string PlayerPrefsExtensions::DateToText(engine::DateTime value) { return std::to_string(value.ToBinary()); }
+std::string PlayerPrefsExtensions::DateToText(engine::DateTime value) {
+  return std::to_string(value.ToBinary());
+}
 
 std::optional<engine::DateTime> PlayerPrefsExtensions::DateFromText(std::string_view text) {
   // from_chars takes no '+', no spaces and stops at the first non-digit: all of it must parse.

@@ -16,7 +16,8 @@ class PlayerPrefsExtensions {
   static bool GetBool(std::string_view key, bool defaultValue = false);
   static bool SetDate(std::string_view key, engine::DateTime value);
   // A stored text that is not a date's decimal form reads as defaultValue and is left as it is.
-  static engine::DateTime GetDate(std::string_view key, engine::DateTime defaultValue = engine::DateTime::MinValue());
+  static engine::DateTime GetDate(std::string_view key,
+                                  engine::DateTime defaultValue = engine::DateTime::MinValue());
 
   // The text form itself: optional leading minus, digits only.
   static std::string DateToText(engine::DateTime value);

@@ -41,11 +41,24 @@ TEST(PathComponent, OnlyOnePlainComponentIsAFileName) {
     std::string name;
     bool safe;
   } cases[] = {
-      {"Rose_2", true}, {"theme_4.png", true}, {"1598608462025", true}, {"lumenfall-girl.v2", true},
-      {"en", true},     {"", false},           {".", false},            {"..", false},
-      {"../x", false},  {"a/b", false},        {"/etc", false},         {"a\\b", false},
-      {"a b", false},   {"caf\xc3\xa9", false}, {std::string("a\0b", 3), false}, {"~user", false},
-      {std::string(PathComponent::MaxLength, 'a'), true}, {std::string(PathComponent::MaxLength + 1, 'a'), false},
+      {"Rose_2", true},
+      {"theme_4.png", true},
+      {"1598608462025", true},
+      {"lumenfall-girl.v2", true},
+      {"en", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../x", false},
+      {"a/b", false},
+      {"/etc", false},
+      {"a\\b", false},
+      {"a b", false},
+      {"caf\xc3\xa9", false},
+      {std::string("a\0b", 3), false},
+      {"~user", false},
+      {std::string(PathComponent::MaxLength, 'a'), true},
+      {std::string(PathComponent::MaxLength + 1, 'a'), false},
   };
   for (const Case& c : cases) EXPECT_EQ(PathComponent::IsSafe(c.name), c.safe) << '"' << c.name << '"';
 }
@@ -89,7 +102,8 @@ TEST(FileIO, CopyChangesTheTargetOnlyOnSuccess) {
   EXPECT_EQ(Read(target), "old layout");
 
   ASSERT_TRUE(FileIO::WriteAllTextAtomic(dir.File("src.fm"), "new layout"));
-  FileIO::SetFaultHook([](std::string_view step, const std::string&) { return step == "write" ? ENOSPC : 0; });
+  FileIO::SetFaultHook(
+      [](std::string_view step, const std::string&) { return step == "write" ? ENOSPC : 0; });
   EXPECT_FALSE(FileIO::CopyFileAtomic(dir.File("src.fm"), target));
   FileIO::SetFaultHook(nullptr);
   EXPECT_EQ(Read(target), "old layout");
@@ -100,7 +114,8 @@ TEST(FileIO, CopyChangesTheTargetOnlyOnSuccess) {
 
 TEST(FileIO, ListFilesFiltersBySuffixAndSkipsFolders) {
   TempFolder dir;
-  for (const char* name : {"3.aa", "-1.aa", "2.aa.tmp", "x.wi"}) ASSERT_TRUE(FileIO::WriteAllTextAtomic(dir.File(name), "x"));
+  for (const char* name : {"3.aa", "-1.aa", "2.aa.tmp", "x.wi"})
+    ASSERT_TRUE(FileIO::WriteAllTextAtomic(dir.File(name), "x"));
   ASSERT_TRUE(FileIO::CreateDirectories(dir.File("5.aa")));
   EXPECT_EQ(FileIO::ListFiles(dir.path.string(), ".aa"), (std::vector<std::string>{"-1.aa", "3.aa"}));
 }
@@ -131,7 +146,8 @@ TEST(DataPaths, OverrideThenEnvironmentThenXdg) {
   ::unsetenv("ZENDALO_DATA_DIR");
   ::setenv("XDG_DATA_HOME", "relative/path", 1);
   ::setenv("HOME", "/home/player", 1);
-  EXPECT_EQ(engine::DataPaths::PersistentDataPath(), "/home/player/.local/share/Zendalo") << "a relative XDG is ignored";
+  EXPECT_EQ(engine::DataPaths::PersistentDataPath(), "/home/player/.local/share/Zendalo")
+      << "a relative XDG is ignored";
   if (oldXdg) ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
 }
 

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 fs::path MakeFolder(const char* what) {
   const char* base = std::getenv("ZENDALO_TEST_DATA_DIR");
-  fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) /
-                 (std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+  fs::path dir =
+      fs::path(base ? base : fs::temp_directory_path().string()) /
+      (std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   return dir;
 }

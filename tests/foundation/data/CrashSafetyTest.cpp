@@ -25,7 +25,9 @@ using SampleRecords::MakeBoard;
 constexpr int kTiles = 60;
 constexpr int kSteps = 4;  // per round of the writer: board A, board B, an int setting, a text setting
 
-std::string TextFor(int32_t seq) { return "seq-" + std::to_string(seq) + std::string(300, static_cast<char>('a' + seq % 26)); }
+std::string TextFor(int32_t seq) {
+  return "seq-" + std::to_string(seq) + std::string(300, static_cast<char>('a' + seq % 26));
+}
 
 struct Message {
   int32_t seq;
@@ -104,7 +106,8 @@ TEST(CrashSafety, EveryFileAndSettingSurvivesKillsAtRandomMoments) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round << " status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "round " << round << " status " << status;
 
     if (fs::exists(dir / "1.a.tmp") || fs::exists(dir / "2.wp.tmp")) ++leftoverTemporaries;
     int32_t maxSeen = nextSeq - 1;
@@ -136,8 +139,8 @@ TEST(CrashSafety, EveryFileAndSettingSurvivesKillsAtRandomMoments) {
     ASSERT_FALSE(fs::exists(dir / "settings.sqlite.damaged")) << "round " << round;
     nextSeq = maxSeen + 1;
   }
-  std::cout << "kill test: " << kKills << " kills, " << nextSeq - 1 << " rounds of saves, " << leftoverTemporaries
-            << " kills inside a file write, " << newerThanAcknowledged
+  std::cout << "kill test: " << kKills << " kills, " << nextSeq - 1 << " rounds of saves, "
+            << leftoverTemporaries << " kills inside a file write, " << newerThanAcknowledged
             << " files already holding an unacknowledged newer record; no file lost or mixed\n";
   RecordProperty("kills", kKills);
   RecordProperty("killsInsideWrite", leftoverTemporaries);

@@ -140,19 +140,22 @@ TEST_F(FileManagerTest, KeysMapToTheirFiles) {
   EXPECT_EQ(files.GetTwoPlayersProgressPath(), (M() / "2Players/2PlayersProgress/p.tp").string());
   EXPECT_EQ(files.GetChestsInfoPath(), (M() / "Chests/chests.info").string());
   EXPECT_EQ(files.GetThemeHudPath("theme_4.png"), (C() / "ThemeHuds/theme_4.png").string());
-  EXPECT_EQ(files.GetThemePreviewPath("theme_4_preview.png"), (C() / "ThemePreviews/theme_4_preview.png").string());
+  EXPECT_EQ(files.GetThemePreviewPath("theme_4_preview.png"),
+            (C() / "ThemePreviews/theme_4_preview.png").string());
   EXPECT_EQ(files.GetAchievementIconPath("Rose_2"), (C() / "AchieveIcons/Rose_2.png").string());
   EXPECT_EQ(files.GetCollectionIconPath("birds"), (C() / "CollectionIcons/birds.png").string());
   EXPECT_EQ(files.GetCardIconPath("1598608462025"), (C() / "CardIcons/1598608462025.png").string());
   EXPECT_EQ(files.GetLangInfoPath("en"), (C() / "Localization_en.dat").string());
-  EXPECT_EQ(files.GetPremiumOfferPath("lumenfall_girl"), (M() / "PremiumOffers/lumenfall_girl.asset").string());
+  EXPECT_EQ(files.GetPremiumOfferPath("lumenfall_girl"),
+            (M() / "PremiumOffers/lumenfall_girl.asset").string());
   EXPECT_EQ(files.GetLevelsJson(), "");
 }
 
 TEST_F(FileManagerTest, TextKeysThatAreNotOnePlainNameAreRefusedAndLogged) {
   files.Initialize();
   LogCapture log;
-  for (const std::string& key : std::vector<std::string>{"../../etc/passwd", "a/b", "..", "", "x\ny", std::string(200, 'a')}) {
+  for (const std::string& key :
+       std::vector<std::string>{"../../etc/passwd", "a/b", "..", "", "x\ny", std::string(200, 'a')}) {
     EXPECT_EQ(files.GetThemeHudPath(key), "") << key;
     EXPECT_EQ(files.GetAchievementIconPath(key), "") << key;
     EXPECT_EQ(files.GetLangInfoPath(key), "") << key;

@@ -115,8 +115,11 @@ TEST_F(PrefsValueTest, BoolIsTrueOnlyForOne) {
     bool defaultValue;
     bool expected;
   } cases[] = {
-      {"stored 1", true, 1, false, true}, {"stored 0", true, 0, true, false}, {"stored 2", true, 2, true, false},
-      {"stored -1", true, -1, true, false}, {"absent, default true", false, 0, true, true},
+      {"stored 1", true, 1, false, true},
+      {"stored 0", true, 0, true, false},
+      {"stored 2", true, 2, true, false},
+      {"stored -1", true, -1, true, false},
+      {"absent, default true", false, 0, true, true},
       {"absent, default false", false, 0, false, false},
   };
   for (const Case& c : cases) {
@@ -211,11 +214,13 @@ TEST_F(PrefsValueTest, DamagedDateTextReadsAsTheDefault) {
   for (const char* text : bad) {
     PlayerPrefs::SetString("gm_secret_time_to_start", text);
     EXPECT_EQ(PlayerPrefsExtensions::GetDate("gm_secret_time_to_start", fallback), fallback) << text;
-    EXPECT_EQ(PlayerPrefs::GetString("gm_secret_time_to_start"), text) << "a damaged value is not overwritten";
+    EXPECT_EQ(PlayerPrefs::GetString("gm_secret_time_to_start"), text)
+        << "a damaged value is not overwritten";
     EXPECT_EQ(Tools::PrefsDateTime("gm_secret_time_to_start", false, fallback).Value(), fallback) << text;
   }
   PlayerPrefs::SetInt("gm_secret_time_to_start", 5);
-  EXPECT_EQ(PlayerPrefsExtensions::GetDate("gm_secret_time_to_start", fallback), fallback) << "an integer, not a text";
+  EXPECT_EQ(PlayerPrefsExtensions::GetDate("gm_secret_time_to_start", fallback), fallback)
+      << "an integer, not a text";
   Tools::PrefsDateTime absent("absent_date", false, fallback);
   EXPECT_EQ(absent.Value(), fallback);
   EXPECT_FALSE(PlayerPrefs::HasKey("absent_date"));

@@ -121,7 +121,8 @@ TEST(Serializer, DamagedInputTableAnswersTheDefaultWithTheLogLine) {
   std::vector<Case> cases;
   cases.push_back({"0 bytes", {}});
   for (size_t n = 1; n < good.size(); ++n) {
-    cases.push_back({"truncated to " + std::to_string(n), std::vector<uint8_t>(good.begin(), good.begin() + long(n))});
+    cases.push_back(
+        {"truncated to " + std::to_string(n), std::vector<uint8_t>(good.begin(), good.begin() + long(n))});
   }
   for (size_t i = 0; i < good.size(); ++i) {
     std::vector<uint8_t> flipped = good;
@@ -230,7 +231,8 @@ TEST(Serializer, AFailedStepKeepsTheOldFileAndReportsFailure) {
   for (const Case& c : cases) {
     LogCapture log;
     ASSERT_TRUE(Serializer::Serialize(path, MakeBoard(3, 1)));
-    engine::FileIO::SetFaultHook([&](std::string_view step, const std::string&) { return step == c.step ? c.err : 0; });
+    engine::FileIO::SetFaultHook(
+        [&](std::string_view step, const std::string&) { return step == c.step ? c.err : 0; });
     engine::IoResult result = Serializer::Serialize(path, MakeBoard(3, seed++));
     engine::FileIO::SetFaultHook(nullptr);
     EXPECT_FALSE(result) << c.step;
