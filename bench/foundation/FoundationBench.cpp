@@ -14,7 +14,8 @@ void BM_DisabledLogWithBuilder(benchmark::State& state) {
   DDebug::SetLogLevelType(DDebug::LogLevel::None);
   int id = 7;
   for (auto _ : state) {
-    DDebug::Log([&] { return "[Chest] opened " + std::to_string(id) + " at slot " + std::to_string(id * 3); });
+    DDebug::Log(
+        [&] { return "[Chest] opened " + std::to_string(id) + " at slot " + std::to_string(id * 3); });
     benchmark::DoNotOptimize(id);
   }
 }
@@ -42,7 +43,9 @@ void BM_MainTimerTickNothingDue(benchmark::State& state) {
   int raises = 0;
   auto sub = timer.EverySecondTime.Subscribe([&] { ++raises; });
   const engine::DateTime later = engine::DateTime::Now().AddDays(1);
-  for (int key = 1; key <= 4; ++key) timer.Subscribe(key, [] {}, later);
+  for (int key = 1; key <= 4; ++key)
+    timer.Subscribe(
+        key, [] {}, later);
   for (auto _ : state) timer.Tick();
   benchmark::DoNotOptimize(raises);
 }

@@ -25,9 +25,12 @@ DDebug::Sink& CurrentSink() {
 size_t Utf8Length(std::string_view text, size_t i) {
   const unsigned char lead = static_cast<unsigned char>(text[i]);
   size_t length = 1;
-  if ((lead >> 5) == 0x6) length = 2;
-  else if ((lead >> 4) == 0xE) length = 3;
-  else if ((lead >> 3) == 0x1E) length = 4;
+  if ((lead >> 5) == 0x6)
+    length = 2;
+  else if ((lead >> 4) == 0xE)
+    length = 3;
+  else if ((lead >> 3) == 0x1E)
+    length = 4;
   if (i + length > text.size()) return 1;
   for (size_t k = 1; k < length; ++k) {
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
@@ -37,7 +40,8 @@ size_t Utf8Length(std::string_view text, size_t i) {
 
 std::string TypeName(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                              std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
@@ -120,18 +124,24 @@ void DDebug::SetSink(Sink sink) {
 }
 
 bool DDebug::ParseLevel(std::string_view text, LogLevel& level) {
-  if (text == "debug" || text == "0") level = LogLevel::Debug;
-  else if (text == "warning" || text == "1") level = LogLevel::Warning;
-  else if (text == "error" || text == "2") level = LogLevel::Error;
-  else if (text == "none" || text == "3") level = LogLevel::None;
-  else return false;
+  if (text == "debug" || text == "0")
+    level = LogLevel::Debug;
+  else if (text == "warning" || text == "1")
+    level = LogLevel::Warning;
+  else if (text == "error" || text == "2")
+    level = LogLevel::Error;
+  else if (text == "none" || text == "3")
+    level = LogLevel::None;
+  else
+    return false;
   return true;
 }
 
 void DDebug::ApplyDeveloperSwitch([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef ZENDALO_DEV_BUILD
   LogLevel level;
-  if (const char* env = std::getenv("ZENDALO_LOG_LEVEL"); env && ParseLevel(env, level)) SetLogLevelType(level);
+  if (const char* env = std::getenv("ZENDALO_LOG_LEVEL"); env && ParseLevel(env, level))
+    SetLogLevelType(level);
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.rfind("--log=", 0) == 0 && ParseLevel(arg.substr(6), level)) SetLogLevelType(level);

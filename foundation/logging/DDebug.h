@@ -24,7 +24,9 @@ class DDebug {
   static constexpr int LOG_SIZE = 50000;
 
   static LogLevel LogLevelType() { return static_cast<LogLevel>(_level.load(std::memory_order_relaxed)); }
-  static void SetLogLevelType(LogLevel level) { _level.store(static_cast<int>(level), std::memory_order_relaxed); }
+  static void SetLogLevelType(LogLevel level) {
+    _level.store(static_cast<int>(level), std::memory_order_relaxed);
+  }
   static bool IsEnabled(LogLevel level) {
     return _level.load(std::memory_order_relaxed) <= static_cast<int>(level);
   }
@@ -58,9 +60,9 @@ class DDebug {
   // Splits a text into parts of at most LOG_SIZE 16-bit units, never inside a character.
   static std::vector<std::string> GetSplitLongLog(std::string_view message);
   // A message that is not text is one part, its text form.
-  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view> &&
-                                            !std::is_pointer_v<T>,
-                                        int> = 0>
+  template <
+      typename T,
+      std::enable_if_t<!std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T>, int> = 0>
   static std::vector<std::string> GetSplitLongLog(const T& message) {
     return {ToText(message)};
   }
@@ -70,9 +72,9 @@ class DDebug {
                                           const std::string* message);
   static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
                                           std::string_view message);
-  template <typename T, std::enable_if_t<!std::is_convertible_v<const T&, std::string_view> &&
-                                            !std::is_pointer_v<T>,
-                                        int> = 0>
+  template <
+      typename T,
+      std::enable_if_t<!std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T>, int> = 0>
   static void SendLogWithSplitLongMessage(const std::function<void(const std::string&)>& logSender,
                                           const T& message) {
     if (logSender) logSender(std::string(Tag) + ToText(message));

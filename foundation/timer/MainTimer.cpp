@@ -89,5 +89,6 @@ bool MainTimer::Unsubscribe(int key) {
 }
 
 bool MainTimer::HasCall(int key) const {
-  return std::any_of(_subscribes.begin(), _subscribes.end(), [key](const Entry& e) { return e.call.Id == key; });
+  return std::any_of(_subscribes.begin(), _subscribes.end(),
+                     [key](const Entry& e) { return e.call.Id == key; });
 }

@@ -2,23 +2,36 @@
 
 std::string_view EnumExtensions::ToAnalyticsString(CurrencyType value) {
   switch (value) {
-    case CurrencyType::Back: return "undo";
-    case CurrencyType::Hint: return "hint";
-    case CurrencyType::Shuffle: return "shuffle";
-    case CurrencyType::Coin: return "ticket";
-    case CurrencyType::Wheel: return "wheel";
-    case CurrencyType::Loto: return "lottery";
-    case CurrencyType::Slot: return "slot";
-    case CurrencyType::Memo: return "memo";
-    case CurrencyType::SlotX2: return "slot_x2";
-    case CurrencyType::Chest: return "chest";
-    case CurrencyType::Card: return "card";
-    case CurrencyType::Switch: return "switch";
+    case CurrencyType::Back:
+      return "undo";
+    case CurrencyType::Hint:
+      return "hint";
+    case CurrencyType::Shuffle:
+      return "shuffle";
+    case CurrencyType::Coin:
+      return "ticket";
+    case CurrencyType::Wheel:
+      return "wheel";
+    case CurrencyType::Loto:
+      return "lottery";
+    case CurrencyType::Slot:
+      return "slot";
+    case CurrencyType::Memo:
+      return "memo";
+    case CurrencyType::SlotX2:
+      return "slot_x2";
+    case CurrencyType::Chest:
+      return "chest";
+    case CurrencyType::Card:
+      return "card";
+    case CurrencyType::Switch:
+      return "switch";
   }
   return {};
 }
 
-std::string EnumExtensions::ToAnalyticsString(const std::vector<CurrencyType>& values, std::string_view emptyString) {
+std::string EnumExtensions::ToAnalyticsString(const std::vector<CurrencyType>& values,
+                                              std::string_view emptyString) {
   if (values.empty()) return std::string(emptyString);
   std::string text;
   for (size_t i = 0; i < values.size(); ++i) {

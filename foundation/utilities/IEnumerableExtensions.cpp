@@ -20,7 +20,9 @@ std::mt19937& IEnumerableExtensions::Random() {
   return *random;
 }
 
-void IEnumerableExtensions::SetSeed(uint32_t seed) { Generator() = std::make_unique<std::mt19937>(seed); }
+void IEnumerableExtensions::SetSeed(uint32_t seed) {
+  Generator() = std::make_unique<std::mt19937>(seed);
+}
 
 int IEnumerableExtensions::IntRandom(int min, int max) {
   if (max < min) throw std::out_of_range("IntRandom: max is below min");

@@ -36,7 +36,8 @@ class ObserverList {
   void Add(Observer* observer) { _entries.push_back(Entry{observer, ++_nextId}); }
 
   void Remove(Observer* observer) {
-    auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.observer == observer; });
+    auto it = std::find_if(_entries.begin(), _entries.end(),
+                           [&](const Entry& e) { return e.observer == observer; });
     if (it == _entries.end()) return;
     if (_walking > 0) _removed.insert(it->id);
     _entries.erase(it);

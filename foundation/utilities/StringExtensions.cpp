@@ -71,7 +71,8 @@ std::optional<float> ReadInvariantFloat(std::string_view text) {
     if (!allowed) return std::nullopt;  // keeps out "inf", "nan" and hex forms
   }
   float value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return negative ? -value : value;
 }
@@ -93,7 +94,8 @@ std::map<int, V> ToDictionary(std::string_view value, ReadValue&& readValue) {
     const std::optional<V> item = readValue(valueText);
     if (!key || !item) return;
     if (!result.emplace(*key, *item).second) {
-      throw std::invalid_argument("An item with the same key has already been added. Key: " + std::to_string(*key));
+      throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                  std::to_string(*key));
     }
   });
   return result;
@@ -134,9 +136,9 @@ engine::Color32 StringExtensions::ToColor32(std::string_view value) {
 
 std::optional<CurrencyType> StringExtensions::ToCurrencyType(std::string_view value) {
   static constexpr std::pair<std::string_view, CurrencyType> words[] = {
-      {"undo", CurrencyType::Back}, {"hint", CurrencyType::Hint},       {"shuffle", CurrencyType::Shuffle},
-      {"ticket", CurrencyType::Coin}, {"wheel", CurrencyType::Wheel},   {"lottery", CurrencyType::Loto},
-      {"slot", CurrencyType::Slot},   {"memo", CurrencyType::Memo},     {"slot_x2", CurrencyType::SlotX2},
+      {"undo", CurrencyType::Back},   {"hint", CurrencyType::Hint},   {"shuffle", CurrencyType::Shuffle},
+      {"ticket", CurrencyType::Coin}, {"wheel", CurrencyType::Wheel}, {"lottery", CurrencyType::Loto},
+      {"slot", CurrencyType::Slot},   {"memo", CurrencyType::Memo},   {"slot_x2", CurrencyType::SlotX2},
   };
   for (const auto& [word, type] : words) {
     if (word == value) return type;

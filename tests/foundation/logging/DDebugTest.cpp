@@ -33,7 +33,9 @@ class DDebugTest : public ::testing::Test {
   std::vector<Line> lines;
 };
 
-TEST_F(DDebugTest, ThresholdStartsAtNone) { EXPECT_EQ(DDebug::LogLevelType(), DDebug::LogLevel::None); }
+TEST_F(DDebugTest, ThresholdStartsAtNone) {
+  EXPECT_EQ(DDebug::LogLevelType(), DDebug::LogLevel::None);
+}
 
 // Which calls write at each threshold: a message of level L is written when the threshold <= L.
 TEST_F(DDebugTest, EachCallWritesOnlyWhenItsLevelIsOn) {
@@ -41,7 +43,8 @@ TEST_F(DDebugTest, EachCallWritesOnlyWhenItsLevelIsOn) {
     DDebug::LogLevel threshold;
     std::vector<std::string> written;
   };
-  const std::vector<std::string> all = {"Log", "LogFormat", "LogWarning", "LogError", "LogException", "LogErrorFormat"};
+  const std::vector<std::string> all = {"Log",      "LogFormat",    "LogWarning",
+                                        "LogError", "LogException", "LogErrorFormat"};
   const Case cases[] = {
       {DDebug::LogLevel::Debug, all},
       {DDebug::LogLevel::Warning, {"LogWarning", "LogError", "LogException", "LogErrorFormat"}},
@@ -60,7 +63,8 @@ TEST_F(DDebugTest, EachCallWritesOnlyWhenItsLevelIsOn) {
     std::vector<std::string> written;
     for (const Line& line : lines) {
       for (const std::string& name : all) {
-        if (line.text.size() >= name.size() && line.text.compare(line.text.size() - name.size(), name.size(), name) == 0) {
+        if (line.text.size() >= name.size() &&
+            line.text.compare(line.text.size() - name.size(), name.size(), name) == 0) {
           written.push_back(name);
           break;
         }
@@ -173,7 +177,7 @@ std::vector<size_t> Units(const std::vector<std::string>& parts) {
 
 TEST(DDebugSplit, PartsHoldAtMostLogSizeUnitsAndNeverCutACharacter) {
   const std::string emoji = "\xF0\x9F\x98\x80";  // two 16-bit units
-  const std::string accent = "\xC3\xA9";          // one unit, two bytes
+  const std::string accent = "\xC3\xA9";         // one unit, two bytes
   struct Case {
     const char* name;
     std::string message;

@@ -13,7 +13,8 @@ namespace {
 // while the level is on, and nothing is written once it is off.
 TEST(DDebugThreads, WorkersLogWhileTheLevelChanges) {
   std::vector<std::string> lines;  // guarded by the logger's own lock around the sink
-  DDebug::SetSink([&](DDebug::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+  DDebug::SetSink(
+      [&](DDebug::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
   DDebug::SetLogLevelType(DDebug::LogLevel::Warning);
 
   constexpr int kThreads = 4;

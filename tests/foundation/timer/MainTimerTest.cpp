@@ -16,7 +16,8 @@ using engine::TimeSpan;
 
 class MainTimerTest : public ::testing::Test {
  protected:
-  MainTimerTest() : now(DateTime(2026, 3, 2, 12, 0, 0, 0, engine::DateTimeKind::Utc)), timer([this] { return delta; }) {
+  MainTimerTest()
+      : now(DateTime(2026, 3, 2, 12, 0, 0, 0, engine::DateTimeKind::Utc)), timer([this] { return delta; }) {
     timer.Initialize();
     DDebug::SetLogLevelType(DDebug::LogLevel::Error);
     DDebug::SetSink([this](DDebug::LogLevel, std::string_view channel, std::string_view text) {
@@ -79,7 +80,8 @@ TEST_F(MainTimerTest, SecondCounterAdvancesWithoutHandlers) {
 }
 
 TEST_F(MainTimerTest, PastCallRunsAtNextTickOnceAndIsRemoved) {
-  timer.Subscribe(MainTimer::CHALLENGE_KEY, [&] { calls.push_back("past"); }, LocalNow() - TimeSpan::FromSeconds(5));
+  timer.Subscribe(
+      MainTimer::CHALLENGE_KEY, [&] { calls.push_back("past"); }, LocalNow() - TimeSpan::FromSeconds(5));
   EXPECT_TRUE(calls.empty());  // subscribing does not run it
   Step(0.016);
   EXPECT_EQ(calls, (std::vector<std::string>{"past"}));
@@ -89,7 +91,8 @@ TEST_F(MainTimerTest, PastCallRunsAtNextTickOnceAndIsRemoved) {
 }
 
 TEST_F(MainTimerTest, CallAtExactlyNowIsNotDueUntilTimeMoves) {
-  timer.Subscribe(MainTimer::SHOP_DAILY_BONUS, [&] { calls.push_back("bonus"); }, LocalNow());
+  timer.Subscribe(
+      MainTimer::SHOP_DAILY_BONUS, [&] { calls.push_back("bonus"); }, LocalNow());
   Step(0.016);
   EXPECT_TRUE(calls.empty());
   now.Advance(TimeSpan(1));  // one tick of 100 ns later
@@ -98,7 +101,8 @@ TEST_F(MainTimerTest, CallAtExactlyNowIsNotDueUntilTimeMoves) {
 }
 
 TEST_F(MainTimerTest, FutureCallWaitsForItsTime) {
-  timer.Subscribe(7, [&] { calls.push_back("later"); }, LocalNow() + TimeSpan::FromMinutes(1));
+  timer.Subscribe(
+      7, [&] { calls.push_back("later"); }, LocalNow() + TimeSpan::FromMinutes(1));
   Step(1);
   now.Advance(TimeSpan::FromSeconds(59));
   Step(1);
@@ -110,9 +114,12 @@ TEST_F(MainTimerTest, FutureCallWaitsForItsTime) {
 
 TEST_F(MainTimerTest, DueCallsRunInTheOrderAddedInOneTick) {
   const DateTime past = LocalNow() - TimeSpan::FromSeconds(1);
-  timer.Subscribe(5, [&] { calls.push_back("five"); }, past);
-  timer.Subscribe(9, [&] { calls.push_back("nine"); }, LocalNow() + TimeSpan::FromHours(1));
-  timer.Subscribe(2, [&] { calls.push_back("two"); }, past - TimeSpan::FromSeconds(10));
+  timer.Subscribe(
+      5, [&] { calls.push_back("five"); }, past);
+  timer.Subscribe(
+      9, [&] { calls.push_back("nine"); }, LocalNow() + TimeSpan::FromHours(1));
+  timer.Subscribe(
+      2, [&] { calls.push_back("two"); }, past - TimeSpan::FromSeconds(10));
   Step(0.016);
   EXPECT_EQ(calls, (std::vector<std::string>{"five", "two"}));
   EXPECT_TRUE(timer.HasCall(9));
@@ -121,12 +128,16 @@ TEST_F(MainTimerTest, DueCallsRunInTheOrderAddedInOneTick) {
 
 TEST_F(MainTimerTest, SubscribeReplacesAndSubscribeNewKeeps) {
   const DateTime past = LocalNow() - TimeSpan::FromSeconds(1);
-  timer.Subscribe(1, [&] { calls.push_back("old"); }, past);
-  timer.Subscribe(1, [&] { calls.push_back("new"); }, past);
+  timer.Subscribe(
+      1, [&] { calls.push_back("old"); }, past);
+  timer.Subscribe(
+      1, [&] { calls.push_back("new"); }, past);
   EXPECT_EQ(timer.CallCount(), 1u);
 
-  EXPECT_TRUE(timer.SubscribeNew(2, [&] { calls.push_back("first"); }, past));
-  EXPECT_FALSE(timer.SubscribeNew(2, [&] { calls.push_back("second"); }, past));
+  EXPECT_TRUE(timer.SubscribeNew(
+      2, [&] { calls.push_back("first"); }, past));
+  EXPECT_FALSE(timer.SubscribeNew(
+      2, [&] { calls.push_back("second"); }, past));
   EXPECT_EQ(timer.CallCount(), 2u);
 
   Step(0.016);
@@ -135,7 +146,8 @@ TEST_F(MainTimerTest, SubscribeReplacesAndSubscribeNewKeeps) {
 
 TEST_F(MainTimerTest, UnsubscribeReportsWhetherACallWasRemoved) {
   EXPECT_FALSE(timer.Unsubscribe(3));
-  timer.Subscribe(3, [&] { calls.push_back("three"); }, LocalNow() - TimeSpan::FromSeconds(1));
+  timer.Subscribe(
+      3, [&] { calls.push_back("three"); }, LocalNow() - TimeSpan::FromSeconds(1));
   EXPECT_TRUE(timer.Unsubscribe(3));
   EXPECT_FALSE(timer.Unsubscribe(3));
   Step(0.016);
@@ -144,14 +156,21 @@ TEST_F(MainTimerTest, UnsubscribeReportsWhetherACallWasRemoved) {
 
 TEST_F(MainTimerTest, CallsMayEditTheListWhileTheWalkRuns) {
   const DateTime past = LocalNow() - TimeSpan::FromSeconds(1);
-  timer.Subscribe(1, [&] {
-    calls.push_back("one");
-    timer.Unsubscribe(3);  // a later due call that must not run
-    timer.Subscribe(4, [&] { calls.push_back("four"); }, past);  // appended and already due
-    timer.Subscribe(5, [&] { calls.push_back("five"); }, LocalNow() + TimeSpan::FromHours(1));
-  }, past);
-  timer.Subscribe(2, [&] { calls.push_back("two"); }, past);
-  timer.Subscribe(3, [&] { calls.push_back("three"); }, past);
+  timer.Subscribe(
+      1,
+      [&] {
+        calls.push_back("one");
+        timer.Unsubscribe(3);  // a later due call that must not run
+        timer.Subscribe(
+            4, [&] { calls.push_back("four"); }, past);  // appended and already due
+        timer.Subscribe(
+            5, [&] { calls.push_back("five"); }, LocalNow() + TimeSpan::FromHours(1));
+      },
+      past);
+  timer.Subscribe(
+      2, [&] { calls.push_back("two"); }, past);
+  timer.Subscribe(
+      3, [&] { calls.push_back("three"); }, past);
   Step(0.016);
   EXPECT_EQ(calls, (std::vector<std::string>{"one", "two", "four"}));
   EXPECT_TRUE(timer.HasCall(5));
@@ -175,10 +194,14 @@ TEST_F(MainTimerTest, CallThatSubscribesItsKeyForThePastRunsOncePerTick) {
 
 TEST_F(MainTimerTest, CallThatSubscribesItsKeyForLaterWaits) {
   int runs = 0;
-  timer.Subscribe(MainTimer::SHOP_CRAFTING_BONUS, [&] {
-    ++runs;
-    timer.Subscribe(MainTimer::SHOP_CRAFTING_BONUS, [&] { ++runs; }, LocalNow() + TimeSpan::FromSeconds(10));
-  }, LocalNow() - TimeSpan::FromSeconds(1));
+  timer.Subscribe(
+      MainTimer::SHOP_CRAFTING_BONUS,
+      [&] {
+        ++runs;
+        timer.Subscribe(
+            MainTimer::SHOP_CRAFTING_BONUS, [&] { ++runs; }, LocalNow() + TimeSpan::FromSeconds(10));
+      },
+      LocalNow() - TimeSpan::FromSeconds(1));
   Step(0.016);
   Step(0.016);
   EXPECT_EQ(runs, 1);
@@ -192,7 +215,8 @@ TEST_F(MainTimerTest, ThrowingSecondHandlerIsLoggedAndTheOthersStillRun) {
   auto a = timer.EverySecondTime.Subscribe([&] { ++before; });
   auto b = timer.EverySecondTime.Subscribe([] { throw std::runtime_error("view gone"); });
   auto c = timer.EverySecondTime.Subscribe([&] { ++after; });
-  timer.Subscribe(1, [&] { calls.push_back("call"); }, LocalNow() - TimeSpan::FromSeconds(1));
+  timer.Subscribe(
+      1, [&] { calls.push_back("call"); }, LocalNow() - TimeSpan::FromSeconds(1));
   Step(3.5);
   EXPECT_EQ(before, 3);
   EXPECT_EQ(after, 3);
@@ -208,7 +232,8 @@ TEST_F(MainTimerTest, ThrowingHandlerSubscribedThroughTheBaseEventDoesNotStopThe
     ++raises;
     throw std::runtime_error("plain");
   });
-  timer.Subscribe(1, [&] { calls.push_back("call"); }, LocalNow() - TimeSpan::FromSeconds(1));
+  timer.Subscribe(
+      1, [&] { calls.push_back("call"); }, LocalNow() - TimeSpan::FromSeconds(1));
   Step(2.5);
   EXPECT_EQ(raises, 2);  // every second is still raised
   EXPECT_EQ(calls, (std::vector<std::string>{"call"}));
@@ -218,11 +243,15 @@ TEST_F(MainTimerTest, ThrowingHandlerSubscribedThroughTheBaseEventDoesNotStopThe
 TEST_F(MainTimerTest, ThrowingCallIsLoggedRemovedAndTheNextDueCallStillRuns) {
   const DateTime past = LocalNow() - TimeSpan::FromSeconds(1);
   int throws = 0;
-  timer.Subscribe(1, [&] {
-    ++throws;
-    throw std::logic_error("broken call");
-  }, past);
-  timer.Subscribe(2, [&] { calls.push_back("two"); }, past);
+  timer.Subscribe(
+      1,
+      [&] {
+        ++throws;
+        throw std::logic_error("broken call");
+      },
+      past);
+  timer.Subscribe(
+      2, [&] { calls.push_back("two"); }, past);
   Step(0.016);
   EXPECT_EQ(calls, (std::vector<std::string>{"two"}));
   EXPECT_EQ(logged, (std::vector<std::string>{"exception: std::logic_error: broken call"}));
@@ -233,7 +262,8 @@ TEST_F(MainTimerTest, ThrowingCallIsLoggedRemovedAndTheNextDueCallStillRuns) {
 
 TEST_F(MainTimerTest, CallsSubscribedBeforeInitializeAreKept) {
   MainTimer early([this] { return delta; });
-  early.Subscribe(1, [&] { calls.push_back("early"); }, LocalNow() - TimeSpan::FromSeconds(1));
+  early.Subscribe(
+      1, [&] { calls.push_back("early"); }, LocalNow() - TimeSpan::FromSeconds(1));
   early.Initialize();
   early.Tick();
   EXPECT_EQ(calls, (std::vector<std::string>{"early"}));

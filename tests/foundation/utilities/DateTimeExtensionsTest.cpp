@@ -54,9 +54,11 @@ TEST(DateTimeExtensions, DatesToStampsCountFromTheEpochOfTheirOwnKindTruncatingT
     EXPECT_EQ(DateTimeExtensions::DateTimeToUnixTimeStamp(c.date), c.seconds) << c.date.ToString();
     EXPECT_EQ(DateTimeExtensions::DateTimeToJavaTimeStamp(c.date), c.milliseconds) << c.date.ToString();
   }
-  const DateTime fine = DateTime(2026, 5, 1, 8, 30, 0, 0, DateTimeKind::Utc) + engine::TimeSpan(9999);  // 0.9999 ms
-  EXPECT_EQ(DateTimeExtensions::DateTimeToJavaTimeStamp(fine),
-            DateTimeExtensions::DateTimeToJavaTimeStamp(DateTime(2026, 5, 1, 8, 30, 0, 0, DateTimeKind::Utc)));
+  const DateTime fine =
+      DateTime(2026, 5, 1, 8, 30, 0, 0, DateTimeKind::Utc) + engine::TimeSpan(9999);  // 0.9999 ms
+  EXPECT_EQ(
+      DateTimeExtensions::DateTimeToJavaTimeStamp(fine),
+      DateTimeExtensions::DateTimeToJavaTimeStamp(DateTime(2026, 5, 1, 8, 30, 0, 0, DateTimeKind::Utc)));
 }
 
 }  // namespace

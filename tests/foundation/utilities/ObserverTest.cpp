@@ -51,8 +51,8 @@ TEST(AObservable, ObserversChangingTheListDuringANotification) {
   std::vector<std::string> log;
   View a("a", log), b("b", log), c("c", log), added("added", log);
   a.onUpdate = [&] {
-    wallet.RemoveObserver(&a);  // itself
-    wallet.RemoveObserver(&b);  // one not yet reached: skipped in this pass
+    wallet.RemoveObserver(&a);   // itself
+    wallet.RemoveObserver(&b);   // one not yet reached: skipped in this pass
     wallet.AddObserver(&added);  // first notified by the next pass
   };
   wallet.AddObserver(&a);

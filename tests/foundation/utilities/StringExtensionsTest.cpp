@@ -22,11 +22,20 @@ TEST(ToColor, ReadsHtmlHexWithOrWithoutHashAndFallsBackToWhite) {
   };
   const Color32 white(255, 255, 255, 255);
   const Case cases[] = {
-      {"FF0000", {255, 0, 0, 255}},  {"#FF0000", {255, 0, 0, 255}}, {"#f00", {255, 0, 0, 255}},
-      {"0f08", {0, 255, 0, 136}},     {"#00ff0080", {0, 255, 0, 128}}, {"#123456", {0x12, 0x34, 0x56, 255}},
-      {"red", white},                 {"", white},                     {"#", white},
-      {"#12345", white},              {"#GG0000", white},              {"##FF0000", white},
-      {" #FF0000", white},            {"#FF0000FF00", white},
+      {"FF0000", {255, 0, 0, 255}},
+      {"#FF0000", {255, 0, 0, 255}},
+      {"#f00", {255, 0, 0, 255}},
+      {"0f08", {0, 255, 0, 136}},
+      {"#00ff0080", {0, 255, 0, 128}},
+      {"#123456", {0x12, 0x34, 0x56, 255}},
+      {"red", white},
+      {"", white},
+      {"#", white},
+      {"#12345", white},
+      {"#GG0000", white},
+      {"##FF0000", white},
+      {" #FF0000", white},
+      {"#FF0000FF00", white},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StringExtensions::ToColor32(c.text), c.expected) << c.text;
@@ -43,11 +52,21 @@ TEST(ToCurrencyType, ReadsTheExactWordsOnly) {
     std::optional<CurrencyType> expected;
   };
   const Case cases[] = {
-      {"undo", CurrencyType::Back},     {"hint", CurrencyType::Hint},   {"shuffle", CurrencyType::Shuffle},
-      {"ticket", CurrencyType::Coin},   {"wheel", CurrencyType::Wheel}, {"lottery", CurrencyType::Loto},
-      {"slot", CurrencyType::Slot},     {"memo", CurrencyType::Memo},   {"slot_x2", CurrencyType::SlotX2},
-      {"Hint", std::nullopt},           {"coin", std::nullopt},         {"chest", std::nullopt},
-      {"card", std::nullopt},           {"switch", std::nullopt},       {" hint", std::nullopt},
+      {"undo", CurrencyType::Back},
+      {"hint", CurrencyType::Hint},
+      {"shuffle", CurrencyType::Shuffle},
+      {"ticket", CurrencyType::Coin},
+      {"wheel", CurrencyType::Wheel},
+      {"lottery", CurrencyType::Loto},
+      {"slot", CurrencyType::Slot},
+      {"memo", CurrencyType::Memo},
+      {"slot_x2", CurrencyType::SlotX2},
+      {"Hint", std::nullopt},
+      {"coin", std::nullopt},
+      {"chest", std::nullopt},
+      {"card", std::nullopt},
+      {"switch", std::nullopt},
+      {" hint", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(StringExtensions::ToCurrencyType(c.text), c.expected) << c.text;
@@ -59,10 +78,17 @@ TEST(ParseDayOfWeek, ReadsEnglishNamesTrimmedInAnyCase) {
     std::optional<DayOfWeek> expected;
   };
   const Case cases[] = {
-      {" Monday ", DayOfWeek::Monday},   {"sunday", DayOfWeek::Sunday},     {"TUESDAY", DayOfWeek::Tuesday},
-      {"Wednesday", DayOfWeek::Wednesday}, {"\tthursday\n", DayOfWeek::Thursday}, {"Friday", DayOfWeek::Friday},
-      {"saturday", DayOfWeek::Saturday}, {"mon", std::nullopt},             {"", std::nullopt},
-      {"mon day", std::nullopt},         {"sundays", std::nullopt},
+      {" Monday ", DayOfWeek::Monday},
+      {"sunday", DayOfWeek::Sunday},
+      {"TUESDAY", DayOfWeek::Tuesday},
+      {"Wednesday", DayOfWeek::Wednesday},
+      {"\tthursday\n", DayOfWeek::Thursday},
+      {"Friday", DayOfWeek::Friday},
+      {"saturday", DayOfWeek::Saturday},
+      {"mon", std::nullopt},
+      {"", std::nullopt},
+      {"mon day", std::nullopt},
+      {"sundays", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StringExtensions::TryParseDayOfWeek(c.text), c.expected) << c.text;
@@ -81,9 +107,9 @@ TEST(CutFloat, KeepsDigitsAndPointsAndReadsTheInvariantFormat) {
     float value;
   };
   const Case cases[] = {
-      {"x1.5y", "1.5", 1.5f}, {"v 12 coins", "12", 12.0f}, {"-3,25", "325", 325.0f},
-      {"1.2.3", "1.2.3", 0.0f}, {"abc", "", 0.0f},        {"", "", 0.0f},
-      {".5", ".5", 0.5f},     {"2e3", "23", 23.0f},
+      {"x1.5y", "1.5", 1.5f},   {"v 12 coins", "12", 12.0f}, {"-3,25", "325", 325.0f},
+      {"1.2.3", "1.2.3", 0.0f}, {"abc", "", 0.0f},           {"", "", 0.0f},
+      {".5", ".5", 0.5f},       {"2e3", "23", 23.0f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StringExtensions::CutFloatString(c.text), c.cut) << c.text;
@@ -117,9 +143,9 @@ TEST(ToIntDictionary, ReadsPairsAndSkipsEverythingElse) {
       {"", {}},
       {"1-0,2-1,3-4,4-7,5-10", {{1, 0}, {2, 1}, {3, 4}, {4, 7}, {5, 10}}},  // default of "themes"
       {" 1 - +2 ", {{1, 2}}},
-      {"-1-2", {}},                   // no negative numbers
+      {"-1-2", {}},  // no negative numbers
       {"1-2,,3-4,", {{1, 2}, {3, 4}}},
-      {"1-x,1-2", {{1, 2}}},          // a skipped item does not take its key
+      {"1-x,1-2", {{1, 2}}},  // a skipped item does not take its key
       {"99999999999-1,2-1.5,3-", {}},
       {"0x1-2,1e2-3", {}},
   };
@@ -150,19 +176,20 @@ TEST(ToFloatDictionary, ReadsInvariantFloats) {
 TEST(ToListCurrencies, KeepsOrderAndRepeatsAndDropsNonIntegers) {
   using Pair = std::pair<CurrencyType, int>;
   // Default of "mg_memo_reward": "3-0.25" and "3-0.50" are dropped.
-  EXPECT_EQ(StringExtensions::ToListCurrencies("0-1,0-2,1-1,1-2,2-1,2-2,3-0.25,3-0.50,3-1,4-1,5-1,6-1,9-1,10-1"),
-            (std::vector<Pair>{{CurrencyType::Back, 1},
-                               {CurrencyType::Back, 2},
-                               {CurrencyType::Hint, 1},
-                               {CurrencyType::Hint, 2},
-                               {CurrencyType::Shuffle, 1},
-                               {CurrencyType::Shuffle, 2},
-                               {CurrencyType::Coin, 1},
-                               {CurrencyType::Wheel, 1},
-                               {CurrencyType::Loto, 1},
-                               {CurrencyType::Slot, 1},
-                               {CurrencyType::Chest, 1},
-                               {CurrencyType::Card, 1}}));
+  EXPECT_EQ(
+      StringExtensions::ToListCurrencies("0-1,0-2,1-1,1-2,2-1,2-2,3-0.25,3-0.50,3-1,4-1,5-1,6-1,9-1,10-1"),
+      (std::vector<Pair>{{CurrencyType::Back, 1},
+                         {CurrencyType::Back, 2},
+                         {CurrencyType::Hint, 1},
+                         {CurrencyType::Hint, 2},
+                         {CurrencyType::Shuffle, 1},
+                         {CurrencyType::Shuffle, 2},
+                         {CurrencyType::Coin, 1},
+                         {CurrencyType::Wheel, 1},
+                         {CurrencyType::Loto, 1},
+                         {CurrencyType::Slot, 1},
+                         {CurrencyType::Chest, 1},
+                         {CurrencyType::Card, 1}}));
   const auto unknown = StringExtensions::ToListCurrencies("42-3,hint-1,1-1-1");
   ASSERT_EQ(unknown.size(), 1u);
   EXPECT_EQ(static_cast<int>(unknown[0].first), 42);  // not checked against the known values
@@ -173,10 +200,14 @@ TEST(ToListCurrencies, KeepsOrderAndRepeatsAndDropsNonIntegers) {
 TEST(DictionaryToJsonString, WritesOneLineWithTextsQuoted) {
   EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<std::string, int>{{"a", 1}, {"b", 2}}),
             "{ \"a\": 1, \"b\": 2}");
-  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<int, std::string>{{7, "x\"y"}}), "{ 7: \"x\"y\"}");
-  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<int, float>{{1, 0.5f}, {2, 0.1f}}), "{ 1: 0.5, 2: 0.1}");
-  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<std::string, bool>{{"on", true}}), "{ \"on\": True}");
-  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<CurrencyType, int>{{CurrencyType::Coin, 5}}), "{ 3: 5}");
+  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<int, std::string>{{7, "x\"y"}}),
+            "{ 7: \"x\"y\"}");
+  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<int, float>{{1, 0.5f}, {2, 0.1f}}),
+            "{ 1: 0.5, 2: 0.1}");
+  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<std::string, bool>{{"on", true}}),
+            "{ \"on\": True}");
+  EXPECT_EQ(StringExtensions::DictionaryToJsonString(std::map<CurrencyType, int>{{CurrencyType::Coin, 5}}),
+            "{ 3: 5}");
   EXPECT_EQ(StringExtensions::DictionaryToJsonString(
                 std::map<std::string, std::optional<int>>{{"gone", std::nullopt}, {"here", 4}}),
             "{ \"gone\": null, \"here\": 4}");

@@ -9,7 +9,8 @@
 namespace {
 
 TEST(UriExtensions, SplitsSchemeHostPathQueryAndFragment) {
-  const UriParts parts = UriExtensions::Split("https://user@zendalo.page.link:8080/card/share?id=5&x=%20#top");
+  const UriParts parts =
+      UriExtensions::Split("https://user@zendalo.page.link:8080/card/share?id=5&x=%20#top");
   EXPECT_EQ(parts.Scheme, "https");
   EXPECT_EQ(parts.Host, "user@zendalo.page.link:8080");
   EXPECT_EQ(parts.Path, "/card/share");
