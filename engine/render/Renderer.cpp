@@ -1,0 +1,147 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/PngFile.h"
+
+namespace engine {
+
+SurfacePtr CreateRgbaSurface(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) {
+    SDL_FillRect(s, nullptr, 0);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  }
+  return SurfacePtr(s);
+}
+
+Renderer::~Renderer() {
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_surface) SDL_FreeSurface(_surface);
+}
+
+std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> out(new Renderer());
+  out->_renderer = r;
+  out->_surface = surface;
+  out->_width = width;
+  out->_height = height;
+  out->_software = true;
+  out->_name = "software";
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool preferAccelerated) {
+  if (!window) return nullptr;
+  SDL_Renderer* r = nullptr;
+  if (preferAccelerated) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) return nullptr;
+  std::unique_ptr<Renderer> out(new Renderer());
+  out->_renderer = r;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) == 0) {
+    out->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    out->_name = info.name ? info.name : "";
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  out->RefreshSize();
+  return out;
+}
+
+void Renderer::RefreshSize() {
+  if (_surface) return;
+  SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+}
+
+void Renderer::Clear(Color32 c) {
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(_renderer);
+  _drawCalls = 0;
+}
+
+void Renderer::Present() { SDL_RenderPresent(_renderer); }
+
+std::unique_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) const {
+  if (!surface) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return std::make_unique<Texture>(t, surface->w, surface->h);
+}
+
+void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Color32 tint) {
+  if (tint.a == 0 || target.w <= 0 || target.h <= 0) return;
+  ++_drawCalls;
+  if (!texture) {
+    FillRect(target, tint);
+    return;
+  }
+  SDL_Texture* t = texture->Native();
+  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t, tint.a);
+  SDL_RenderCopyF(_renderer, t, source, &target);
+}
+
+void Renderer::DrawQuad(const Texture* texture, const Vector2 corners[4], const Vector2 uv[4], Color32 tint) {
+  if (tint.a == 0) return;
+  SDL_Vertex v[4];
+  const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = SDL_FPoint{corners[i].x, corners[i].y};
+    v[i].color = c;
+    v[i].tex_coord = SDL_FPoint{uv[i].x, uv[i].y};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  DrawTriangles(texture, v, 4, kIndices, 6);
+}
+
+void Renderer::DrawTriangles(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount) {
+  ++_drawCalls;
+  SDL_Texture* t = texture ? texture->Native() : nullptr;
+  if (t) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+  }
+  SDL_RenderGeometry(_renderer, t, vertices, vertexCount, indices, indexCount);
+}
+
+void Renderer::FillRect(const SDL_FRect& target, Color32 c) {
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(_renderer, &target);
+}
+
+void Renderer::SetClip(const SDL_Rect* clip) { SDL_RenderSetClipRect(_renderer, clip); }
+
+bool Renderer::ReadPixels(std::vector<Color32>& out) const {
+  out.resize(static_cast<size_t>(_width) * _height);
+  return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), _width * 4) == 0;
+}
+
+Color32 Renderer::ReadPixel(int x, int y) const {
+  Color32 c{0, 0, 0, 0};
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return c;
+  SDL_Rect r{x, y, 1, 1};
+  SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, &c, 4);
+  return c;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+  RgbaImage image;
+  image.width = _width;
+  image.height = _height;
+  if (!ReadPixels(image.pixels)) return false;
+  return WritePng(path, image);
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The one drawing surface of the game over SDL_Renderer. The window uses the accelerated renderer
+// where there is one; tests and screenshots use the software renderer on a memory surface, which
+// needs no display. Coordinates are screen pixels, y down.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Renderer {
+ public:
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // A software renderer drawing into a width x height memory surface. Null when SDL refuses.
+  static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
+  // A renderer for a window: accelerated when available (and wanted), software otherwise.
+  static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool preferAccelerated = true);
+
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+  bool IsSoftware() const { return _software; }
+  const std::string& Name() const { return _name; }
+  SDL_Renderer* Native() const { return _renderer; }
+  // The memory surface of a software renderer; null for a window.
+  SDL_Surface* Surface() const { return _surface; }
+  // Re-reads the output size (after a window resize).
+  void RefreshSize();
+
+  void Clear(Color32 color);
+  void Present();
+
+  std::unique_ptr<Texture> CreateTexture(SDL_Surface* surface) const;
+
+  // One textured (or, with a null texture, flat) axis-aligned rectangle.
+  void DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Color32 tint);
+  // A textured quad with any orientation: corners in the order top-left, top-right, bottom-right,
+  // bottom-left; uv the matching texture coordinates 0..1.
+  void DrawQuad(const Texture* texture, const Vector2 corners[4], const Vector2 uv[4], Color32 tint);
+  // Raw triangles (radial fills, soft shapes).
+  void DrawTriangles(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount);
+  void FillRect(const SDL_FRect& target, Color32 color);
+
+  // Limits drawing to a rectangle; null clears the limit.
+  void SetClip(const SDL_Rect* clip);
+
+  // Pixels of the current output as RGBA bytes, rows top to bottom. Empty on failure.
+  bool ReadPixels(std::vector<Color32>& out) const;
+  Color32 ReadPixel(int x, int y) const;
+  // Writes the current output as a PNG file (atomically).
+  bool SaveScreenshot(const std::string& path) const;
+
+  // Drawing calls since the last Clear (for benchmarks and the gallery's overlay).
+  int DrawCalls() const { return _drawCalls; }
+
+ private:
+  Renderer() = default;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Surface* _surface = nullptr;  // owned, software only
+  int _width = 0;
+  int _height = 0;
+  bool _software = false;
+  std::string _name;
+  int _drawCalls = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Rich-text layout for labels: a small markup subset (<color=#RRGGBB[AA]>, <b>, <link=id> or
+// <link="id">, <br>), upper-casing, wrapping at spaces (and inside words that are wider than the
+// line), nine-way alignment, and the hit rectangles of link spans. Emoji are split into their own
+// runs, drawn by the colour emoji font. Pure layout: measuring goes through TextMeasurer.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/ui/Layout.h"
+
+namespace engine {
+
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  // Advance of a run of text in pixels at a pixel size.
+  virtual float Width(std::string_view utf8, bool bold, int pixelSize) = 0;
+  virtual float LineHeight(int pixelSize) = 0;
+  // Whether the emoji font draws this code point (else the text font does).
+  virtual bool IsEmoji(char32_t codePoint) = 0;
+  // Advance of one emoji at a pixel size.
+  virtual float EmojiWidth(int pixelSize) = 0;
+};
+
+struct TextStyle {
+  float fontSize = 36;  // canvas units
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  bool upperCase = false;
+  bool richText = true;
+  bool bold = false;
+  float lineSpacing = 0;  // extra space between lines, in hundredths of the font size
+};
+
+struct TextRun {
+  std::string text;
+  bool bold = false;
+  bool emoji = false;
+  bool hasColor = false;
+  Color color = Color::White();
+  int link = -1;
+  int line = 0;
+  // Local rectangle of the run (label space, y up).
+  Rect rect;
+};
+
+struct TextLink {
+  std::string id;
+  std::vector<Rect> boxes;  // one per line the link spans, label space
+};
+
+struct TextLayoutResult {
+  std::vector<TextRun> runs;
+  std::vector<TextLink> links;
+  int lineCount = 0;
+  Vector2 size;  // of the text block, canvas units
+  void Clear() {
+    runs.clear();
+    links.clear();
+    lineCount = 0;
+    size = {};
+  }
+};
+
+// Lays out markup inside a local rectangle. pixelScale is screen pixels per canvas unit: glyphs are
+// measured at fontSize * pixelScale pixels and positions come back in canvas units.
+void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rect, float pixelScale,
+                TextMeasurer& measurer, TextLayoutResult& out);
+
+// Upper-cases ASCII, Latin-1, Greek and Cyrillic letters; other characters stay.
+std::string ToUpperText(std::string_view utf8);
+// Parses "#RGB", "#RRGGBB", "#RRGGBBAA" (and a few colour names); false when it does not parse.
+bool ParseMarkupColor(std::string_view text, Color& out);
+// The text without markup (what a player reads).
+std::string StripMarkup(std::string_view markup);
+
+}  // namespace engine
