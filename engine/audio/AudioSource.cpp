@@ -4,6 +4,13 @@
 
 namespace engine {
 
+void AudioSource::SetClip(AudioClipId clip) {
+  if (clip == _clip) return;
+  if (_voice != 0) _system.Device().StopVoice(_voice);
+  _voice = 0;
+  _clip = clip;
+}
+
 void AudioSource::SetVolume(float volume) {
   _volume = std::clamp(volume, 0.0f, 1.0f);
   ApplyVolume();
@@ -53,6 +60,10 @@ void AudioSource::PlayOneShot(AudioClipId clip) {
 bool AudioSource::IsPlaying() const {
   const IAudioDevice& device = _system.Device();
   return _voice != 0 && device.IsVoiceActive(_voice) && !device.IsVoicePaused(_voice);
+}
+
+bool AudioSource::IsPaused() const {
+  return _voice != 0 && _system.Device().IsVoicePaused(_voice);
 }
 
 size_t AudioSource::ActiveOneShots() const {

@@ -16,7 +16,8 @@ class AudioSource {
   AudioSource& operator=(const AudioSource&) = delete;
 
   AudioClipId Clip() const { return _clip; }
-  void SetClip(AudioClipId clip) { _clip = clip; }
+  // A new clip ends what the own voice was playing (one-shots go on).
+  void SetClip(AudioClipId clip);
   float Volume() const { return _volume; }
   void SetVolume(float volume);
   bool Mute() const { return _mute; }
@@ -35,6 +36,8 @@ class AudioSource {
   void PlayOneShot(AudioClipId clip);
   // The own voice is playing and not paused.
   bool IsPlaying() const;
+  // The own voice is paused and can be resumed.
+  bool IsPaused() const;
   size_t ActiveOneShots() const;
 
  private:
