@@ -21,25 +21,25 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Opens and sets up one database; null with the reason on failure.
-sqlite3* OpenDb(const std::string& path, bool inMemory, std::string& error) {
+// Opens and sets up one database; null with the reason and SQLite's code on failure.
+sqlite3* OpenDb(const std::string& path, bool inMemory, std::string& error, int& code) {
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(inMemory ? ":memory:" : path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  code = sqlite3_open_v2(inMemory ? ":memory:" : path.c_str(), &db, flags, nullptr);
+  if (code != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, 2000);
   // NORMAL in WAL mode: a commit survives the process dying; Save() checkpoints for power cuts.
-  bool ok = (inMemory || Exec(db, "PRAGMA journal_mode=WAL")) && Exec(db, "PRAGMA synchronous=NORMAL") &&
-            Exec(db, kSchema);
-  if (ok && !inMemory) {
-    // Reading the table proves the file is a store and not something else under that name.
-    ok = Exec(db, "SELECT count(*) FROM prefs");
-  }
+  // A file system without WAL support keeps the default journal, which is just slower.
+  if (!inMemory) Exec(db, "PRAGMA journal_mode=WAL");
+  bool ok = Exec(db, "PRAGMA synchronous=NORMAL") && Exec(db, kSchema);
+  // Reading the table proves the file is a store and not something else under that name.
+  if (ok && !inMemory) ok = Exec(db, "SELECT count(*) FROM prefs");
   if (!ok) {
+    code = sqlite3_errcode(db);
     error = sqlite3_errmsg(db);
     sqlite3_close(db);
     return nullptr;
@@ -65,14 +65,17 @@ PrefsStore::~PrefsStore() {
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& filePath, std::string* error) {
   std::string reason;
+  int code = SQLITE_OK;
   FileIO::CreateDirectories(FileIO::ParentOf(filePath));
-  sqlite3* db = OpenDb(filePath, false, reason);
-  if (!db && FileIO::IsFile(filePath)) {
+  sqlite3* db = OpenDb(filePath, false, reason, code);
+  // Only a file that is not a store (or a broken one) is set aside; a busy or unreadable one is
+  // left alone, so a passing problem never costs the player's settings.
+  if (!db && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) && FileIO::IsFile(filePath)) {
     // Keep the damaged file for inspection rather than losing the game's start.
     std::rename(filePath.c_str(), (filePath + ".damaged").c_str());
-    FileIO::Delete(filePath + "-wal");
+    std::rename((filePath + "-wal").c_str(), (filePath + ".damaged-wal").c_str());
     FileIO::Delete(filePath + "-shm");
-    db = OpenDb(filePath, false, reason);
+    db = OpenDb(filePath, false, reason, code);
   }
   if (!db) {
     if (error) *error = reason;
@@ -88,7 +91,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& filePath, std::s
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
   std::string reason;
-  sqlite3* db = OpenDb({}, true, reason);
+  int code = SQLITE_OK;
+  sqlite3* db = OpenDb({}, true, reason, code);
   if (!db) return nullptr;
   std::unique_ptr<PrefsStore> store(new PrefsStore(db, {}));
   if (!store->Prepare()) return nullptr;
