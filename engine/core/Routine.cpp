@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/ExceptionReport.h"
@@ -39,6 +40,7 @@ uint32_t RoutineHost::Allocate(Routine::Handle handle) {
     _entries.emplace_back();
   }
   Entry& e = _entries[slot];
+  _order.push_back(Ref{slot, e.generation});
   e.handle = handle;
   e.wait = {};
   e.parent = -1;
@@ -188,6 +190,9 @@ void RoutineHost::Finish(uint32_t slot, int wakeMode) {
   }
 }
 
+// Deadlines are sums of doubles: a nanosecond of slack keeps "10 ms after 35 ms" due at 45 ms.
+constexpr double kTimeSlack = 1e-9;
+
 bool RoutineHost::IsDue(const Entry& e, const FrameClock& clock, bool endOfFrame) const {
   using Kind = RoutineWait::Kind;
   if (endOfFrame) return e.wait.kind == Kind::EndOfFrame && clock.FrameCount() >= e.frame;
@@ -197,23 +202,26 @@ bool RoutineHost::IsDue(const Entry& e, const FrameClock& clock, bool endOfFrame
     case Kind::Ready: return true;
     case Kind::Poll: return laterFrame && e.wait.test(e.wait.context);
     case Kind::GameTime:
-      return laterFrame && (clock.Time() >= e.wait.seconds || (e.wait.test && e.wait.test(e.wait.context)));
+      return laterFrame && (clock.Time() >= e.wait.seconds - kTimeSlack || (e.wait.test && e.wait.test(e.wait.context)));
     case Kind::RealTime:
       return laterFrame &&
-             (clock.RealtimeSinceStartup() >= e.wait.seconds || (e.wait.test && e.wait.test(e.wait.context)));
+             (clock.RealtimeSinceStartup() >= e.wait.seconds - kTimeSlack || (e.wait.test && e.wait.test(e.wait.context)));
     default: return false;
   }
 }
 
 void RoutineHost::RunPass(bool endOfFrame) {
   const FrameClock& clock = _loop.Clock();
-  // Routines started during the pass wait at least until the next one.
-  const size_t count = _entries.size();
-  for (uint32_t slot = 0; slot < count; ++slot) {
-    const Entry& e = _entries[slot];
-    if (!e.handle || e.running) continue;
-    if (IsDue(e, clock, endOfFrame)) Resume(slot);
+  // In start order; routines started during the pass wait at least until the next one.
+  const size_t count = _order.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Ref ref = _order[i];
+    if (!IsLive(ref.slot, ref.generation)) continue;
+    const Entry& e = _entries[ref.slot];
+    if (!e.running && IsDue(e, clock, endOfFrame)) Resume(ref.slot);
   }
+  // Forget ended routines (in place: no allocation).
+  std::erase_if(_order, [this](const Ref& r) { return !IsLive(r.slot, r.generation); });
   if (endOfFrame) return;
   // Tell the backend when the next frame is needed by the routines still waiting.
   for (const Entry& e : _entries) {

@@ -157,9 +157,14 @@ class RoutineHost {
   bool IsDue(const Entry& e, const FrameClock& clock, bool endOfFrame) const;
   void RunPass(bool endOfFrame);
 
+  struct Ref {
+    uint32_t slot;
+    uint32_t generation;
+  };
   FrameLoop& _loop;
   Lifetime _lifetime;
   std::vector<Entry> _entries;
+  std::vector<Ref> _order;  // live routines in start order (ended ones are swept after each pass)
   std::vector<uint32_t> _free;
   size_t _running = 0;
   int64_t _current = -1;
