@@ -61,16 +61,20 @@ std::string FormatArg::ToText(std::string_view spec) const {
           if (kind == 'F' || kind == 'N') {
             std::string text = std::to_string(v);
             int decimals = precision < 0 ? 2 : precision;
-            if (decimals > 0) text += "." + std::string(static_cast<size_t>(decimals), '0');
+            if (decimals > 0) {
+              text.push_back('.');
+              text.append(static_cast<size_t>(decimals), '0');
+            }
             return text;
           }
           std::string text = std::to_string(v);
           if (kind == 'D' && precision > 0) {
-            bool negative = !text.empty() && text[0] == '-';
-            std::string digits = negative ? text.substr(1) : text;
-            if (digits.size() < static_cast<size_t>(precision))
-              digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-            return negative ? "-" + digits : digits;
+            const bool negative = !text.empty() && text[0] == '-';
+            const size_t digits = text.size() - (negative ? 1 : 0);
+            if (digits < static_cast<size_t>(precision)) {
+              text.insert(negative ? 1 : 0, static_cast<size_t>(precision) - digits, '0');
+            }
+            return text;
           }
           return text;
         }
