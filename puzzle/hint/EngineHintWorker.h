@@ -1,7 +1,8 @@
 #pragma once
 // The hint search on the game's thread pool, with results handed to the main thread through the
 // dispatcher. ClearPending makes queued searches that have not started yet skip their work, as
-// clearing the hint's call queue does.
+// clearing the hint's call queue does. A search still running when this worker is destroyed
+// finishes on its own copies and its result is dropped.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,18 +15,26 @@
 class EngineHintWorker final : public IHintWorker {
  public:
   EngineHintWorker(engine::ThreadPool& pool, engine::MainThreadDispatcher& dispatcher);
+  ~EngineHintWorker() override;
+  EngineHintWorker(const EngineHintWorker&) = delete;
+  EngineHintWorker& operator=(const EngineHintWorker&) = delete;
 
   void ClearPending() override;
-  void RunOnWorker(std::function<void()> work) override;
-  void RunOnMainThread(std::function<void()> action) override;
+  void Run(WorkerStep search) override;
 
   // Waits for the search queued last; false when it did not end within the timeout.
   bool WaitForLast(double seconds) const;
 
  private:
+  // What running jobs share with the worker; the dispatcher is cleared when the worker goes.
+  struct Link {
+    std::mutex mutex;
+    engine::MainThreadDispatcher* dispatcher = nullptr;
+    std::atomic<uint64_t> generation{0};
+  };
+
   engine::ThreadPool& _pool;
-  engine::MainThreadDispatcher& _dispatcher;
-  std::shared_ptr<std::atomic<uint64_t>> _generation = std::make_shared<std::atomic<uint64_t>>(0);
+  std::shared_ptr<Link> _link;
   mutable std::mutex _mutex;
   engine::Task _last;
 };

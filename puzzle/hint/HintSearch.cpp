@@ -15,21 +15,20 @@ void HintSearch::Request(const Field& field, const IFieldBlocksController& block
   std::shared_ptr<Field> copy = field.GetCopy();
   std::shared_ptr<IFieldBlocksController> clone = blocks.GetClone(*copy);
   std::weak_ptr<State> weak = _state;
-  IHintWorker* worker = &_worker;
   auto handler = std::make_shared<ResultHandler>(std::move(onResult));
 
-  _worker.RunOnWorker([copy, clone, foundMatches, request, weak, worker, handler] {
+  _worker.Run([copy, clone, foundMatches, request, weak, handler]() -> IHintWorker::MainThreadStep {
     MoveFinder finder(*copy, clone.get());
     std::shared_ptr<Cell> found;
     if (auto move = finder.CalculateMoves(foundMatches)) {
       move->Cell->space = Cell::Space::Field;
       found = move->Cell->GetCopy();
     }
-    worker->RunOnMainThread([found, request, weak, handler] {
+    return [found, request, weak, handler] {
       auto state = weak.lock();
       if (!state || state->latest != request || !*handler) return;
       (*handler)(found ? found->GetCopy() : nullptr);
-    });
+    };
   });
 }
 
@@ -53,17 +52,16 @@ void ThreadHintWorker::ClearPending() {
   _idle.notify_all();
 }
 
-void ThreadHintWorker::RunOnWorker(std::function<void()> work) {
+void ThreadHintWorker::Run(WorkerStep search) {
   {
     std::lock_guard lock(_mutex);
-    _work.push_back(std::move(work));
+    _work.push_back([this, search = std::move(search)] {
+      MainThreadStep step = search();
+      std::lock_guard inner(_mutex);
+      if (step) _main.push_back(std::move(step));
+    });
   }
   _wake.notify_one();
-}
-
-void ThreadHintWorker::RunOnMainThread(std::function<void()> action) {
-  std::lock_guard lock(_mutex);
-  _main.push_back(std::move(action));
 }
 
 size_t ThreadHintWorker::DrainMainThread() {

@@ -14,16 +14,18 @@
 #include "puzzle/blocks/IFieldBlocksController.h"
 #include "puzzle/model/Field.h"
 
-// Where the two steps of a search run. The game's worker queue and main-thread hand-off adapt
-// to this; ThreadHintWorker is a self-contained stand-in.
+// Where the two steps of a search run: the search on a worker thread, then the action it returns
+// on the main thread. The job owns everything it touches, so a worker may outlive the search that
+// queued it. EngineHintWorker runs on the game's pool; ThreadHintWorker is self-contained.
 class IHintWorker {
  public:
+  using MainThreadStep = std::function<void()>;
+  using WorkerStep = std::function<MainThreadStep()>;
+
   virtual ~IHintWorker() = default;
   // Drops queued work that has not started (a newer search replaces it).
   virtual void ClearPending() = 0;
-  virtual void RunOnWorker(std::function<void()> work) = 0;
-  // Called from the worker; the action runs later on the main thread.
-  virtual void RunOnMainThread(std::function<void()> action) = 0;
+  virtual void Run(WorkerStep search) = 0;
 };
 
 class HintSearch {
@@ -58,8 +60,7 @@ class ThreadHintWorker final : public IHintWorker {
   ~ThreadHintWorker() override;
 
   void ClearPending() override;
-  void RunOnWorker(std::function<void()> work) override;
-  void RunOnMainThread(std::function<void()> action) override;
+  void Run(WorkerStep search) override;
 
   // Main thread: runs the actions handed over so far; returns how many ran.
   size_t DrainMainThread();

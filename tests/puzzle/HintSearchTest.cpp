@@ -13,8 +13,9 @@ namespace {
 class ManualWorker final : public IHintWorker {
  public:
   void ClearPending() override { work.clear(); }
-  void RunOnWorker(std::function<void()> job) override { work.push_back(std::move(job)); }
-  void RunOnMainThread(std::function<void()> action) override { main.push_back(std::move(action)); }
+  void Run(WorkerStep search) override {
+    work.push_back([this, search = std::move(search)] { main.push_back(search()); });
+  }
   void RunWork() {
     while (!work.empty()) {
       auto job = std::move(work.front());

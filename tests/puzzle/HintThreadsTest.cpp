@@ -74,4 +74,20 @@ TEST(HintThreads, PicksWhileSearchesRunOnTheGamePool) {
   pool.Shutdown();
 }
 
+TEST(HintThreads, WorkerGoneWhileASearchRuns) {
+  OnlyUpBlocksController blocks;
+  auto field = DealtBoard(blocks);
+  engine::ThreadPool pool(2);
+  engine::MainThreadDispatcher dispatcher;
+  int answered = 0;
+  {
+    EngineHintWorker worker(pool, dispatcher);
+    HintSearch search(worker);
+    for (int i = 0; i < 20; ++i) search.Request(*field, blocks, 3, [&](std::unique_ptr<Cell>) { ++answered; });
+  }
+  pool.Shutdown();  // the searches in flight end on their own copies
+  dispatcher.Drain();
+  EXPECT_EQ(answered, 0);
+}
+
 }  // namespace
