@@ -1,0 +1,3 @@
+#pragma once
+// Heap allocations made by this program so far (global operator new is replaced in CountingNew.cpp).
+long long RuntimeBenchAllocations();
