@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/ThreadPool.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
+#include "puzzle/hint/AsyncCallerHintWorker.h"
 #include "puzzle/hint/EngineHintWorker.h"
 #include "puzzle/hint/HintSearch.h"
 #include "puzzle/levels/ILevelGenerator.h"
@@ -88,6 +90,50 @@ TEST(HintThreads, WorkerGoneWhileASearchRuns) {
   pool.Shutdown();  // the searches in flight end on their own copies
   dispatcher.Drain();
   EXPECT_EQ(answered, 0);
+}
+
+// Through the level controller's call queue on a runtime with a manual clock: a second request in
+// the same frame clears the first one's steps, so only the latest search runs and answers.
+TEST(HintThreads, CallQueueRunsOnlyTheLatestSearch) {
+  OnlyUpBlocksController blocks;
+  auto field = DealtBoard(blocks);
+  auto clock = std::make_unique<engine::ManualClockSource>();
+  engine::ManualClockSource* manual = clock.get();
+  engine::Runtime runtime(std::move(clock), engine::Runtime::Options{2});
+  {
+    AsyncCaller caller(true, runtime.Routines(), runtime.Pool());
+    AsyncCallerHintWorker worker(caller);
+    HintSearch search(worker);
+    int answers = 0;
+    std::unique_ptr<Cell> last;
+    auto onResult = [&](std::unique_ptr<Cell> cell) {
+      ++answers;
+      last = std::move(cell);
+    };
+    search.Request(*field, blocks, 3, onResult);
+    Cell* first = nullptr;
+    field->ForEachCell([&](const Cell& c) {
+      if (!first && c.space == Cell::Space::Field && !blocks.Blocked(c)) first = const_cast<Cell*>(&c);
+    });
+    ASSERT_NE(first, nullptr);
+    first->space = Cell::Space::Hand;  // a pick before the next search
+    search.Request(*field, blocks, 3, onResult);
+    EXPECT_EQ(caller.QueuedGroupCount(), 2u);
+
+    long long ms = 0;
+    for (int frame = 0; frame < 200000 && (answers == 0 || caller.IsActive()); ++frame) {
+      runtime.Loop().RunFrame();
+      ms += 5;
+      manual->Set(static_cast<double>(ms) / 1000.0);
+    }
+    ASSERT_EQ(answers, 1);
+    ASSERT_NE(last, nullptr);
+    Cell* match = FindEqualCell(*field, *last);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->space, Cell::Space::Field);
+    EXPECT_NE(match, first);
+  }
+  runtime.Shutdown();
 }
 
 }  // namespace
