@@ -1,8 +1,11 @@
 # Shared build rules: every target of the tree goes through these functions so that
 # warnings, sanitizers and test settings are the same everywhere.
 
-set(ZENDALO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+set(ZENDALO_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
     -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZENDALO_WARNINGS -Wshadow=local)
+endif()
 if(ZENDALO_WERROR)
   list(APPEND ZENDALO_WARNINGS -Werror)
 endif()
