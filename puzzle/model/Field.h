@@ -36,7 +36,12 @@ class Field {
   template <typename F>
   void ForEachCell(F&& visit) const {
     for (const auto& floor : _floors)
-      for (const auto& cell : floor->Cells()) visit(*cell);
+      for (const auto& cell : floor->Cells()) visit(static_cast<const Cell&>(*cell));
+  }
+  template <typename F>
+  void ForEachCell(F&& visit) {
+    for (auto& floor : _floors)
+      for (auto& cell : floor->Cells()) visit(*cell);
   }
 
   int32_t TypeCount = 0;

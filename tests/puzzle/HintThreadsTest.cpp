@@ -23,8 +23,8 @@ void PlayWhileSearching(IHintWorker& worker, Drain drain, int64_t& lastAnswered,
     const int64_t request = search.LatestRequest() + 1;
     search.Request(field, blocks, 3, [&lastAnswered, request](std::unique_ptr<Cell>) { lastAnswered = request; });
     Cell* pick = nullptr;
-    field.ForEachCell([&](const Cell& c) {
-      if (!pick && c.space == Cell::Space::Field && !blocks.Blocked(c)) pick = const_cast<Cell*>(&c);
+    field.ForEachCell([&](Cell& c) {
+      if (!pick && c.space == Cell::Space::Field && !blocks.Blocked(c)) pick = &c;
     });
     if (pick) {
       pick->space = Cell::Space::Hand;
@@ -112,8 +112,8 @@ TEST(HintThreads, CallQueueRunsOnlyTheLatestSearch) {
     };
     search.Request(*field, blocks, 3, onResult);
     Cell* first = nullptr;
-    field->ForEachCell([&](const Cell& c) {
-      if (!first && c.space == Cell::Space::Field && !blocks.Blocked(c)) first = const_cast<Cell*>(&c);
+    field->ForEachCell([&](Cell& c) {
+      if (!first && c.space == Cell::Space::Field && !blocks.Blocked(c)) first = &c;
     });
     ASSERT_NE(first, nullptr);
     first->space = Cell::Space::Hand;  // a pick before the next search

@@ -108,8 +108,8 @@ TEST(MoveFinder, AgreesWithTheClosedFormOnRandomBoards) {
     int handSize = 0;
     for (int p = 0; p < picks && handSize < 7; ++p) {
       std::vector<Cell*> freeTiles;
-      field->ForEachCell([&](const Cell& c) {
-        if (c.space == Cell::Space::Field && !blocks.Blocked(c)) freeTiles.push_back(const_cast<Cell*>(&c));
+      field->ForEachCell([&](Cell& c) {
+        if (c.space == Cell::Space::Field && !blocks.Blocked(c)) freeTiles.push_back(&c);
       });
       if (freeTiles.empty()) break;
       Cell* pick = freeTiles[static_cast<size_t>(random.Range(0, static_cast<int32_t>(freeTiles.size()) - 1))];

@@ -56,9 +56,8 @@ bool Replay(Field& field, const std::vector<std::pair<int, int>>& moves, int cap
 bool BruteForce(Field& field, const IFieldBlocksController& blocks, std::map<int32_t, int>& hand, int handSize,
                 int capacity) {
   bool any = false, won = false;
-  field.ForEachCell([&](const Cell& constCell) {
+  field.ForEachCell([&](Cell& cell) {
     if (won) return;
-    Cell& cell = const_cast<Cell&>(constCell);
     if (cell.space != Cell::Space::Field || blocks.Blocked(cell)) return;
     any = true;
     int before = hand[cell.Id];

@@ -43,7 +43,7 @@ int Check(const fs::path& path, const Options& options) {
               field->FloorCount(), field->CellCount(), field->TypeCount, field->Default3StarsSeconds,
               field->Default2StarsSeconds);
   if (!options.quiet) {
-    std::printf("free tiles (floor:index id@place):\n");
+    std::printf("free tiles (floor:index id:place):\n");
     for (size_t f = 0; f < field->FloorCount(); ++f) {
       const Floor& floor = field->GetFloor(f);
       for (size_t i = 0; i < floor.CellCount(); ++i) {
