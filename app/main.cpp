@@ -11,6 +11,7 @@
 #include "engine/core/ExceptionReport.h"
 #include "engine/core/Runtime.h"
 #include "foundation/logging/DDebug.h"
+#include "foundation/threading/CoroutineManager.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int RunWindow(const Options&) {
     return 1;
   }
   window.Run(runtime.Loop(), &runtime.Dispatcher());
+  GlobalCoroutineManager::DestroyInstance();
   runtime.Shutdown();
   return 0;
 }
@@ -40,6 +42,7 @@ int RunHeadless(const Options& options) {
   headless.frames = options.frames;
   headless.manualClock = &manual;  // deterministic 60 fps steps, as fast as the machine goes
   engine::HeadlessBackend::Run(runtime.Loop(), headless);
+  GlobalCoroutineManager::DestroyInstance();
   runtime.Shutdown();
   return 0;
 }
