@@ -16,18 +16,11 @@ constexpr float kBackOvershoot = 1.70158f;
 constexpr float kElasticPeriod = 0.3f;
 
 constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBack", "OutBack", "InOutBack",
-    "InBounce", "OutBounce", "InOutBounce",
-    "Flash", "InFlash", "OutFlash", "InOutFlash",
+    "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InElastic",  "OutElastic",  "InOutElastic", "InBack",    "OutBack",    "InOutBack",
+    "InBounce",  "OutBounce",  "InOutBounce", "Flash",        "InFlash",   "OutFlash",   "InOutFlash",
 };
 
 float OutBounce(float t) {
@@ -46,7 +39,9 @@ float OutBounce(float t) {
 }
 
 // Phase shift of an elastic curve with amplitude a (>= 1) and period p.
-float ElasticShift(float a, float p) { return p / (2 * kPi) * std::asin(1 / a); }
+float ElasticShift(float a, float p) {
+  return p / (2 * kPi) * std::asin(1 / a);
+}
 
 float InElastic(float t, float a, float p) {
   if (t <= 0) return 0;
@@ -87,16 +82,29 @@ float Pow(float x, int n) {
   return r;
 }
 
-float InOutQuad(float t) { return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2; }
+float InOutQuad(float t) {
+  return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+}
 
 }  // namespace
 
 float DefaultEaseParameter(Ease ease) {
   switch (ease) {
-    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack: return kBackOvershoot;
-    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic: return 1.0f;
-    case Ease::Flash: case Ease::InFlash: case Ease::OutFlash: case Ease::InOutFlash: return 1.0f;
-    default: return 0.0f;
+    case Ease::InBack:
+    case Ease::OutBack:
+    case Ease::InOutBack:
+      return kBackOvershoot;
+    case Ease::InElastic:
+    case Ease::OutElastic:
+    case Ease::InOutElastic:
+      return 1.0f;
+    case Ease::Flash:
+    case Ease::InFlash:
+    case Ease::OutFlash:
+    case Ease::InOutFlash:
+      return 1.0f;
+    default:
+      return 0.0f;
   }
 }
 
@@ -104,37 +112,61 @@ float EvaluateEase(Ease ease, float t, float parameter) {
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
   const float q = parameter < 0 ? DefaultEaseParameter(ease) : parameter;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return InOutQuad(t);
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - Pow(1 - t, 3);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - Pow(-2 * t + 2, 3) / 2;
-    case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: return 1 - Pow(1 - t, 4);
-    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - Pow(-2 * t + 2, 4) / 2;
-    case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: return 1 - Pow(1 - t, 5);
-    case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - Pow(-2 * t + 2, 5) / 2;
-    case Ease::InExpo: return t <= 0 ? 0 : (t >= 1 ? 1 : std::exp2(10 * t - 10));
-    case Ease::OutExpo: return t >= 1 ? 1 : (t <= 0 ? 0 : 1 - std::exp2(-10 * t));
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return InOutQuad(t);
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - Pow(1 - t, 3);
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - Pow(-2 * t + 2, 3) / 2;
+    case Ease::InQuart:
+      return t * t * t * t;
+    case Ease::OutQuart:
+      return 1 - Pow(1 - t, 4);
+    case Ease::InOutQuart:
+      return t < 0.5f ? 8 * t * t * t * t : 1 - Pow(-2 * t + 2, 4) / 2;
+    case Ease::InQuint:
+      return t * t * t * t * t;
+    case Ease::OutQuint:
+      return 1 - Pow(1 - t, 5);
+    case Ease::InOutQuint:
+      return t < 0.5f ? 16 * t * t * t * t * t : 1 - Pow(-2 * t + 2, 5) / 2;
+    case Ease::InExpo:
+      return t <= 0 ? 0 : (t >= 1 ? 1 : std::exp2(10 * t - 10));
+    case Ease::OutExpo:
+      return t >= 1 ? 1 : (t <= 0 ? 0 : 1 - std::exp2(-10 * t));
     case Ease::InOutExpo:
       if (t <= 0) return 0;
       if (t >= 1) return 1;
       return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+    case Ease::InCirc:
+      return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc:
+      return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
       return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                       : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
-    case Ease::InElastic: return InElastic(t, std::max(1.0f, q), kElasticPeriod);
-    case Ease::OutElastic: return OutElastic(t, std::max(1.0f, q), kElasticPeriod);
-    case Ease::InOutElastic: return InOutElastic(t, std::max(1.0f, q));
-    case Ease::InBack: return (q + 1) * t * t * t - q * t * t;
+    case Ease::InElastic:
+      return InElastic(t, std::max(1.0f, q), kElasticPeriod);
+    case Ease::OutElastic:
+      return OutElastic(t, std::max(1.0f, q), kElasticPeriod);
+    case Ease::InOutElastic:
+      return InOutElastic(t, std::max(1.0f, q));
+    case Ease::InBack:
+      return (q + 1) * t * t * t - q * t * t;
     case Ease::OutBack: {
       const float u = t - 1;
       return 1 + (q + 1) * u * u * u + q * u * u;
@@ -146,13 +178,20 @@ float EvaluateEase(Ease ease, float t, float parameter) {
       const float v = u - 2;
       return (v * v * ((s + 1) * v + s) + 2) / 2;
     }
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
-    case Ease::Flash: return Flash(t, q);
-    case Ease::InFlash: return Flash(t * t, q);
-    case Ease::OutFlash: return Flash(1 - (1 - t) * (1 - t), q);
-    case Ease::InOutFlash: return Flash(InOutQuad(t), q);
+    case Ease::InBounce:
+      return 1 - OutBounce(1 - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
+    case Ease::InOutBounce:
+      return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    case Ease::Flash:
+      return Flash(t, q);
+    case Ease::InFlash:
+      return Flash(t * t, q);
+    case Ease::OutFlash:
+      return Flash(1 - (1 - t) * (1 - t), q);
+    case Ease::InOutFlash:
+      return Flash(InOutQuad(t), q);
   }
   return t;
 }

@@ -14,7 +14,9 @@ TweenWarningSink& Sink() {
 
 }  // namespace
 
-void SetTweenWarningSink(TweenWarningSink sink) { Sink() = std::move(sink); }
+void SetTweenWarningSink(TweenWarningSink sink) {
+  Sink() = std::move(sink);
+}
 
 void TweenWarning(std::string_view message) {
   if (const TweenWarningSink& sink = Sink()) {

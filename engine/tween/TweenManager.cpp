@@ -18,36 +18,70 @@ constexpr uint32_t kChunkShift = 8;
 constexpr uint32_t kChunkSize = 1u << kChunkShift;
 
 // --- value arithmetic (Color has no operators of its own) ---
-inline float Plus(float a, float b) { return a + b; }
-inline Vector2 Plus(Vector2 a, Vector2 b) { return a + b; }
-inline Vector3 Plus(Vector3 a, Vector3 b) { return a + b; }
-inline Color Plus(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-inline float Minus(float a, float b) { return a - b; }
-inline Vector2 Minus(Vector2 a, Vector2 b) { return a - b; }
-inline Vector3 Minus(Vector3 a, Vector3 b) { return a - b; }
-inline Color Minus(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-inline float Times(float a, float s) { return a * s; }
-inline Vector2 Times(Vector2 a, float s) { return a * s; }
-inline Vector3 Times(Vector3 a, float s) { return a * s; }
-inline Color Times(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
+inline float Plus(float a, float b) {
+  return a + b;
+}
+inline Vector2 Plus(Vector2 a, Vector2 b) {
+  return a + b;
+}
+inline Vector3 Plus(Vector3 a, Vector3 b) {
+  return a + b;
+}
+inline Color Plus(const Color& a, const Color& b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+inline float Minus(float a, float b) {
+  return a - b;
+}
+inline Vector2 Minus(Vector2 a, Vector2 b) {
+  return a - b;
+}
+inline Vector3 Minus(Vector3 a, Vector3 b) {
+  return a - b;
+}
+inline Color Minus(const Color& a, const Color& b) {
+  return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+inline float Times(float a, float s) {
+  return a * s;
+}
+inline Vector2 Times(Vector2 a, float s) {
+  return a * s;
+}
+inline Vector3 Times(Vector3 a, float s) {
+  return a * s;
+}
+inline Color Times(const Color& a, float s) {
+  return {a.r * s, a.g * s, a.b * s, a.a * s};
+}
 
 // Negative, NaN and infinite times count as 0.
-inline float Seconds(float value) { return (std::isfinite(value) && value > 0) ? value : 0.0f; }
+inline float Seconds(float value) {
+  return (std::isfinite(value) && value > 0) ? value : 0.0f;
+}
 
 template <class T>
 struct Property {
-  std::function<T()> getter;  // empty for a value of our own: `start` is then given
   std::function<void(T)> setter;
-  T given{};  // the end as given (an offset when relative, the start when From)
   T start{};
   T end{};
   T change{};
+  T given{};                  // the end as given (an offset when relative, the start when From)
+  std::function<T()> getter;  // empty for a value of our own: `start` is then given
 };
 
 using PropertyVariant =
     std::variant<std::monostate, Property<float>, Property<Vector2>, Property<Vector3>, Property<Color>>;
 
 enum class Kind : uint8_t { Free, Tweener, Sequence };
+
+enum CallbackBit : uint8_t {
+  kOnStart = 1,
+  kOnUpdate = 2,
+  kOnStepComplete = 4,
+  kOnComplete = 8,
+  kOnKill = 16,
+};
 enum class ItemState : uint8_t { Pending, Active, Done };
 
 struct Item {
@@ -58,51 +92,54 @@ struct Item {
   TweenCallback callback;
 };
 
-struct Node {
-  uint32_t serial = 1;
-  Kind kind = Kind::Free;
-  bool alive = false;
-  bool freeQueued = false;
-  uint32_t parent = kNone;
-  uint64_t createdFrame = 0;
-  uint32_t epoch = 0;  // bumped by operations that move the tween under a running update
-
-  // settings
-  float delay = 0;
-  double duration = 0;  // one loop
-  float timeScale = 1;
-  int loops = 1;  // -1: forever
-  LoopType loopType = LoopType::Restart;
-  Ease ease = Ease::OutQuad;
-  float easeParameter = -1;
-  EaseFunction customEase;
-  bool unscaled = false;
-  bool relative = false;
-  bool from = false;
-  bool autoKill = true;
-  bool hasTarget = false;
-  LifetimeHandle target;
-
-  // play state
-  bool started = false;  // start values read (sequence: timeline sealed)
-  bool entered = false;  // OnStart ran for this play-through
-  bool paused = false;
-  bool complete = false;
-  bool targetDead = false;
-  double time = 0;  // delay included
-  int cycle = 0;
-  int completedLoops = 0;
-  int baseCycles = 0;  // whole changes added by incremental loops of the sequences around it
-
+// What a tween needs only now and then; kept apart so that walking the tweens streams less memory.
+struct Cold {
   TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-  PropertyVariant property;
-
+  EaseFunction customEase;
   std::vector<Item> items;
   std::vector<double> boundaries;  // sorted item starts and ends, for stepping through a long frame
   size_t cursor = 0;
   double lastStart = 0;
   double pos = 0;  // position within the current loop
+};
+
+// Fields read on every frame come first, so that advancing a tween touches few cache lines.
+struct Node {
+  uint32_t serial = 1;
+  uint32_t parent = kNone;
+  Kind kind = Kind::Free;
+  bool alive = false;
+  bool started = false;  // start values read (sequence: timeline sealed)
+  bool entered = false;  // OnStart ran for this play-through
+  bool paused = false;
+  bool complete = false;
+  bool targetDead = false;
+  bool hasTarget = false;
+  bool unscaled = false;
+  bool hasCustomEase = false;
+  uint8_t callbacks = 0;  // which callbacks are set (bits of CallbackBit)
+  LoopType loopType = LoopType::Restart;
+  Ease ease = Ease::OutQuad;
+  float delay = 0;
+  float timeScale = 1;
+  float easeParameter = -1;
+  int loops = 1;  // -1: forever
+  int cycle = 0;
+  double time = 0;      // delay included
+  double duration = 0;  // one loop
+  uint64_t createdFrame = 0;
+
+  int completedLoops = 0;
+  int baseCycles = 0;  // whole changes added by incremental loops of the sequences around it
+  uint32_t epoch = 0;  // bumped by operations that move the tween under a running update
+  bool freeQueued = false;
+  bool relative = false;
+  bool from = false;
+  bool autoKill = true;
+  LifetimeHandle target;
+
+  Cold* cold = nullptr;  // the slot's own, for the life of the manager
+  PropertyVariant property;
 
   double FullDuration() const {
     if (loops < 0) return std::numeric_limits<double>::infinity();
@@ -135,6 +172,7 @@ Registry& Managers() {
 struct TweenManager::Impl {
   uint32_t serial = 0;
   std::vector<std::unique_ptr<Node[]>> chunks;
+  std::vector<std::unique_ptr<Cold[]>> coldChunks;
   uint32_t count = 0;
   std::vector<uint32_t> freeList;
   std::vector<RootEntry> roots;
@@ -181,7 +219,11 @@ struct TweenManager::Impl {
       index = freeList.back();
       freeList.pop_back();
     } else {
-      if ((count >> kChunkShift) >= chunks.size()) chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+      if ((count >> kChunkShift) >= chunks.size()) {
+        chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+        coldChunks.push_back(std::make_unique<Cold[]>(kChunkSize));
+        for (uint32_t i = 0; i < kChunkSize; ++i) chunks.back()[i].cold = &coldChunks.back()[i];
+      }
       index = count++;
     }
     Node& n = N(index);
@@ -199,18 +241,25 @@ struct TweenManager::Impl {
   // Returns the slot to the pool: callbacks and values let go, serial moves on.
   void Release(uint32_t index) {
     Node& n = N(index);
-    for (Item& item : n.items) {
+    Cold& cold = *n.cold;
+    for (Item& item : cold.items) {
       if (item.child != kNone) Release(item.child);
     }
     const uint32_t nextSerial = n.serial + 1 == 0 ? 1 : n.serial + 1;
-    std::vector<Item> items = std::move(n.items);
-    std::vector<double> boundaries = std::move(n.boundaries);
-    items.clear();
-    boundaries.clear();
     n = Node{};
-    n.items = std::move(items);  // keep the capacity for the next sequence
-    n.boundaries = std::move(boundaries);
     n.serial = nextSerial;
+    n.cold = &cold;
+    cold.onStart = nullptr;
+    cold.onUpdate = nullptr;
+    cold.onStepComplete = nullptr;
+    cold.onComplete = nullptr;
+    cold.onKill = nullptr;
+    cold.customEase = nullptr;
+    cold.items.clear();  // the capacity stays for the next sequence
+    cold.boundaries.clear();
+    cold.cursor = 0;
+    cold.lastStart = 0;
+    cold.pos = 0;
     freeList.push_back(index);
   }
 
@@ -240,10 +289,10 @@ struct TweenManager::Impl {
     n.alive = false;
     ++n.epoch;
     if (n.parent == kNone && liveRoots > 0) --liveRoots;
-    if (fireOnKill && n.onKill && !n.TargetGone()) {
+    if (fireOnKill && (n.callbacks & kOnKill) && !n.TargetGone()) {
       Busy guard(*this);
-      TweenCallback callback = std::move(n.onKill);
-      n.onKill = nullptr;
+      TweenCallback callback = std::move(n.cold->onKill);
+      n.cold->onKill = nullptr;
       callback();
     }
     ScheduleFree(index);
@@ -274,37 +323,40 @@ struct TweenManager::Impl {
   }
 
   // Runs a node's callback; the callback may replace itself, kill or make tweens.
-  void Fire(uint32_t index, TweenCallback Node::*slot, Pass& p) {
+  void Fire(uint32_t index, TweenCallback Cold::*slot, uint8_t bit, Pass& p) {
     Node& n = N(index);
-    if (!(n.*slot) || !p.events) return;
+    if (!(n.callbacks & bit) || !p.events) return;
     if (!TargetsAlive(index, p)) return;
     const uint32_t nodeSerial = n.serial;
-    TweenCallback callback = std::move(n.*slot);
-    n.*slot = nullptr;
+    TweenCallback callback = std::move(n.cold->*slot);
+    n.cold->*slot = nullptr;
     callback();
+    // Put it back unless the callback replaced or cleared it.
     Node& after = N(index);
-    if (after.serial == nodeSerial && !(after.*slot)) after.*slot = std::move(callback);
+    if (after.serial == nodeSerial && (after.callbacks & bit) && !(after.cold->*slot))
+      after.cold->*slot = std::move(callback);
     Stale(p);
   }
 
   void FireItem(uint32_t index, size_t item, Pass& p) {
     Node& n = N(index);
-    if (!n.items[item].callback || !p.events) return;
+    if (!n.cold->items[item].callback || !p.events) return;
     if (!TargetsAlive(index, p)) return;
     // The timeline is sealed once started, so the item stays where it is.
-    TweenCallback callback = std::move(n.items[item].callback);
-    n.items[item].callback = nullptr;
+    TweenCallback callback = std::move(n.cold->items[item].callback);
+    n.cold->items[item].callback = nullptr;
     const uint32_t nodeSerial = n.serial;
     callback();
     Node& after = N(index);
-    if (after.serial == nodeSerial && !after.items[item].callback) after.items[item].callback = std::move(callback);
+    if (after.serial == nodeSerial && !after.cold->items[item].callback)
+      after.cold->items[item].callback = std::move(callback);
     Stale(p);
   }
 
   // --- values ---
 
   float Curve(const Node& n, float t) const {
-    if (n.customEase) return n.customEase(t);
+    if (n.hasCustomEase) return n.cold->customEase(t);
     return EvaluateEase(n.ease, t, n.easeParameter);
   }
 
@@ -342,9 +394,10 @@ struct TweenManager::Impl {
           using P = std::decay_t<decltype(prop)>;
           if constexpr (!std::is_same_v<P, std::monostate>) {
             // The ends are set exactly, whatever the curve does near them.
-            auto value = frac >= 1.0   ? prop.end
-                         : frac <= 0.0 ? prop.start
-                                       : Plus(prop.start, Times(prop.change, Curve(n, static_cast<float>(frac))));
+            auto value = frac >= 1.0 ? prop.end
+                         : frac <= 0.0
+                             ? prop.start
+                             : Plus(prop.start, Times(prop.change, Curve(n, static_cast<float>(frac))));
             if (offset != 0) value = Plus(value, Times(prop.change, static_cast<float>(offset)));
             if (prop.setter) prop.setter(value);
           }
@@ -358,9 +411,9 @@ struct TweenManager::Impl {
   // Sends a sequence's items back to their start, latest first, so that a property animated twice
   // ends on the first tween's start value.
   void RewindItems(uint32_t index, Pass& p) {
-    const size_t count = N(index).items.size();
+    const size_t count = N(index).cold->items.size();
     for (size_t i = count; i-- > 0;) {
-      Item& item = N(index).items[i];
+      Item& item = N(index).cold->items[i];
       const uint32_t child = item.child;
       const bool touched = item.state != ItemState::Pending;
       item.state = ItemState::Pending;
@@ -368,8 +421,8 @@ struct TweenManager::Impl {
       if (p.aborted) return;
     }
     Node& n = N(index);
-    n.pos = 0;
-    n.cursor = 0;
+    n.cold->pos = 0;
+    n.cold->cursor = 0;
   }
 
   // Back to the state before the first advance; values return to their start.
@@ -392,7 +445,7 @@ struct TweenManager::Impl {
   // Forgets the play state of a sequence's items (values stay as they are).
   void ResetItems(uint32_t index) {
     Node& n = N(index);
-    for (Item& item : n.items) {
+    for (Item& item : n.cold->items) {
       item.state = ItemState::Pending;
       if (item.child != kNone) {
         ResetItems(item.child);
@@ -404,8 +457,8 @@ struct TweenManager::Impl {
         c.entered = false;
       }
     }
-    n.pos = 0;
-    n.cursor = 0;
+    n.cold->pos = 0;
+    n.cold->cursor = 0;
   }
 
   // An incremental loop of a sequence: every tweener inside moves on by its net change.
@@ -421,20 +474,21 @@ struct TweenManager::Impl {
     int inner = multiplier;
     if (n.loopType == LoopType::Incremental) inner = multiplier * n.loops;
     if (n.loopType == LoopType::Yoyo) inner = multiplier * (n.loops % 2);
-    for (Item& item : n.items) {
+    for (Item& item : n.cold->items) {
       if (item.child != kNone) AddIncrement(item.child, inner);
     }
   }
 
   void SealSequence(Node& n) {
-    n.boundaries.clear();
-    for (const Item& item : n.items) {
-      if (item.start > 0) n.boundaries.push_back(item.start);
-      if (item.end > 0) n.boundaries.push_back(item.end);
+    n.cold->boundaries.clear();
+    for (const Item& item : n.cold->items) {
+      if (item.start > 0) n.cold->boundaries.push_back(item.start);
+      if (item.end > 0) n.cold->boundaries.push_back(item.end);
     }
-    std::sort(n.boundaries.begin(), n.boundaries.end());
-    n.boundaries.erase(std::unique(n.boundaries.begin(), n.boundaries.end()), n.boundaries.end());
-    n.cursor = 0;
+    std::sort(n.cold->boundaries.begin(), n.cold->boundaries.end());
+    n.cold->boundaries.erase(std::unique(n.cold->boundaries.begin(), n.cold->boundaries.end()),
+                             n.cold->boundaries.end());
+    n.cold->cursor = 0;
   }
 
   void StartNode(uint32_t index, Pass& p) {
@@ -453,9 +507,9 @@ struct TweenManager::Impl {
   }
 
   void RenderItemsForward(uint32_t index, double b, Pass& p) {
-    const size_t count = N(index).items.size();
+    const size_t count = N(index).cold->items.size();
     for (size_t i = 0; i < count; ++i) {
-      Item& item = N(index).items[i];
+      Item& item = N(index).cold->items[i];
       if (item.state == ItemState::Done || item.start > b) continue;
       if (item.child == kNone) {
         item.state = ItemState::Done;
@@ -469,7 +523,7 @@ struct TweenManager::Impl {
       Advance(child, local, p);
       if (p.aborted) return;
       const Node& c = N(child);
-      if (c.complete || c.targetDead) N(index).items[i].state = ItemState::Done;
+      if (c.complete || c.targetDead) N(index).cold->items[i].state = ItemState::Done;
     }
   }
 
@@ -478,16 +532,17 @@ struct TweenManager::Impl {
   void RenderSequenceForward(uint32_t index, double local, Pass& p) {
     while (true) {
       Node& n = N(index);
-      while (n.cursor < n.boundaries.size() && n.boundaries[n.cursor] <= n.pos) ++n.cursor;
+      while (n.cold->cursor < n.cold->boundaries.size() && n.cold->boundaries[n.cold->cursor] <= n.cold->pos)
+        ++n.cold->cursor;
       double b = local;
       bool last = true;
-      if (n.cursor < n.boundaries.size() && n.boundaries[n.cursor] < local) {
-        b = n.boundaries[n.cursor];
+      if (n.cold->cursor < n.cold->boundaries.size() && n.cold->boundaries[n.cold->cursor] < local) {
+        b = n.cold->boundaries[n.cold->cursor];
         last = false;
       }
       RenderItemsForward(index, b, p);
       if (p.aborted) return;
-      N(index).pos = b;
+      N(index).cold->pos = b;
       if (last) return;
     }
   }
@@ -524,7 +579,7 @@ struct TweenManager::Impl {
       if (p.aborted) return;
       ResetItems(index);
     } else if (n.loopType == LoopType::Incremental) {
-      for (Item& item : n.items) {
+      for (Item& item : n.cold->items) {
         if (item.child != kNone) AddIncrement(item.child, 1);
       }
       ResetItems(index);
@@ -557,7 +612,7 @@ struct TweenManager::Impl {
     }
     if (!N(index).entered) {
       N(index).entered = true;
-      Fire(index, &Node::onStart, p);
+      Fire(index, &Cold::onStart, kOnStart, p);
       if (p.aborted || N(index).targetDead) return;
     }
     while (true) {
@@ -576,7 +631,7 @@ struct TweenManager::Impl {
         } else {
           m.time = m.delay + cycleEnd;
         }
-        Fire(index, &Node::onStepComplete, p);
+        Fire(index, &Cold::onStepComplete, kOnStepComplete, p);
         if (p.aborted || N(index).targetDead) return;
         if (lastLoop) break;
         Node& w = N(index);
@@ -592,9 +647,9 @@ struct TweenManager::Impl {
       N(index).time = t;
       break;
     }
-    Fire(index, &Node::onUpdate, p);
+    Fire(index, &Cold::onUpdate, kOnUpdate, p);
     if (p.aborted || N(index).targetDead) return;
-    if (N(index).complete) Fire(index, &Node::onComplete, p);
+    if (N(index).complete) Fire(index, &Cold::onComplete, kOnComplete, p);
   }
 
   Pass MakePass(uint32_t root, bool events) {
@@ -677,7 +732,7 @@ struct TweenManager::Impl {
   void ClearBaseCycles(uint32_t index) {
     Node& n = N(index);
     n.baseCycles = 0;
-    for (const Item& item : n.items) {
+    for (const Item& item : n.cold->items) {
       if (item.child != kNone) ClearBaseCycles(item.child);
     }
   }
@@ -714,9 +769,9 @@ struct TweenManager::Impl {
     item.start = at;
     item.end = at + c->FullDuration();
     item.child = childRef.index;
-    s->items.push_back(std::move(item));
+    s->cold->items.push_back(std::move(item));
     s->duration = std::max(s->duration, at + c->FullDuration());
-    s->lastStart = at;
+    s->cold->lastStart = at;
   }
 
   void AddCallback(const TweenRef& seqRef, double at, TweenCallback callback, bool marksJoin) {
@@ -726,9 +781,9 @@ struct TweenManager::Impl {
     item.start = at;
     item.end = at;
     item.callback = std::move(callback);
-    s->items.push_back(std::move(item));
+    s->cold->items.push_back(std::move(item));
     s->duration = std::max(s->duration, at);
-    if (marksJoin) s->lastStart = at;
+    if (marksJoin) s->cold->lastStart = at;
   }
 
   // --- frame ---
@@ -744,24 +799,28 @@ struct TweenManager::Impl {
       Busy guard(*this);
       const uint64_t now = CurrentFrame();
       const size_t n = roots.size();  // tweens made during this pass wait for the next frame
+      size_t kept = 0;                // the list is compacted in the same walk
       for (size_t i = 0; i < n; ++i) {
         const RootEntry e = roots[i];
         Node& r = N(e.index);
         if (r.serial != e.serial || !r.alive || r.parent != kNone) continue;
-        if (r.createdFrame >= now || r.paused || r.complete) continue;
-        if (r.TargetGone()) {
-          KillNode(e.index, false);
-          continue;
+        if (r.createdFrame < now && !r.paused && !r.complete) {
+          if (r.TargetGone()) {
+            KillNode(e.index, false);
+            continue;
+          }
+          double dt = (r.unscaled ? unscaledDelta : scaledDelta) * r.timeScale;
+          if (!(dt >= 0)) dt = 0;
+          Pass p = MakePass(e.index, true);
+          Advance(e.index, r.time + dt, p);
+          AfterPass(e.index, p);
+          if (r.serial != e.serial || !r.alive || r.parent != kNone) continue;
         }
-        double dt = (r.unscaled ? unscaledDelta : scaledDelta) * r.timeScale;
-        if (!(dt >= 0)) dt = 0;
-        Pass p = MakePass(e.index, true);
-        Advance(e.index, r.time + dt, p);
-        AfterPass(e.index, p);
+        if (IsRootPlaying(r)) animating = true;
+        roots[kept++] = e;
       }
       if (!clock) ++frame;
-      size_t kept = 0;
-      for (size_t i = 0; i < roots.size(); ++i) {
+      for (size_t i = n; i < roots.size(); ++i) {
         const RootEntry e = roots[i];
         const Node& r = N(e.index);
         if (r.serial != e.serial || !r.alive || r.parent != kNone) continue;
@@ -906,11 +965,17 @@ int TweenManager::KillAll(bool complete) {
   return killed;
 }
 
-size_t TweenManager::ActiveCount() const { return _impl->liveRoots; }
+size_t TweenManager::ActiveCount() const {
+  return _impl->liveRoots;
+}
 
-size_t TweenManager::Capacity() const { return _impl->count; }
+size_t TweenManager::Capacity() const {
+  return _impl->count;
+}
 
-void TweenManager::SetFrameClock(const FrameClock* clock) { _impl->clock = clock; }
+void TweenManager::SetFrameClock(const FrameClock* clock) {
+  _impl->clock = clock;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Handles
@@ -947,6 +1012,15 @@ Node* SettableTiming(const TweenRef& ref, const char* what) {
   return n;
 }
 
+void SetCallback(Node& n, TweenCallback Cold::*slot, uint8_t bit, TweenCallback callback) {
+  if (callback) {
+    n.callbacks |= bit;
+  } else {
+    n.callbacks &= static_cast<uint8_t>(~bit);
+  }
+  n.cold->*slot = std::move(callback);
+}
+
 }  // namespace
 
 template <class Self>
@@ -954,7 +1028,8 @@ Self& BasicTween<Self>::SetEase(Ease ease, float parameter) {
   if (Node* n = NodeOf(_ref)) {
     n->ease = ease;
     n->easeParameter = parameter;
-    n->customEase = nullptr;
+    n->cold->customEase = nullptr;
+    n->hasCustomEase = false;
   }
   return This();
 }
@@ -967,7 +1042,10 @@ Self& BasicTween<Self>::SetEase(std::string_view easeName) {
 
 template <class Self>
 Self& BasicTween<Self>::SetEase(EaseFunction curve) {
-  if (Node* n = NodeOf(_ref)) n->customEase = std::move(curve);
+  if (Node* n = NodeOf(_ref)) {
+    n->hasCustomEase = static_cast<bool>(curve);
+    n->cold->customEase = std::move(curve);
+  }
   return This();
 }
 
@@ -1027,27 +1105,27 @@ Self& BasicTween<Self>::SetAutoKill(bool autoKill) {
 
 template <class Self>
 Self& BasicTween<Self>::OnStart(TweenCallback callback) {
-  if (Node* n = NodeOf(_ref)) n->onStart = std::move(callback);
+  if (Node* n = NodeOf(_ref)) SetCallback(*n, &Cold::onStart, kOnStart, std::move(callback));
   return This();
 }
 template <class Self>
 Self& BasicTween<Self>::OnUpdate(TweenCallback callback) {
-  if (Node* n = NodeOf(_ref)) n->onUpdate = std::move(callback);
+  if (Node* n = NodeOf(_ref)) SetCallback(*n, &Cold::onUpdate, kOnUpdate, std::move(callback));
   return This();
 }
 template <class Self>
 Self& BasicTween<Self>::OnStepComplete(TweenCallback callback) {
-  if (Node* n = NodeOf(_ref)) n->onStepComplete = std::move(callback);
+  if (Node* n = NodeOf(_ref)) SetCallback(*n, &Cold::onStepComplete, kOnStepComplete, std::move(callback));
   return This();
 }
 template <class Self>
 Self& BasicTween<Self>::OnComplete(TweenCallback callback) {
-  if (Node* n = NodeOf(_ref)) n->onComplete = std::move(callback);
+  if (Node* n = NodeOf(_ref)) SetCallback(*n, &Cold::onComplete, kOnComplete, std::move(callback));
   return This();
 }
 template <class Self>
 Self& BasicTween<Self>::OnKill(TweenCallback callback) {
-  if (Node* n = NodeOf(_ref)) n->onKill = std::move(callback);
+  if (Node* n = NodeOf(_ref)) SetCallback(*n, &Cold::onKill, kOnKill, std::move(callback));
   return This();
 }
 
@@ -1166,7 +1244,7 @@ Sequence& Sequence::Append(const Tween& tween) {
 
 Sequence& Sequence::Join(const Tween& tween) {
   if (TweenManager::Impl* impl = ImplOf(_ref)) {
-    if (Node* s = impl->Resolve(_ref)) impl->AddChild(_ref, tween.Ref(), s->lastStart);
+    if (Node* s = impl->Resolve(_ref)) impl->AddChild(_ref, tween.Ref(), s->cold->lastStart);
   }
   return *this;
 }
@@ -1179,7 +1257,7 @@ Sequence& Sequence::Insert(float time, const Tween& tween) {
 Sequence& Sequence::AppendInterval(float seconds) {
   if (TweenManager::Impl* impl = ImplOf(_ref)) {
     if (Node* s = impl->OpenSequence(_ref)) {
-      s->lastStart = s->duration;
+      s->cold->lastStart = s->duration;
       s->duration += Seconds(seconds);
     }
   }
@@ -1190,11 +1268,11 @@ Sequence& Sequence::PrependInterval(float seconds) {
   if (TweenManager::Impl* impl = ImplOf(_ref)) {
     if (Node* s = impl->OpenSequence(_ref)) {
       const double shift = Seconds(seconds);
-      for (Item& item : s->items) {
+      for (Item& item : s->cold->items) {
         item.start += shift;
         item.end += shift;
       }
-      s->lastStart += shift;
+      s->cold->lastStart += shift;
       s->duration += shift;
     }
   }
@@ -1209,7 +1287,8 @@ Sequence& Sequence::AppendCallback(TweenCallback callback) {
 }
 
 Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
-  if (TweenManager::Impl* impl = ImplOf(_ref)) impl->AddCallback(_ref, Seconds(time), std::move(callback), false);
+  if (TweenManager::Impl* impl = ImplOf(_ref))
+    impl->AddCallback(_ref, Seconds(time), std::move(callback), false);
   return *this;
 }
 

@@ -78,12 +78,14 @@ class TweenManager {
 
  private:
   friend struct TweenAccess;
-  Tween MakeProperty(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+  Tween MakeProperty(std::function<float()> getter, std::function<void(float)> setter, float end,
+                     float duration);
   Tween MakeProperty(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
                      float duration);
   Tween MakeProperty(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
                      float duration);
-  Tween MakeProperty(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
+  Tween MakeProperty(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                     float duration);
 
   std::unique_ptr<Impl> _impl;
 };

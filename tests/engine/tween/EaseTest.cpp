@@ -14,8 +14,12 @@ namespace {
 
 bool Overshoots(Ease e) {
   switch (e) {
-    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
-    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
+    case Ease::InBack:
+    case Ease::OutBack:
+    case Ease::InOutBack:
+    case Ease::InElastic:
+    case Ease::OutElastic:
+    case Ease::InOutElastic:
       return true;
     default:
       return false;
@@ -52,8 +56,11 @@ TEST(EaseTest, OvershootingCurvesDoLeaveTheRange) {
     Ease ease;
     bool below;  // dips under 0 (else rises above 1)
   };
-  const std::vector<Case> cases = {{Ease::InBack, true}, {Ease::OutBack, false}, {Ease::InOutBack, true},
-                                   {Ease::InElastic, true}, {Ease::OutElastic, false}};
+  const std::vector<Case> cases = {{Ease::InBack, true},
+                                   {Ease::OutBack, false},
+                                   {Ease::InOutBack, true},
+                                   {Ease::InElastic, true},
+                                   {Ease::OutElastic, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(EaseName(c.ease)));
     float extreme = c.below ? 1.0f : 0.0f;

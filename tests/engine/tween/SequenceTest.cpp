@@ -51,8 +51,8 @@ class SequenceTest : public ::testing::Test {
   std::vector<std::string> warnings;
 };
 
-const Log kTimelineOrder = {"A.start",    "B.start", "c0",      "B.complete", "D.start",   "A.complete",
-                            "c1",         "C.start", "D.complete", "C.complete", "S.complete"};
+const Log kTimelineOrder = {"A.start", "B.start", "c0",         "B.complete", "D.start",   "A.complete",
+                            "c1",      "C.start", "D.complete", "C.complete", "S.complete"};
 
 TEST_F(SequenceTest, TimelineLengthFollowsAppendJoinInsertAndIntervals) {
   Sequence s = Timeline();
@@ -76,14 +76,14 @@ TEST_F(SequenceTest, StepsRunOnTheirExactFrames) {
   Frame();  // made in this frame
   EXPECT_TRUE(log.empty());
   const std::vector<Log> perFrame = {
-      {"A.start", "B.start", "c0"},      // 0.25
-      {"B.complete", "D.start"},         // 0.5
-      {},                                // 0.75
-      {"A.complete", "c1"},              // 1.0
-      {},                                // 1.25
-      {"C.start", "D.complete"},         // 1.5
-      {},                                // 1.75
-      {"C.complete", "S.complete"},      // 2.0
+      {"A.start", "B.start", "c0"},  // 0.25
+      {"B.complete", "D.start"},     // 0.5
+      {},                            // 0.75
+      {"A.complete", "c1"},          // 1.0
+      {},                            // 1.25
+      {"C.start", "D.complete"},     // 1.5
+      {},                            // 1.75
+      {"C.complete", "S.complete"},  // 2.0
   };
   for (size_t k = 0; k < perFrame.size(); ++k) {
     log.clear();
@@ -235,8 +235,8 @@ TEST_F(SequenceTest, RestartLoopsRewindAndReplayTheirSteps) {
   EXPECT_FLOAT_EQ(a, 0.5f);
   EXPECT_EQ(b, 0);
   Frame(10);
-  EXPECT_EQ(log, (Log{"A.start", "A.complete", "cb", "B.start", "B.complete", "S.step", "A.start", "A.complete",
-                      "cb", "B.start", "B.complete", "S.step", "S.complete"}));
+  EXPECT_EQ(log, (Log{"A.start", "A.complete", "cb", "B.start", "B.complete", "S.step", "A.start",
+                      "A.complete", "cb", "B.start", "B.complete", "S.step", "S.complete"}));
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 1);
 }
@@ -296,10 +296,11 @@ TEST_F(SequenceTest, AWaveOfJoinedDelayedJumpsEndsAtRest) {
   Sequence wave = tweens.CreateSequence();
   wave.AppendInterval(0.5f);
   for (size_t i = 0; i < cells.size(); ++i) {
-    Tween jump = tweens.To([&cells, i] { return cells[i]; }, [&cells, i](float v) { cells[i] = v; }, -55.0f, 0.2f)
-                     .SetRelative()
-                     .SetLoops(2, LoopType::Yoyo)
-                     .SetDelay(0.1f * static_cast<float>(i));
+    Tween jump =
+        tweens.To([&cells, i] { return cells[i]; }, [&cells, i](float v) { cells[i] = v; }, -55.0f, 0.2f)
+            .SetRelative()
+            .SetLoops(2, LoopType::Yoyo)
+            .SetDelay(0.1f * static_cast<float>(i));
     if (i == 0) {
       wave.Append(jump);
     } else {
@@ -354,8 +355,9 @@ TEST_F(SequenceTest, ADeadSequenceTargetEndsTheWholeSequenceQuietly) {
 TEST_F(SequenceTest, PausingHoldsTheSequenceButNotWhatItStartedOnItsOwn) {
   float side = 0;
   Sequence s = tweens.CreateSequence();
-  s.AppendCallback([&] { tweens.Float(0, 1, 1, [&](float v) { side = v; }).SetEase(Ease::Linear); })
-      .Append(Move(a, 1, 1, "A"));
+  s.AppendCallback([&] {
+     tweens.Float(0, 1, 1, [&](float v) { side = v; }).SetEase(Ease::Linear);
+   }).Append(Move(a, 1, 1, "A"));
   Frame();
   Frame();
   s.Pause();

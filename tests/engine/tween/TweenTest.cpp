@@ -19,12 +19,13 @@ class TweenTest : public ::testing::Test {
 
   // A linear float tween on `value`, counting setter calls.
   Tween Move(float end, float duration) {
-    return tweens.To([this] { return value; },
-                     [this](float v) {
-                       value = v;
-                       ++sets;
-                     },
-                     end, duration)
+    return tweens
+        .To([this] { return value; },
+            [this](float v) {
+              value = v;
+              ++sets;
+            },
+            end, duration)
         .SetEase(Ease::Linear);
   }
   void Frame(double dt = 0.25) { tweens.Update(dt, dt); }
@@ -213,7 +214,10 @@ TEST_F(TweenTest, KillPauseAndCompleteRunOnlyTheirOwnCallbacks) {
       {"Kill", [](Tween& t) { t.Kill(); }, 2.5f, {"t.start", "t.kill"}},
       {"Kill(true)", [](Tween& t) { t.Kill(true); }, 10, {"t.start", "t.kill"}},
       {"Complete", [](Tween& t) { t.Complete(); }, 10, {"t.start", "t.kill"}},
-      {"Complete(true)", [](Tween& t) { t.Complete(true); }, 10, {"t.start", "t.step", "t.complete", "t.kill"}},
+      {"Complete(true)",
+       [](Tween& t) { t.Complete(true); },
+       10,
+       {"t.start", "t.step", "t.complete", "t.kill"}},
       {"Pause", [](Tween& t) { t.Pause(); }, 2.5f, {"t.start"}},
   };
   for (const Case& c : cases) {
@@ -473,6 +477,17 @@ TEST_F(TweenTest, ATweenMayKillItselfOrReplaceItsCallbackInsideOne) {
   Frame();
   EXPECT_FALSE(t.IsActive());
   EXPECT_EQ(log, (std::vector<std::string>{"t.start", "t.update", "t.update2", "t.kill"}));
+
+  Tween once = Move(10, 1);
+  int updates = 0;
+  once.OnUpdate([&] {
+    ++updates;
+    once.OnUpdate(nullptr);  // clearing itself sticks
+  });
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_EQ(updates, 1);
 }
 
 TEST_F(TweenTest, ACompletionCallbackChainsANewTweenThatStartsNextFrame) {
