@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "LogCapture.h"
+#include "tests/puzzle/support/LogCapture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "HintBoards.h"
+#include "tests/puzzle/support/HintBoards.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
 
 namespace {

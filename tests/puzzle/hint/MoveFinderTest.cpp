@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "HintBoards.h"
+#include "tests/puzzle/support/HintBoards.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"

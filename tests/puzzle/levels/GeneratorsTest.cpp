@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "LogCapture.h"
-#include "ScriptedRandom.h"
+#include "tests/puzzle/support/LogCapture.h"
+#include "tests/puzzle/support/ScriptedRandom.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"
 

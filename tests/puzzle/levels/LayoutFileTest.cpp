@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "LogCapture.h"
+#include "tests/puzzle/support/LogCapture.h"
 #include "puzzle/levels/LayoutLimits.h"
 #include "puzzle/levels/LevelLayoutFile.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "LogCapture.h"
+#include "tests/puzzle/support/LogCapture.h"
 #include "puzzle/levels/LayoutLimits.h"
 #include "puzzle/levels/LoadProgressFieldGenerator.h"
 
