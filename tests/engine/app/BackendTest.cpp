@@ -103,3 +103,53 @@ TEST(WindowPacing, AnimatingKeepsTheFrameRateAndIdleWaitsForTheWakeTimeOrOneSeco
 }
 
 }  // namespace
+
+#include <thread>
+
+#include "engine/app/SdlWindowBackend.h"
+#include "engine/core/MainThreadDispatcher.h"
+
+namespace {
+
+// The tests run with SDL_VIDEODRIVER=dummy: a real SDL window and renderer, nothing on screen.
+TEST(SdlWindowBackend, IdleWindowWakesForAQueuedActionAndEndsOnQuit) {
+  engine::SteadyClockSource clock;
+  engine::FrameLoop loop(clock);
+  engine::MainThreadDispatcher dispatcher;
+  auto drain = loop.AddPhaseHandler(FramePhase::Services, [&](const FrameClock&) { dispatcher.Drain(); });
+  engine::SdlWindowBackend window;
+  std::string error;
+  engine::WindowOptions options;
+  options.pacing.idleLimitSeconds = 3600;  // only the wake-up can end the idle wait
+  ASSERT_TRUE(window.Open(options, error)) << error;
+  std::vector<std::string> seen;
+  auto pause = loop.Lifecycle().PauseChanged.Subscribe([&](bool p) { seen.push_back(p ? "pause" : "unpause"); });
+  std::thread poster;
+  auto firstFrame = loop.AddPhaseHandler(FramePhase::EndOfFrame, [&](const FrameClock& c) {
+    if (c.FrameCount() != 1) return;
+    // Nothing animates, so the window goes idle; an action posted from another thread wakes it,
+    // and a minimise, a restore and a close follow through SDL's own queue.
+    poster = std::thread([&] {
+      dispatcher.Invoke([&] {
+        seen.push_back("action");
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        SDL_PushEvent(&e);
+        e.window.event = SDL_WINDOWEVENT_RESTORED;
+        SDL_PushEvent(&e);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      });
+    });
+  });
+  window.Run(loop, &dispatcher);
+  poster.join();
+  EXPECT_EQ(seen, (std::vector<std::string>{"action", "pause", "unpause"}));
+  EXPECT_TRUE(loop.IsQuitRequested());
+  EXPECT_GE(window.FramesDrawn(), 2u);
+  EXPECT_NE(window.Renderer(), nullptr);
+}
+
+}  // namespace
