@@ -149,6 +149,11 @@ struct FailureCase {
   FetchFailureReason reason;
 };
 
+std::string FailureName(const ::testing::TestParamInfo<FailureCase>& p) {
+  static const char* const names[] = {"BadJson", "NotAnObject", "EmptyBody", "Http500", "Http404", "NoHost"};
+  return names[p.index];
+}
+
 class DesktopServiceFailures : public DesktopService, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DesktopServiceFailures, FailedFetchKeepsTheActiveValues) {
@@ -169,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"/config", "", FetchFailureReason::Error},                 // empty body
                       FailureCase{"/broken", nullptr, FetchFailureReason::Error},            // HTTP 500
                       FailureCase{"/missing", nullptr, FetchFailureReason::Error},           // HTTP 404
-                      FailureCase{"", nullptr, FetchFailureReason::Error}));                 // no host
+                      FailureCase{"", nullptr, FetchFailureReason::Error}),                  // no host
+    FailureName);
 
 TEST_F(DesktopService, DeeplyNestedBodyIsRefused) {
   SetBody("{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}");

@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailedFetch{sdk::TaskStatus::Faulted, sdk::LastFetchStatus::Failure, sdk::FetchFailureReason::Error},
         FailedFetch{sdk::TaskStatus::Faulted, sdk::LastFetchStatus::Failure, sdk::FetchFailureReason::Throttled},
         FailedFetch{sdk::TaskStatus::Canceled, sdk::LastFetchStatus::Failure, sdk::FetchFailureReason::Invalid},
-        FailedFetch{sdk::TaskStatus::Completed, sdk::LastFetchStatus::Pending, sdk::FetchFailureReason::Error}));
+        FailedFetch{sdk::TaskStatus::Completed, sdk::LastFetchStatus::Pending, sdk::FetchFailureReason::Error}),
+    [](const ::testing::TestParamInfo<FailedFetch>& p) {
+      return std::string(sdk::ToString(p.param.task)) + sdk::ToString(p.param.status) +
+             sdk::ToString(p.param.reason);
+    });
 
 TEST_F(RemoteLifecycle, SuccessfulFetchActivatesRaisesInOrderPinsAndFlushesOnce) {
   // Subscribed before remote configuration even started: our own listener still runs first.

@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RateUsDecision,
                                            RateCase{"6,12,20;20", 21, false}, RateCase{"6,12,20;20", 39, false},
                                            RateCase{"6,12", 12, true}, RateCase{"6,12", 13, false},
                                            RateCase{"6,12;0", 13, false}, RateCase{"6,12;x", 18, false},
-                                           RateCase{"a,b;5", 10, false}, RateCase{"a,6;5", 11, true}));
+                                           RateCase{"a,b;5", 10, false}, RateCase{"a,6;5", 11, true}),
+                         [](const ::testing::TestParamInfo<RateCase>& p) {
+                           return "At" + std::to_string(p.param.done) + "_" + std::to_string(p.index);
+                         });
 
 TEST_F(RemotePolicies, RateUsIsNeverDueAfterYesWithinThreeDaysOrOnALoseStreak) {
   engine::ScopedManualNow now(engine::DateTime(2026, 6, 10, 12, 0, 0, 0, engine::DateTimeKind::Utc));

@@ -77,8 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{RemoteKey::CUSTOM_EVENT_ON_AD_IMPRESSION_ENABLE, "", As::Text, "1", true},
         ReadCase{RemoteKey::sound_default, "2", As::Bool, "false", false},  // only 1 is on
         ReadCase{RemoteKey::sound_default, "0", As::Bool, "false", false},
-        ReadCase{RemoteKey::sound_default, "true", As::Bool, "true", true}  // no number: default 1
-        ));
+        ReadCase{RemoteKey::sound_default, "true", As::Bool, "true", true}),  // no number: default 1
+    [](const ::testing::TestParamInfo<ReadCase>& p) {
+      return std::string(ToString(p.param.key)) + "_" + std::to_string(p.index);
+    });
 
 class RemoteReadReports : public RemoteConfigFixture {};
 
