@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/gallery/Gallery.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/SdlWindowBackend.h"
 #include "engine/core/ExceptionReport.h"
@@ -102,6 +103,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   DDebug::ApplyDeveloperSwitch(argc, argv);
   engine::SetExceptionReporter([](std::exception_ptr e) { DDebug::LogException(e); });
+  // The toolkit gallery reads its own flags (--profile=phone|tablet|notch, --screenshot=<png>).
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--gallery") return gallery::RunGallery(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
   for (const Mode& mode : kModes) {

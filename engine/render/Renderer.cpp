@@ -13,8 +13,24 @@ SurfacePtr CreateRgbaSurface(int width, int height) {
   return SurfacePtr(s);
 }
 
+std::unique_ptr<Renderer> Renderer::Wrap(SDL_Renderer* renderer, int width, int height) {
+  if (!renderer) return nullptr;
+  std::unique_ptr<Renderer> out(new Renderer());
+  out->_renderer = renderer;
+  out->_owned = false;
+  out->_width = width;
+  out->_height = height;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    out->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    out->_name = info.name ? info.name : "";
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
 Renderer::~Renderer() {
-  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_renderer && _owned) SDL_DestroyRenderer(_renderer);
   if (_surface) SDL_FreeSurface(_surface);
 }
 
@@ -57,7 +73,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool pre
 }
 
 void Renderer::RefreshSize() {
-  if (_surface) return;
+  if (_surface || !_owned) return;
   SDL_GetRendererOutputSize(_renderer, &_width, &_height);
 }
 

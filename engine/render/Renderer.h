@@ -26,6 +26,9 @@ class Renderer {
   // A renderer for a window: accelerated when available (and wanted), software otherwise.
   static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool preferAccelerated = true);
 
+  // Draws through a renderer someone else owns (the window backend's), at a logical size.
+  static std::unique_ptr<Renderer> Wrap(SDL_Renderer* renderer, int width, int height);
+
   int Width() const { return _width; }
   int Height() const { return _height; }
   bool IsSoftware() const { return _software; }
@@ -70,6 +73,7 @@ class Renderer {
   int _width = 0;
   int _height = 0;
   bool _software = false;
+  bool _owned = true;
   std::string _name;
   int _drawCalls = 0;
 };

@@ -24,9 +24,12 @@ void DrawLocalRect(DrawContext& ctx, const Node& node, const Rect& local, const 
   if (local.width <= 0 || local.height <= 0 || tint.a == 0) return;
   const Affine2& m = node.WorldMatrix();
   if (m.IsAxisAligned() && m.a > 0 && m.d > 0) {
+    // Edges snap to whole pixels so neighbouring slices meet without a seam.
     const Vector2 bl = ctx.ToScreen(m.Apply({local.xMin(), local.yMin()}));
     const Vector2 tr = ctx.ToScreen(m.Apply({local.xMax(), local.yMax()}));
-    const SDL_FRect target{bl.x, tr.y, tr.x - bl.x, bl.y - tr.y};
+    const float x0 = std::round(bl.x), x1 = std::round(tr.x), y0 = std::round(tr.y), y1 = std::round(bl.y);
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_FRect target{x0, y0, x1 - x0, y1 - y0};
     ctx.renderer.DrawRect(texture, texture ? &source : nullptr, target, tint);
     return;
   }

@@ -202,7 +202,8 @@ void Label::Draw(DrawContext& ctx) {
     }
     const SDL_Rect src{0, 0, t->Width(), t->Height()};
     const Color base = EffectiveColor();
-    Color c = run.emoji ? Color(1, 1, 1, base.a) : (run.hasColor ? run.color * base : base);
+    // A colour tag replaces the label's colour for its run; the label's alpha still fades it.
+    Color c = run.emoji ? Color(1, 1, 1, base.a) : (run.hasColor ? run.color.WithAlpha(run.color.a * base.a) : base);
     if (!run.emoji && _shadowColor.a > 0) {
       Rect sr = r;
       sr.x += _shadowOffset.x;

@@ -1,0 +1,92 @@
+#pragma once
+// The toolkit gallery: one screen that shows every widget of the UI layer, under a phone, a tablet
+// or a notched phone. Reviewers look at the toolkit through it (zendalo --gallery
+// --profile=phone|tablet|notch) and the screenshot tests probe it on the software renderer.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Event.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiSystem.h"
+
+namespace gallery {
+
+// A small stand-in for the device profile: screen size, density and the safe-area strips.
+struct GalleryProfile {
+  std::string name;
+  int width = 1080;
+  int height = 1920;
+  float density = 3;
+  int safeTop = 72;    // status bar or notch, pixels
+  int safeBottom = 0;  // gesture bar, pixels
+  bool tablet = false;
+  bool notch = false;
+};
+
+// "phone", "tablet" or "notch"; false for any other name.
+bool ProfileByName(std::string_view name, GalleryProfile& out);
+
+// The scene with everything it needs to draw, on a renderer it is given.
+class GalleryScene {
+ public:
+  GalleryScene(engine::Renderer& renderer, const GalleryProfile& profile, const std::string& resourcesDir);
+  ~GalleryScene();
+
+  engine::UiSystem& Ui() { return *_ui; }
+  engine::EventSystem& Events() { return *_events; }
+  engine::SpriteLibrary& Sprites() { return *_sprites; }
+  engine::EmojiAtlas& Atlas() { return _atlas; }
+  const GalleryProfile& Profile() const { return _profile; }
+  // Template or binding errors met while building (empty when all went well).
+  const std::string& Errors() const { return _errors; }
+
+  // Opens the message window made from its template.
+  void ShowWindow(bool show);
+  // One frame: update, layout, draw.
+  void Frame(float deltaTime);
+  void Draw();
+
+  // Nodes the screenshot tests probe.
+  engine::Node* Find(const std::string& name) const;
+
+ private:
+  void Build();
+  engine::Node* Card(engine::Node& parent, const char* title, float height);
+  void BuildHud(engine::Node& root);
+  void BuildButtons(engine::Node& parent);
+  void BuildToggles(engine::Node& parent);
+  void BuildTiles(engine::Node& parent);
+  void BuildProgress(engine::Node& parent);
+  void BuildText(engine::Node& parent);
+  void BuildList(engine::Node& parent);
+  engine::Node* MakeTile(engine::Node& parent, char32_t picture, bool blocked, float x, float y, float size);
+
+  engine::Renderer& _renderer;
+  GalleryProfile _profile;
+  std::string _resources;
+  engine::FontLibrary _fonts;
+  std::unique_ptr<engine::SpriteLibrary> _sprites;
+  engine::EmojiAtlas _atlas;
+  std::unique_ptr<engine::UiSystem> _ui;
+  std::unique_ptr<engine::EventSystem> _events;
+  engine::ComponentRegistry _registry;
+  engine::TemplateLibrary _templates;
+  engine::Node* _root = nullptr;
+  engine::Node* _window = nullptr;
+  std::string _errors;
+  engine::SubscriptionBag _subscriptions;
+};
+
+// Draws the gallery with the software renderer and writes a PNG; false on failure.
+bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
+                     const std::string& resourcesDir, std::string* error = nullptr);
+
+// The --gallery mode of the game binary: a window (or, with --screenshot=<file>, a PNG).
+int RunGallery(int argc, char** argv);
+
+}  // namespace gallery
