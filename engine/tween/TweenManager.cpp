@@ -752,6 +752,10 @@ struct TweenManager::Impl {
   void AddChild(const TweenRef& seqRef, const TweenRef& childRef, double at) {
     Node* s = OpenSequence(seqRef);
     if (!s) return;
+    if (childRef.manager != seqRef.manager || childRef.managerSerial != seqRef.managerSerial) {
+      TweenWarning("a sequence takes only tweens of its own manager");
+      return;
+    }
     Node* c = Resolve(childRef);
     if (!c) return;
     if (c == s || c->parent != kNone || c->started) {
@@ -974,7 +978,12 @@ size_t TweenManager::Capacity() const {
 }
 
 void TweenManager::SetFrameClock(const FrameClock* clock) {
+  // Frame numbers change meaning: whatever waits for its first frame may run at the next update.
   _impl->clock = clock;
+  for (const RootEntry& e : _impl->roots) {
+    Node& r = _impl->N(e.index);
+    if (r.serial == e.serial) r.createdFrame = 0;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,7 +71,8 @@ class TweenManager {
   size_t Capacity() const;
 
   // Takes frame numbers from the frame loop's clock, so a tween made after this frame's Update
-  // (layout, render) still starts next frame. Without one, every Update ends a frame.
+  // (layout, render) still starts next frame. Without one, every Update ends a frame. Tweens
+  // still waiting for their first frame when the source changes run at the next Update.
   void SetFrameClock(const FrameClock* clock);
 
   struct Impl;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,6 +410,114 @@ TEST_F(SequenceTest, GotoAndRestartRewindEveryStep) {
   EXPECT_EQ(a, 0);  // the second tween rewound first, then the first to its own start
   Frame();
   EXPECT_FLOAT_EQ(a, 0.25f);
+}
+
+TEST_F(SequenceTest, CompletingItsOwnSequenceFromACallbackRunsTheRestOnce) {
+  Sequence s = tweens.CreateSequence();
+  s.Append(Move(a, 1, 1, "A"))
+      .AppendCallback([&] {
+        log.push_back("finish");
+        s.Complete(true);
+      })
+      .Append(Move(b, 1, 1, "B"))
+      .AppendCallback(Note("last"))
+      .OnComplete(Note("S.complete"))
+      .OnKill(Note("S.kill"));
+  Frame();
+  Frame(1.25);
+  EXPECT_EQ(
+      log, (Log{"A.start", "A.complete", "finish", "B.start", "B.complete", "last", "S.complete", "S.kill"}));
+  EXPECT_EQ(b, 1);
+  Frame(10);
+  EXPECT_EQ(log.size(), 8u);
+}
+
+TEST_F(SequenceTest, RestartingFromItsOwnCompletionPlaysAgainFromTheNextFrame) {
+  int rounds = 0;
+  Sequence s = tweens.CreateSequence();
+  s.Append(Move(a, 1, 0.5f, "A")).SetAutoKill(false).OnComplete([&] {
+    if (++rounds < 3) s.Restart();
+  });
+  Frame();
+  for (int k = 0; k < 12; ++k) Frame();
+  EXPECT_EQ(rounds, 3);
+  EXPECT_TRUE(s.IsComplete());
+  EXPECT_EQ(a, 1);
+}
+
+TEST_F(SequenceTest, ACallbackMayKillAnotherSequenceBeforeItsTurn) {
+  Sequence second;
+  Sequence first = tweens.CreateSequence();
+  first.AppendInterval(0.5f).AppendCallback([&] { second.Kill(); });
+  second = tweens.CreateSequence();
+  second.Append(Move(b, 1, 1, "B")).OnKill(Note("second.kill"));
+  Frame();
+  Frame(0.25);
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(b, 0.25f);  // its move this frame never happened
+  EXPECT_EQ(log, (Log{"B.start", "second.kill"}));
+  EXPECT_FALSE(second.IsActive());
+}
+
+TEST_F(SequenceTest, KillWithCompleteSetsTheEndWithoutInnerCallbacks) {
+  Sequence s = Timeline();
+  s.OnKill(Note("S.kill"));
+  Frame();
+  Frame();
+  log.clear();
+  s.Kill(true);
+  EXPECT_EQ(log, Log{"S.kill"});
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(c, 1);
+}
+
+TEST_F(SequenceTest, ANestedSequenceRewindsWithEachRoundOfItsParent) {
+  Sequence inner = tweens.CreateSequence();
+  inner.Append(Move(b, 1, 0.5f, "inB")).AppendCallback(Note("in.cb"));
+  Sequence outer = tweens.CreateSequence();
+  outer.Append(Move(a, 1, 0.5f, "A")).Append(inner).SetLoops(2);
+  Frame();
+  Frame(1.25);  // a quarter into the second round: both back at their start, then moving again
+  EXPECT_FLOAT_EQ(a, 0.5f);
+  EXPECT_EQ(b, 0);
+  Frame(10);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "in.cb"), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "inB.start"), 2);
+  EXPECT_EQ(b, 1);
+}
+
+TEST_F(SequenceTest, AnIncrementalSequenceCarriesAYoyoChildByItsNetChange) {
+  Sequence s = tweens.CreateSequence();
+  s.Append(Move(a, 1, 0.5f, "up").SetLoops(3, LoopType::Yoyo)).SetLoops(2, LoopType::Incremental);
+  Frame();
+  Frame(1.5);  // first round: up, down, up: ends at 1
+  EXPECT_EQ(a, 1);
+  Frame(1.5);  // second round starts from 1 and ends at 2
+  EXPECT_EQ(a, 2);
+}
+
+TEST_F(SequenceTest, TargetsStopAndFindWholeSequences) {
+  Lifetime owner;
+  Sequence s = tweens.CreateSequence();
+  s.Append(Move(a, 1, 1, "A")).SetTarget(owner.Handle());
+  Frame();
+  Frame();
+  EXPECT_EQ(tweens.PauseTarget(owner.Handle()), 1);
+  Frame();
+  EXPECT_FLOAT_EQ(a, 0.25f);
+  EXPECT_EQ(tweens.KillTarget(owner.Handle(), true), 1);
+  EXPECT_EQ(a, 1);
+  EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, ATweenOfAnotherManagerIsRefused) {
+  TweenManager other;
+  Tween foreign = other.Float(0, 1, 1, [](float) {});
+  Sequence s = tweens.CreateSequence();
+  s.Append(foreign);
+  EXPECT_FLOAT_EQ(s.Duration(), 0);
+  EXPECT_FALSE(foreign.IsNested());
+  EXPECT_EQ(warnings.size(), 1u);
 }
 
 }  // namespace

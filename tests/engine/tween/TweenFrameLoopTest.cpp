@@ -80,5 +80,21 @@ TEST_F(TweenFrameLoopTest, UnlinkingStopsTheUpdates) {
   EXPECT_FLOAT_EQ(value, 0.5f);
 }
 
+TEST_F(TweenFrameLoopTest, AClockChangeLetsWaitingTweensRunAtTheNextUpdate) {
+  for (int k = 0; k < 5; ++k) Frame();
+  float value = 0;
+  Move(value);
+  link.reset();  // back to counting Updates, whose numbers mean something else
+  tweens.Update(0.25, 0.25);
+  EXPECT_FLOAT_EQ(value, 0.25f);
+
+  for (int k = 0; k < 20; ++k) tweens.Update(0, 0);
+  float other = 0;
+  Move(other);
+  link.emplace(tweens, loop);
+  Frame();
+  EXPECT_FLOAT_EQ(other, 0.25f);
+}
+
 }  // namespace
 }  // namespace engine
