@@ -14,6 +14,30 @@ class IDeviceSwitchStore {
   virtual void SetLocalBool(DeviceSwitch which, bool value) = 0;
 };
 
+// The store over the remote configuration's static facade, without this layer knowing it: the
+// composition root writes RemoteSwitchStore<RemoteConfigManager, RemoteKey> and hands it to SetStore.
+template <class RemoteConfig, class Key>
+class RemoteSwitchStore final : public IDeviceSwitchStore {
+ public:
+  bool GetLocalBool(DeviceSwitch which) override { return RemoteConfig::GetLocalBool(KeyOf(which)); }
+  void SetLocalBool(DeviceSwitch which, bool value) override {
+    RemoteConfig::SetLocalBool(KeyOf(which), value);
+  }
+
+ private:
+  static Key KeyOf(DeviceSwitch which) {
+    switch (which) {
+      case DeviceSwitch::Sound:
+        return Key::sound_default;
+      case DeviceSwitch::Music:
+        return Key::music_default;
+      case DeviceSwitch::Vibration:
+        break;
+    }
+    return Key::vibro_default;
+  }
+};
+
 class DeviceSwitches {
  public:
   // The remote key behind a switch.

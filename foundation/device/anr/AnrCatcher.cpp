@@ -6,6 +6,7 @@
 #include "engine/core/MainThreadDispatcher.h"
 #include "foundation/logging/DDebug.h"
 #include "sdk/android/AndroidNativeHelper.h"
+#include "sdk/crash/CrashReporter.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ void AnrCatcher::Heartbeat() {
 void AnrCatcher::SetCrashSink(CrashSink sink) {
   std::lock_guard lock(g_mutex);
   g_crashSink = std::move(sink);
+}
+
+void AnrCatcher::SetCrashReporter(sdk::ICrashReporter* reporter) {
+  if (!reporter) {
+    SetCrashSink(nullptr);
+    return;
+  }
+  SetCrashSink([reporter](const std::exception& handled) {
+    reporter->RecordException("ApplicationNotResponding", handled.what());
+  });
 }
 
 void AnrCatcher::SetAnalyticsReporter(std::function<void()> logAnr) {

@@ -12,6 +12,10 @@
 #include "engine/core/FrameLoop.h"
 #include "foundation/device/anr/AnrWatchDog.h"
 
+namespace sdk {
+class ICrashReporter;
+}
+
 class AnrCatcher {
  public:
   static constexpr const char* Catcher = "zendalo.device.AnrWatchDog";
@@ -30,6 +34,8 @@ class AnrCatcher {
   // thread-safe; the analytics reporter runs on the main thread (set it there, once analytics exists).
   using CrashSink = std::function<void(const std::exception& handled)>;
   static void SetCrashSink(CrashSink sink);
+  // The same over the crash reporter service (null: none), as a handled "ApplicationNotResponding".
+  static void SetCrashReporter(sdk::ICrashReporter* reporter);
   static void SetAnalyticsReporter(std::function<void()> logAnr);
   // Main thread: hands the waiting analytics reports over (also run through the main-thread queue).
   static void DeliverPendingAnalytics();
