@@ -427,7 +427,11 @@ void RemoteConfigManager::SaveIfNotSaved(RemoteKey key) {
 // ---- Policies: A/B test and prediction reports ----
 
 void RemoteConfigManager::SetUserProperty(std::string_view name, std::string_view value) {
-  if (_services.userProperties) _services.userProperties->SetUserProperty(name, value);
+  if (_services.userProperties) {
+    _services.userProperties->SetUserProperty(name, value);
+  } else {
+    DDebug::Log([&] { return "[UserProperty] " + std::string(name) + " = " + std::string(value) + " (no analytics backend)"; });
+  }
 }
 
 void RemoteConfigManager::CheckAb() {

@@ -221,6 +221,20 @@ TEST_F(DesktopService, BrokenActivatedFileIsIgnored) {
   EXPECT_EQ(s->GetValue("price_delta").Source(), sdk::ValueSource::Static);
 }
 
+TEST(DesktopServiceSettings, FlagWinsOverTheEnvironmentAndNoneMeansNoHost) {
+  ::unsetenv(sdk::DesktopRemoteConfigSettings::UrlVariable);
+  EXPECT_TRUE(sdk::DesktopRemoteConfigSettings::FromEnvironment().url.empty());
+  ::setenv(sdk::DesktopRemoteConfigSettings::UrlVariable, "http://127.0.0.1:1/env.json", 1);
+  EXPECT_EQ(sdk::DesktopRemoteConfigSettings::FromEnvironment().url, "http://127.0.0.1:1/env.json");
+  char arg0[] = "zendalo";
+  char arg1[] = "--remote-config-url=http://127.0.0.1:2/flag.json";
+  char* argv[] = {arg0, arg1, nullptr};
+  const auto s = sdk::DesktopRemoteConfigSettings::FromEnvironment(2, argv);
+  EXPECT_EQ(s.url, "http://127.0.0.1:2/flag.json");
+  EXPECT_NE(s.activatedFilePath.find("remote_config.json"), std::string::npos);
+  ::unsetenv(sdk::DesktopRemoteConfigSettings::UrlVariable);
+}
+
 TEST(DesktopServiceParse, ValuesAreBoundedInCount) {
   EXPECT_FALSE(DesktopRemoteConfigService::ParseValues(R"({"a":"1","b":"2","c":"3"})", 2).has_value());
   EXPECT_TRUE(DesktopRemoteConfigService::ParseValues(R"({"a":"1","b":"2"})", 2).has_value());
