@@ -210,6 +210,25 @@ bool RoutineHost::IsDue(const Entry& e, const FrameClock& clock, bool endOfFrame
   }
 }
 
+void RoutineHost::RequestWake(const Entry& e, const FrameClock& clock) {
+  switch (e.wait.kind) {
+    case RoutineWait::Kind::NextFrame:
+    case RoutineWait::Kind::Poll:
+    case RoutineWait::Kind::Ready:
+      _loop.RequestNextFrame();
+      break;
+    case RoutineWait::Kind::GameTime:
+      if (clock.TimeScale() > 0)
+        _loop.RequestWakeAt(clock.Source().Now() + (e.wait.seconds - clock.Time()) / clock.TimeScale());
+      break;
+    case RoutineWait::Kind::RealTime:
+      _loop.RequestWakeAt(clock.Source().Now() + (e.wait.seconds - clock.RealtimeSinceStartup()));
+      break;
+    default:
+      break;
+  }
+}
+
 void RoutineHost::RunPass(bool endOfFrame) {
   const FrameClock& clock = _loop.Clock();
   // In start order; routines started during the pass wait at least until the next one.
@@ -218,31 +237,15 @@ void RoutineHost::RunPass(bool endOfFrame) {
     const Ref ref = _order[i];
     if (!IsLive(ref.slot, ref.generation)) continue;
     const Entry& e = _entries[ref.slot];
-    if (!e.running && IsDue(e, clock, endOfFrame)) Resume(ref.slot);
+    if (e.running) continue;
+    if (IsDue(e, clock, endOfFrame)) {
+      Resume(ref.slot);  // its next wait asks for its own wake-up (Suspend)
+    } else if (!endOfFrame) {
+      RequestWake(e, clock);  // tell the backend when this routine needs the next frame
+    }
   }
   // Forget ended routines (in place: no allocation).
   std::erase_if(_order, [this](const Ref& r) { return !IsLive(r.slot, r.generation); });
-  if (endOfFrame) return;
-  // Tell the backend when the next frame is needed by the routines still waiting.
-  for (const Entry& e : _entries) {
-    if (!e.handle) continue;
-    switch (e.wait.kind) {
-      case RoutineWait::Kind::NextFrame:
-      case RoutineWait::Kind::Poll:
-      case RoutineWait::Kind::Ready:
-        _loop.RequestNextFrame();
-        break;
-      case RoutineWait::Kind::GameTime:
-        if (clock.TimeScale() > 0)
-          _loop.RequestWakeAt(clock.Source().Now() + (e.wait.seconds - clock.Time()) / clock.TimeScale());
-        break;
-      case RoutineWait::Kind::RealTime:
-        _loop.RequestWakeAt(clock.Source().Now() + (e.wait.seconds - clock.RealtimeSinceStartup()));
-        break;
-      default:
-        break;
-    }
-  }
 }
 
 }  // namespace engine

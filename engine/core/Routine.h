@@ -156,6 +156,7 @@ class RoutineHost {
   bool IsLive(uint32_t slot, uint32_t generation) const;
   bool IsDue(const Entry& e, const FrameClock& clock, bool endOfFrame) const;
   void RunPass(bool endOfFrame);
+  void RequestWake(const Entry& e, const FrameClock& clock);
 
   struct Ref {
     uint32_t slot;
