@@ -14,12 +14,12 @@ find_package(cereal REQUIRED CONFIG)
 
 if(ZENDALO_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  find_package(httplib CONFIG QUIET)
+  # Debian builds cpp-httplib as a shared library with TLS and compression on; the header must see
+  # the same switches, so both come from its pkg-config file.
+  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   if(NOT TARGET httplib::httplib)
-    # Debian's cpp-httplib is header-only; fall back to the header when no config is shipped.
-    find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
     add_library(httplib::httplib INTERFACE IMPORTED)
-    target_include_directories(httplib::httplib SYSTEM INTERFACE "${HTTPLIB_INCLUDE_DIR}")
+    target_link_libraries(httplib::httplib INTERFACE PkgConfig::CPP_HTTPLIB)
   endif()
 endif()
 if(ZENDALO_BUILD_BENCH)
