@@ -32,7 +32,8 @@ std::unique_ptr<Field> Board(int tiles, int floors, uint64_t seed, int types = 1
     int count = f == floors - 1 ? tiles - perFloor * (floors - 1) : perFloor;
     for (int i = 0; i < count; ++i) {
       int slot = slots[static_cast<size_t>(i)];
-      floor.AddCell(std::make_unique<Cell>(static_cast<float>(slot % side) + shift, static_cast<float>(slot / side) + shift));
+      floor.AddCell(std::make_unique<Cell>(static_cast<float>(slot % side) + shift,
+                                           static_cast<float>(slot / side) + shift));
     }
   }
   field->InitializeDefault(300, types, true);
@@ -71,7 +72,12 @@ void BM_CalculateMoves(benchmark::State& state) {
     benchmark::DoNotOptimize(finder.CalculateMoves(3));
   }
 }
-BENCHMARK(BM_CalculateMoves)->Args({180, 0})->Args({180, 3})->Args({180, 6})->Args({2000, 0})->Args({2000, 6})
+BENCHMARK(BM_CalculateMoves)
+    ->Args({180, 0})
+    ->Args({180, 3})
+    ->Args({180, 6})
+    ->Args({2000, 0})
+    ->Args({2000, 6})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_CopyAndClone(benchmark::State& state) {

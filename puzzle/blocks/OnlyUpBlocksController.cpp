@@ -36,7 +36,8 @@ bool OnlyUpBlocker::Blocked() const {
   return false;
 }
 
-bool OnlyUpBlocker::AddAllBlockersForCell(const Field& field, const Cell& cell, int floorIndex, int cellIndex) {
+bool OnlyUpBlocker::AddAllBlockersForCell(const Field& field, const Cell& cell, int floorIndex,
+                                          int cellIndex) {
   size_t upper = static_cast<size_t>(floorIndex) + 1;
   if (floorIndex < 0 || upper >= field.FloorCount()) return false;
   _floorIndex = floorIndex;
@@ -59,7 +60,8 @@ OnlyUpBlocker OnlyUpBlocker::Clone(const Field& field) const {
   clone._cellIndex = _cellIndex;
   clone._blockers.reserve(_blockers.size());
   for (const auto& entry : _blockers) {
-    clone._blockers.push_back({&CellAt(field, entry.FloorIndex, entry.CellIndex), entry.FloorIndex, entry.CellIndex});
+    clone._blockers.push_back(
+        {&CellAt(field, entry.FloorIndex, entry.CellIndex), entry.FloorIndex, entry.CellIndex});
   }
   return clone;
 }
@@ -85,14 +87,16 @@ void OnlyUpBlocksController::InitializeBlockers(const Field& field) {
         float x = cell.place.x;
         auto it = std::lower_bound(sorted.byX.begin(), sorted.byX.end(), std::make_pair(x - 2.0f, -1));
         for (; it != sorted.byX.end() && it->first <= x + 2.0f; ++it) {
-          if (above.GetCell(static_cast<size_t>(it->second)).place.IntersectionBy(cell.place)) hits.push_back(it->second);
+          if (above.GetCell(static_cast<size_t>(it->second)).place.IntersectionBy(cell.place))
+            hits.push_back(it->second);
         }
         if (hits.empty()) continue;
         std::sort(hits.begin(), hits.end());  // entries keep the upper floor's cell order
         blocker._floorIndex = static_cast<int>(f);
         blocker._cellIndex = static_cast<int>(i);
         blocker._blockers.reserve(hits.size());
-        for (int j : hits) blocker._blockers.push_back({&above.GetCell(static_cast<size_t>(j)), static_cast<int>(f) + 1, j});
+        for (int j : hits)
+          blocker._blockers.push_back({&above.GetCell(static_cast<size_t>(j)), static_cast<int>(f) + 1, j});
       }
       map.emplace(&cell, std::move(blocker));
     }
@@ -105,7 +109,9 @@ bool OnlyUpBlocksController::Blocked(const Cell& cell) const {
   return it != _blockers.end() && it->second.Blocked();
 }
 
-bool OnlyUpBlocksController::RemoveBlockers(const Cell& cell) { return _blockers.erase(&cell) > 0; }
+bool OnlyUpBlocksController::RemoveBlockers(const Cell& cell) {
+  return _blockers.erase(&cell) > 0;
+}
 
 std::unique_ptr<IFieldBlocksController> OnlyUpBlocksController::GetClone(const Field& field) const {
   auto clone = std::make_unique<OnlyUpBlocksController>();

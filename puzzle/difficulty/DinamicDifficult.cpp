@@ -13,7 +13,8 @@ namespace {
 // A remote real that is not finite would poison the zone count for the rest of the session.
 float FiniteOr(float value, float fallback, const char* key) {
   if (std::isfinite(value)) return value;
-  DDebug::LogWarning([&] { return std::string("[Difficult] ") + key + " is not a number, using " + FloatText(fallback); });
+  DDebug::LogWarning(
+      [&] { return std::string("[Difficult] ") + key + " is not a number, using " + FloatText(fallback); });
   return fallback;
 }
 
@@ -59,7 +60,9 @@ void DinamicDifficult::SetEasyDifficult(float value) {
   _easyDifficult = std::max(1.0f, value);
 }
 
-float DinamicDifficult::DeltaUp() const { return FiniteOr(_config.DifficultDeltaUp(), 0.5f, "difficult_delta_up"); }
+float DinamicDifficult::DeltaUp() const {
+  return FiniteOr(_config.DifficultDeltaUp(), 0.5f, "difficult_delta_up");
+}
 
 float DinamicDifficult::DeltaDown() const {
   return FiniteOr(_config.DifficultDeltaDown(), 0.75f, "difficult_delta_down");

@@ -4,7 +4,9 @@
 
 namespace GlobalSettings {
 
-int32_t RemoteDinamicDifficultConfig::DifficultInit() const { return RemoteConfigManager::GetInt(RemoteKey::difficult_init); }
+int32_t RemoteDinamicDifficultConfig::DifficultInit() const {
+  return RemoteConfigManager::GetInt(RemoteKey::difficult_init);
+}
 
 int32_t RemoteDinamicDifficultConfig::DifficultDynamicStart() const {
   return RemoteConfigManager::GetInt(RemoteKey::difficult_dynamic_start);

@@ -11,7 +11,9 @@ EngineHintWorker::~EngineHintWorker() {
   _link->generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void EngineHintWorker::ClearPending() { _link->generation.fetch_add(1, std::memory_order_acq_rel); }
+void EngineHintWorker::ClearPending() {
+  _link->generation.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void EngineHintWorker::Run(WorkerStep search) {
   const uint64_t generation = _link->generation.load(std::memory_order_acquire);

@@ -4,7 +4,9 @@
 
 HintSearch::HintSearch(IHintWorker& worker) : _worker(worker), _state(std::make_shared<State>()) {}
 
-HintSearch::~HintSearch() { _state->latest = -1; }
+HintSearch::~HintSearch() {
+  _state->latest = -1;
+}
 
 void HintSearch::Request(const Field& field, const IFieldBlocksController& blocks, int foundMatches,
                          ResultHandler onResult) {
@@ -32,7 +34,9 @@ void HintSearch::Request(const Field& field, const IFieldBlocksController& block
   });
 }
 
-void HintSearch::Forget() { ++_state->latest; }
+void HintSearch::Forget() {
+  ++_state->latest;
+}
 
 ThreadHintWorker::ThreadHintWorker() : _thread([this] { Loop(); }) {}
 

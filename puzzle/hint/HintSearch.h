@@ -40,7 +40,8 @@ class HintSearch {
   HintSearch& operator=(const HintSearch&) = delete;
 
   // Main thread. Copies the board and clones the blocker map now, then searches on the worker.
-  void Request(const Field& field, const IFieldBlocksController& blocks, int foundMatches, ResultHandler onResult);
+  void Request(const Field& field, const IFieldBlocksController& blocks, int foundMatches,
+               ResultHandler onResult);
   // Main thread. Any result still on its way is dropped.
   void Forget();
   int64_t LatestRequest() const { return _state->latest; }

@@ -43,7 +43,8 @@ bool MoveFinder::CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves,
 
     Cell* pick = opened.front().Cell;
     for (const FoundPlace& candidate : opened) {
-      bool inHand = std::any_of(hand.begin(), hand.end(), [&](const Cell* c) { return c->Id == candidate.Cell->Id; });
+      bool inHand =
+          std::any_of(hand.begin(), hand.end(), [&](const Cell* c) { return c->Id == candidate.Cell->Id; });
       if (inHand) {
         pick = candidate.Cell;
         break;
@@ -61,7 +62,8 @@ bool MoveFinder::CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves,
     // Only a pick that filled the hand without a triple comes back here, so nothing cleared
     // has to be restored.
     pick->space = Cell::Space::Field;
-    moves.erase(std::find_if(moves.begin(), moves.end(), [&](const FoundPlace& m) { return m.Cell == pick; }));
+    moves.erase(
+        std::find_if(moves.begin(), moves.end(), [&](const FoundPlace& m) { return m.Cell == pick; }));
     hand.erase(std::find(hand.begin(), hand.end(), pick));
   }
   return false;
@@ -87,7 +89,8 @@ bool MoveFinder::TryMatchOpened(const std::vector<FoundPlace>& opened, std::vect
   // Groups by picture, in the order their pictures first appear among the free tiles.
   std::vector<std::pair<int32_t, std::vector<Cell*>>> groups;
   for (const FoundPlace& place : opened) {
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == place.Cell->Id; });
+    auto it =
+        std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == place.Cell->Id; });
     if (it == groups.end()) {
       groups.push_back({place.Cell->Id, {place.Cell}});
     } else {

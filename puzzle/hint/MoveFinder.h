@@ -24,7 +24,8 @@ class MoveFinder {
 
   bool CalculateMoves(int matchesLeft, std::vector<FoundPlace>& moves, std::vector<Cell*>& hand);
   std::vector<FoundPlace> GetOpened(const std::unordered_set<const Cell*>& ignore, int maxFound) const;
-  bool TryMatchOpened(const std::vector<FoundPlace>& opened, std::vector<FoundPlace>& moves, int& matchesLeft);
+  bool TryMatchOpened(const std::vector<FoundPlace>& opened, std::vector<FoundPlace>& moves,
+                      int& matchesLeft);
   bool ClearMatching(std::vector<Cell*>& hand);
 
  private:

@@ -28,8 +28,8 @@ class BinaryReader {
   bool ReadRaw(uint32_t& raw) {
     if (Remaining() < 4) return false;
     const uint8_t* p = _bytes.data() + _position;
-    raw = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-          (static_cast<uint32_t>(p[3]) << 24);
+    raw = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     _position += 4;
     return true;
   }

@@ -2,4 +2,6 @@
 
 #include <cmath>
 
-bool LayoutLimits::IsSaneCoordinate(float value) { return std::isfinite(value) && std::fabs(value) <= kMaxCoordinate; }
+bool LayoutLimits::IsSaneCoordinate(float value) {
+  return std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
+}

@@ -30,7 +30,8 @@ void DealInRandomOrder(std::vector<Cell*>& zone, TripleIdCounter& counter, IRand
 
 }  // namespace
 
-TripleCellsZoneLevelGenerator::TripleCellsZoneLevelGenerator(float difficulty, IRandomSource& random, int32_t packSize)
+TripleCellsZoneLevelGenerator::TripleCellsZoneLevelGenerator(float difficulty, IRandomSource& random,
+                                                             int32_t packSize)
     : _difficulty(ZoneCount(difficulty)), _random(random), _packSize(packSize) {}
 
 void TripleCellsZoneLevelGenerator::GenerateLevel(Field& field, int32_t maxCellsCount) {

@@ -69,7 +69,8 @@ bool LevelLayoutFile::WriteFileAtomically(const std::filesystem::path& path, std
   return false;
 }
 
-bool LevelLayoutFile::ReadFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+bool LevelLayoutFile::ReadFile(const std::filesystem::path& path, size_t maxBytes,
+                               std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.clear();

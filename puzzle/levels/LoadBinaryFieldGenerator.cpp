@@ -25,7 +25,8 @@ std::unique_ptr<Field> LoadBinaryFieldGenerator::GenerateField() {
   int32_t floorCount = 0;
   if (!reader.ReadInt32(floorCount)) return Damaged("unexpected end of data in the floor count");
   if (floorCount <= 0) return Damaged("no floors (" + std::to_string(floorCount) + ")");
-  if (floorCount > LayoutLimits::kMaxFloors) return Damaged("too many floors (" + std::to_string(floorCount) + ")");
+  if (floorCount > LayoutLimits::kMaxFloors)
+    return Damaged("too many floors (" + std::to_string(floorCount) + ")");
   if (reader.Remaining() < static_cast<size_t>(floorCount) * 4 + kTrailer) {
     return Damaged("unexpected end of data: " + std::to_string(floorCount) + " floors do not fit");
   }
@@ -40,17 +41,19 @@ std::unique_ptr<Field> LoadBinaryFieldGenerator::GenerateField() {
     size_t floorsLeft = static_cast<size_t>(floorCount - k - 1);
     size_t needed = static_cast<size_t>(tileCount) * 8 + floorsLeft * 4 + kTrailer;
     if (reader.Remaining() < needed) {
-      return Damaged("unexpected end of data: floor " + std::to_string(k) + " has " + std::to_string(tileCount) +
-                     " tiles");
+      return Damaged("unexpected end of data: floor " + std::to_string(k) + " has " +
+                     std::to_string(tileCount) + " tiles");
     }
     totalTiles += tileCount;
-    if (totalTiles > LayoutLimits::kMaxTiles) return Damaged("too many tiles (" + std::to_string(totalTiles) + ")");
+    if (totalTiles > LayoutLimits::kMaxTiles)
+      return Damaged("too many tiles (" + std::to_string(totalTiles) + ")");
     for (int32_t i = 0; i < tileCount; ++i) {
       float x = 0, y = 0;
       reader.ReadSingle(x);
       reader.ReadSingle(y);
       if (!LayoutLimits::IsSaneCoordinate(x) || !LayoutLimits::IsSaneCoordinate(y)) {
-        return Damaged("tile " + std::to_string(i) + " of floor " + std::to_string(k) + " lies outside the board");
+        return Damaged("tile " + std::to_string(i) + " of floor " + std::to_string(k) +
+                       " lies outside the board");
       }
       floor.AddCell(std::make_unique<Cell>(x, y));
     }

@@ -9,12 +9,14 @@
 
 namespace fs = std::filesystem;
 
-LoadFileFieldGenerator::LoadFileFieldGenerator(int32_t levelId, int32_t seconds2, LevelSourcePath getLevelSourcePath)
+LoadFileFieldGenerator::LoadFileFieldGenerator(int32_t levelId, int32_t seconds2,
+                                               LevelSourcePath getLevelSourcePath)
     : _levelId(levelId), _seconds2(seconds2), _getLevelSourcePath(std::move(getLevelSourcePath)) {}
 
 std::unique_ptr<Field> LoadFileFieldGenerator::GenerateField() {
   if (_levelId < 0) {
-    DDebug::LogError([&] { return engine::Format("LoadFileFieldGenerator Error: _level < 0 ({0})!", _levelId); });
+    DDebug::LogError(
+        [&] { return engine::Format("LoadFileFieldGenerator Error: _level < 0 ({0})!", _levelId); });
     return nullptr;
   }
   fs::path path = _getLevelSourcePath ? _getLevelSourcePath(_levelId) : fs::path();
@@ -31,7 +33,8 @@ std::unique_ptr<Field> LoadFileFieldGenerator::GenerateField() {
   fs::perms perms = fs::status(path, ec).permissions();
   if (!ec && (perms & fs::perms::owner_write) == fs::perms::none) {
     DDebug::LogWarning([&] {
-      return "LoadFileFieldGenerator Error: File \"" + std::to_string(_levelId) + "\" is not FileAttributes.Normal!";
+      return "LoadFileFieldGenerator Error: File \"" + std::to_string(_levelId) +
+             "\" is not FileAttributes.Normal!";
     });
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
   }

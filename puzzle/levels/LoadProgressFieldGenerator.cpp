@@ -25,16 +25,19 @@ bool CheckSavedCell(const Progress::CellInfo& info, int32_t idLimit, bool checkS
   return false;
 }
 
-std::unique_ptr<Field> Rebuild(const char* owner, const std::vector<Progress::CellInfo>& cells, int32_t idLimit,
-                               bool keepSide) {
+std::unique_ptr<Field> Rebuild(const char* owner, const std::vector<Progress::CellInfo>& cells,
+                               int32_t idLimit, bool keepSide) {
   if (cells.size() > static_cast<size_t>(LayoutLimits::kMaxTiles)) {
-    DDebug::LogError([&] { return std::string(owner) + " Error: too many saved tiles (" + std::to_string(cells.size()) + ")"; });
+    DDebug::LogError([&] {
+      return std::string(owner) + " Error: too many saved tiles (" + std::to_string(cells.size()) + ")";
+    });
     return nullptr;
   }
   std::string reason;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (!CheckSavedCell(cells[i], idLimit, keepSide, reason)) {
-      DDebug::LogError([&] { return std::string(owner) + " Error: saved tile " + std::to_string(i) + ": " + reason; });
+      DDebug::LogError(
+          [&] { return std::string(owner) + " Error: saved tile " + std::to_string(i) + ": " + reason; });
       return nullptr;
     }
   }
@@ -52,9 +55,13 @@ std::unique_ptr<Field> Rebuild(const char* owner, const std::vector<Progress::Ce
 }  // namespace
 
 LoadProgressFieldGenerator::LoadProgressFieldGenerator(int32_t level, bool valid,
-                                                       std::vector<Progress::CellInfo> cellsHistory, int32_t typeCount,
-                                                       int32_t seconds2)
-    : _level(level), _valid(valid), _cellsHistory(std::move(cellsHistory)), _typeCount(typeCount), _seconds2(seconds2) {}
+                                                       std::vector<Progress::CellInfo> cellsHistory,
+                                                       int32_t typeCount, int32_t seconds2)
+    : _level(level),
+      _valid(valid),
+      _cellsHistory(std::move(cellsHistory)),
+      _typeCount(typeCount),
+      _seconds2(seconds2) {}
 
 std::unique_ptr<Field> LoadProgressFieldGenerator::GenerateField() {
   if (!_valid) return nullptr;
@@ -76,7 +83,8 @@ std::unique_ptr<Field> LoadProgressFieldGenerator::GenerateField() {
   return field;
 }
 
-LoadTwoPlayersProgressFieldGeneration::LoadTwoPlayersProgressFieldGeneration(std::vector<Progress::CellInfo> cellsHistory)
+LoadTwoPlayersProgressFieldGeneration::LoadTwoPlayersProgressFieldGeneration(
+    std::vector<Progress::CellInfo> cellsHistory)
     : _cellsHistory(std::move(cellsHistory)) {}
 
 std::unique_ptr<Field> LoadTwoPlayersProgressFieldGeneration::GenerateField() {

@@ -10,14 +10,14 @@
 class LoadProgressFieldGenerator final : public IFieldGenerator {
  public:
   // The fields of the saved single-player board (LevelProgress) that the rebuild reads.
-  LoadProgressFieldGenerator(int32_t level, bool valid, std::vector<Progress::CellInfo> cellsHistory, int32_t typeCount,
-                             int32_t seconds2);
+  LoadProgressFieldGenerator(int32_t level, bool valid, std::vector<Progress::CellInfo> cellsHistory,
+                             int32_t typeCount, int32_t seconds2);
   template <typename TLevelProgress>
   static LoadProgressFieldGenerator FromProgress(int32_t level, const TLevelProgress& progress) {
-    return LoadProgressFieldGenerator(level, progress.Valid,
-                                      std::vector<Progress::CellInfo>(std::begin(progress.CellsHistory),
-                                                                      std::end(progress.CellsHistory)),
-                                      progress.TypeCount, progress.Seconds2);
+    return LoadProgressFieldGenerator(
+        level, progress.Valid,
+        std::vector<Progress::CellInfo>(std::begin(progress.CellsHistory), std::end(progress.CellsHistory)),
+        progress.TypeCount, progress.Seconds2);
   }
 
   std::unique_ptr<Field> GenerateField() override;

@@ -46,7 +46,8 @@ std::unique_ptr<Field> RandomFieldGenerator::GenerateField() {
     RandomPosition position = free[index];
     free.erase(free.begin() + static_cast<std::ptrdiff_t>(index));
     while (field->FloorCount() <= static_cast<size_t>(position.Floor)) field->IncFloors();
-    field->GetFloor(static_cast<size_t>(position.Floor)).AddCell(std::make_unique<Cell>(position.X, position.Y));
+    field->GetFloor(static_cast<size_t>(position.Floor))
+        .AddCell(std::make_unique<Cell>(position.X, position.Y));
   }
 
   // Each floor in drawing order along the diagonal; Bounds do not depend on the order.

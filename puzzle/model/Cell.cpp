@@ -12,4 +12,6 @@ bool Cell::Equals(const Cell& other) const {
   return Id == other.Id && place == other.place && space == other.space && side == other.side;
 }
 
-std::string Cell::ToString() const { return std::to_string(Id) + ":" + place.ToString(); }
+std::string Cell::ToString() const {
+  return std::to_string(Id) + ":" + place.ToString();
+}

@@ -29,4 +29,6 @@ class Cell {
   TileHandPanelSide side = TileHandPanelSide::Bottom;
 };
 
-inline bool IsKnownSpace(int32_t value) { return value >= 0 && value <= 3; }
+inline bool IsKnownSpace(int32_t value) {
+  return value >= 0 && value <= 3;
+}

@@ -44,9 +44,13 @@ bool Place::IntersectionBy(const Place& other) const {
   return std::fabs(other.x - x) < 1.0f && std::fabs(other.y - y) < 1.0f;
 }
 
-bool Place::EqualsVertical(const Place& other) const { return std::fabs(other.y - y) < 1.0f; }
+bool Place::EqualsVertical(const Place& other) const {
+  return std::fabs(other.y - y) < 1.0f;
+}
 
-bool Place::EqualsHorizontal(const Place& other) const { return std::fabs(other.x - x) < 1.0f; }
+bool Place::EqualsHorizontal(const Place& other) const {
+  return std::fabs(other.x - x) < 1.0f;
+}
 
 bool Place::BlockedLeftSideBy(const Place& other) const {
   return std::fabs(other.y - y) < 1.0f && other.x < x && other.x > x - 1.01f;
@@ -56,4 +60,6 @@ bool Place::BlockedRightSideBy(const Place& other) const {
   return std::fabs(other.y - y) < 1.0f && other.x > x && other.x < x + 1.01f;
 }
 
-std::string Place::ToString() const { return "[" + FloatText(x) + ", " + FloatText(y) + "]"; }
+std::string Place::ToString() const {
+  return "[" + FloatText(x) + ", " + FloatText(y) + "]";
+}

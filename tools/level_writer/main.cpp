@@ -26,8 +26,8 @@ int WriteBuiltin(const std::filesystem::path& folder) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
-    std::printf("| %d | %s | %zu | %zu | %d | %d |\n", design.levelId, design.name.c_str(), layout.floors.size(), tiles,
-                layout.typeCount, layout.gameTime);
+    std::printf("| %d | %s | %zu | %zu | %d | %d |\n", design.levelId, design.name.c_str(),
+                layout.floors.size(), tiles, layout.typeCount, layout.gameTime);
   }
   return 0;
 }

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path BuiltinFolder() { return fs::path(ZENDALO_RESOURCES_DIR) / "Inbuild Levels"; }
+fs::path BuiltinFolder() {
+  return fs::path(ZENDALO_RESOURCES_DIR) / "Inbuild Levels";
+}
 
 struct Options {
   uint64_t seed = 1;
@@ -47,7 +49,8 @@ int Check(const fs::path& path, const Options& options) {
     for (size_t f = 0; f < field->FloorCount(); ++f) {
       const Floor& floor = field->GetFloor(f);
       for (size_t i = 0; i < floor.CellCount(); ++i) {
-        if (!blocks.Blocked(floor.GetCell(i))) std::printf("  %zu:%zu %s\n", f, i, floor.GetCell(i).ToString().c_str());
+        if (!blocks.Blocked(floor.GetCell(i)))
+          std::printf("  %zu:%zu %s\n", f, i, floor.GetCell(i).ToString().c_str());
       }
     }
     std::unique_ptr<Field> copy = field->GetCopy();
@@ -80,12 +83,18 @@ int main(int argc, char** argv) {
   bool all = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--seed" && i + 1 < argc) options.seed = std::strtoull(argv[++i], nullptr, 10);
-    else if (arg == "--difficulty" && i + 1 < argc) options.difficulty = std::strtof(argv[++i], nullptr);
-    else if (arg == "--solve") options.solve = true;
-    else if (arg == "--hand8") options.capacity = 8;
-    else if (arg == "--all") all = true;
-    else target = arg;
+    if (arg == "--seed" && i + 1 < argc)
+      options.seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--difficulty" && i + 1 < argc)
+      options.difficulty = std::strtof(argv[++i], nullptr);
+    else if (arg == "--solve")
+      options.solve = true;
+    else if (arg == "--hand8")
+      options.capacity = 8;
+    else if (arg == "--all")
+      all = true;
+    else
+      target = arg;
   }
   if (all) {
     options.quiet = true;
@@ -97,7 +106,9 @@ int main(int argc, char** argv) {
     return failed == 0 ? 0 : 3;
   }
   if (target.empty()) {
-    std::fprintf(stderr, "usage: puzzle_check <file.fm | level id> [--seed N] [--difficulty D] [--solve] [--hand8] [--all]\n");
+    std::fprintf(
+        stderr,
+        "usage: puzzle_check <file.fm | level id> [--seed N] [--difficulty D] [--solve] [--hand8] [--all]\n");
     return 2;
   }
   fs::path path = target;

@@ -33,7 +33,8 @@ PuzzleSolver::PuzzleSolver(const Field& field, SolverOptions options) : _options
 
   std::vector<int> totals(typeIndex.size(), 0);
   for (size_t t = 0; t < _tiles.size(); ++t) {
-    const Cell& cell = field.GetFloor(static_cast<size_t>(_tiles[t].floor)).GetCell(static_cast<size_t>(_tiles[t].cell));
+    const Cell& cell =
+        field.GetFloor(static_cast<size_t>(_tiles[t].floor)).GetCell(static_cast<size_t>(_tiles[t].cell));
     ++totals[static_cast<size_t>(_tiles[t].type)];
     if (cell.space == Cell::Space::Hand) {
       ++_handCount[static_cast<size_t>(_tiles[t].type)];
@@ -47,7 +48,8 @@ PuzzleSolver::PuzzleSolver(const Field& field, SolverOptions options) : _options
   // Who lies on whom, as the game's blocker map says; only tiles still on the board count.
   for (size_t t = 0; t < _tiles.size(); ++t) {
     if (!_onBoard[t]) continue;
-    const Cell& cell = field.GetFloor(static_cast<size_t>(_tiles[t].floor)).GetCell(static_cast<size_t>(_tiles[t].cell));
+    const Cell& cell =
+        field.GetFloor(static_cast<size_t>(_tiles[t].floor)).GetCell(static_cast<size_t>(_tiles[t].cell));
     const OnlyUpBlocker* blocker = blocks.Find(cell);
     if (!blocker) continue;
     for (const auto& entry : blocker->Blockers()) {
@@ -151,7 +153,8 @@ bool PuzzleSolver::Search(int depth) {
     const Tile& t = _tiles[i];
     int inHand = _handCount[static_cast<size_t>(t.type)];
     if (inHand < 2 && _handSize + 1 >= _options.handCapacity) continue;  // would fill the hand
-    bool leaf = std::none_of(t.blocks.begin(), t.blocks.end(), [&](int b) { return _onBoard[static_cast<size_t>(b)]; });
+    bool leaf = std::none_of(t.blocks.begin(), t.blocks.end(),
+                             [&](int b) { return _onBoard[static_cast<size_t>(b)]; });
     if (leaf) {
       // Free tiles of one picture that uncover nothing lead to the same positions.
       if (seenLeafType[static_cast<size_t>(t.type)]) continue;
@@ -189,7 +192,9 @@ SolveResult PuzzleSolver::Solve() {
   result.nodes = _nodes;
   if (won) {
     result.outcome = SolveOutcome::Winnable;
-    for (int tile : _path) result.moves.emplace_back(_tiles[static_cast<size_t>(tile)].floor, _tiles[static_cast<size_t>(tile)].cell);
+    for (int tile : _path)
+      result.moves.emplace_back(_tiles[static_cast<size_t>(tile)].floor,
+                                _tiles[static_cast<size_t>(tile)].cell);
     // Put the board back as it was for a second call.
     for (auto it = _path.rbegin(); it != _path.rend(); ++it) Restore(*it);
     _path.clear();
@@ -201,9 +206,12 @@ SolveResult PuzzleSolver::Solve() {
 
 const char* OutcomeName(SolveOutcome outcome) {
   switch (outcome) {
-    case SolveOutcome::Winnable: return "winnable";
-    case SolveOutcome::Unwinnable: return "unwinnable";
-    case SolveOutcome::Unknown: return "unknown";
+    case SolveOutcome::Winnable:
+      return "winnable";
+    case SolveOutcome::Unwinnable:
+      return "unwinnable";
+    case SolveOutcome::Unknown:
+      return "unknown";
   }
   return "unknown";
 }

@@ -40,7 +40,9 @@ class PuzzleSolver {
   };
 
   bool Search(int depth);
-  bool IsFree(int tile) const { return _onBoard[static_cast<size_t>(tile)] && _blockedBy[static_cast<size_t>(tile)] == 0; }
+  bool IsFree(int tile) const {
+    return _onBoard[static_cast<size_t>(tile)] && _blockedBy[static_cast<size_t>(tile)] == 0;
+  }
   void Take(int tile);
   void Restore(int tile);
 

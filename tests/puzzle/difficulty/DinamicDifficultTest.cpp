@@ -33,22 +33,25 @@ TEST(DinamicDifficult, SequenceWithTheDefaults) {
     float easy;
     int streak;
   } steps[] = {
-      {true, 8, 4, 0},        // at the threshold: nothing
-      {true, 9, 3.5f, 0},     // a win without losses: harder
-      {false, 9, 3.5f, 1},    // the first loss only starts a streak
-      {false, 9, 4.25f, 2},   // every further loss: easier
-      {false, 9, 5.0f, 3},
-      {true, 9, 5.0f, 0},     // a win after losses only ends the streak
-      {false, 3, 5.0f, 0},    // below the threshold: nothing
+      {true, 8, 4, 0},                           // at the threshold: nothing
+      {true, 9, 3.5f, 0},                        // a win without losses: harder
+      {false, 9, 3.5f, 1},                       // the first loss only starts a streak
+      {false, 9, 4.25f, 2},                      // every further loss: easier
+      {false, 9, 5.0f, 3},  {true, 9, 5.0f, 0},  // a win after losses only ends the streak
+      {false, 3, 5.0f, 0},                       // below the threshold: nothing
   };
   for (const auto& step : steps) {
-    if (step.win) difficulty.GameWin(step.level);
-    else difficulty.GameLose(step.level);
+    if (step.win)
+      difficulty.GameWin(step.level);
+    else
+      difficulty.GameLose(step.level);
     EXPECT_FLOAT_EQ(difficulty.EasyDifficult(), step.easy);
     EXPECT_EQ(difficulty.LoseStreak(), step.streak);
   }
-  EXPECT_TRUE(log.Has(DDebug::LogLevel::Debug, "[Difficult] Loose down streak: LoseStreak = 0 difficult = 3.5"));
-  EXPECT_TRUE(log.Has(DDebug::LogLevel::Debug, "[Difficult] Loose up streak: LoseStreak = 2 difficult = 4.25"));
+  EXPECT_TRUE(
+      log.Has(DDebug::LogLevel::Debug, "[Difficult] Loose down streak: LoseStreak = 0 difficult = 3.5"));
+  EXPECT_TRUE(
+      log.Has(DDebug::LogLevel::Debug, "[Difficult] Loose up streak: LoseStreak = 2 difficult = 4.25"));
 }
 
 TEST(DinamicDifficult, WinsStopAtOneZone) {

@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "tests/puzzle/support/HintBoards.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
+#include "tests/puzzle/support/HintBoards.h"
 
 namespace {
 

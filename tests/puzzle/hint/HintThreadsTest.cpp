@@ -16,12 +16,13 @@ namespace {
 
 // Requests a search, then picks on the live board while it may run, for a number of steps.
 template <typename Drain>
-void PlayWhileSearching(IHintWorker& worker, Drain drain, int64_t& lastAnswered, HintSearch& search, Field& field,
-                        OnlyUpBlocksController& blocks) {
+void PlayWhileSearching(IHintWorker& worker, Drain drain, int64_t& lastAnswered, HintSearch& search,
+                        Field& field, OnlyUpBlocksController& blocks) {
   std::vector<Cell*> hand;
   for (int step = 0; step < 200; ++step) {
     const int64_t request = search.LatestRequest() + 1;
-    search.Request(field, blocks, 3, [&lastAnswered, request](std::unique_ptr<Cell>) { lastAnswered = request; });
+    search.Request(field, blocks, 3,
+                   [&lastAnswered, request](std::unique_ptr<Cell>) { lastAnswered = request; });
     Cell* pick = nullptr;
     field.ForEachCell([&](Cell& c) {
       if (!pick && c.space == Cell::Space::Field && !blocks.Blocked(c)) pick = &c;
@@ -55,7 +56,8 @@ TEST(HintThreads, PicksWhileSearchesRun) {
   ThreadHintWorker worker;
   HintSearch search(worker);
   int64_t lastAnswered = 0;
-  PlayWhileSearching(worker, [&] { worker.DrainMainThread(); }, lastAnswered, search, *field, blocks);
+  PlayWhileSearching(
+      worker, [&] { worker.DrainMainThread(); }, lastAnswered, search, *field, blocks);
   worker.WaitIdle();
   worker.DrainMainThread();
   EXPECT_EQ(lastAnswered, search.LatestRequest());  // the final request always answers
@@ -69,7 +71,8 @@ TEST(HintThreads, PicksWhileSearchesRunOnTheGamePool) {
   EngineHintWorker worker(pool, dispatcher);
   HintSearch search(worker);
   int64_t lastAnswered = 0;
-  PlayWhileSearching(worker, [&] { dispatcher.Drain(); }, lastAnswered, search, *field, blocks);
+  PlayWhileSearching(
+      worker, [&] { dispatcher.Drain(); }, lastAnswered, search, *field, blocks);
   ASSERT_TRUE(worker.WaitForLast(60));
   dispatcher.Drain();
   EXPECT_EQ(lastAnswered, search.LatestRequest());
@@ -85,7 +88,8 @@ TEST(HintThreads, WorkerGoneWhileASearchRuns) {
   {
     EngineHintWorker worker(pool, dispatcher);
     HintSearch search(worker);
-    for (int i = 0; i < 20; ++i) search.Request(*field, blocks, 3, [&](std::unique_ptr<Cell>) { ++answered; });
+    for (int i = 0; i < 20; ++i)
+      search.Request(*field, blocks, 3, [&](std::unique_ptr<Cell>) { ++answered; });
   }
   pool.Shutdown();  // the searches in flight end on their own copies
   dispatcher.Drain();

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 
-#include "tests/puzzle/support/HintBoards.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"
+#include "tests/puzzle/support/HintBoards.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ TEST(MoveFinder, HintTable) {
     const char* hand;
     int expected;  // index among the free tiles, -1 for none
   } cases[] = {
-      {"ABACA", "", 0},          // a whole triple lies free: its first tile
-      {"ACB", "B", 2},           // the picture already in the hand
-      {"CA", "AABCDE", 1},       // six in the hand: only a pair can take a seventh
-      {"AG", "ABCDEF", -1},      // six singles: every pick would lose
-      {"ABC", "ABCDEFG", -1},    // seven in the hand
-      {"", "", -1},              // nothing free
-      {"BCA", "", 0},            // no triple, empty hand: the first free tile
-      {"ABCB", "CD", 2},         // first free tile whose picture is in the hand
+      {"ABACA", "", 0},        // a whole triple lies free: its first tile
+      {"ACB", "B", 2},         // the picture already in the hand
+      {"CA", "AABCDE", 1},     // six in the hand: only a pair can take a seventh
+      {"AG", "ABCDEF", -1},    // six singles: every pick would lose
+      {"ABC", "ABCDEFG", -1},  // seven in the hand
+      {"", "", -1},            // nothing free
+      {"BCA", "", 0},          // no triple, empty hand: the first free tile
+      {"ABCB", "CD", 2},       // first free tile whose picture is in the hand
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("free ") + c.freeTiles + " hand " + c.hand);
@@ -79,7 +79,8 @@ const Cell* ClosedFormHint(Field& field, const IFieldBlocksController& blocks) {
       if (counts[c->Id]++ == 0) order.push_back(c->Id);
     }
     for (int32_t id : order) {
-      if (counts[id] >= 3) return *std::find_if(freeTiles.begin(), freeTiles.end(), [&](const Cell* c) { return c->Id == id; });
+      if (counts[id] >= 3)
+        return *std::find_if(freeTiles.begin(), freeTiles.end(), [&](const Cell* c) { return c->Id == id; });
     }
   }
   if (handSize == 6) {
@@ -100,7 +101,8 @@ TEST(MoveFinder, AgreesWithTheClosedFormOnRandomBoards) {
     auto field = RandomFieldGenerator(static_cast<int>(seed % 25), random).GenerateField();
     OnlyUpBlocksController blocks;
     blocks.InitializeBlockers(*field);
-    TripleCellsZoneLevelGenerator(static_cast<float>(1 + seed % 5), random).GenerateLevel(*field, field->TypeCount);
+    TripleCellsZoneLevelGenerator(static_cast<float>(1 + seed % 5), random)
+        .GenerateLevel(*field, field->TypeCount);
 
     // Play some random picks as the hand would: a third tile of a picture clears all three.
     int picks = random.Range(0, 12);
@@ -112,7 +114,8 @@ TEST(MoveFinder, AgreesWithTheClosedFormOnRandomBoards) {
         if (c.space == Cell::Space::Field && !blocks.Blocked(c)) freeTiles.push_back(&c);
       });
       if (freeTiles.empty()) break;
-      Cell* pick = freeTiles[static_cast<size_t>(random.Range(0, static_cast<int32_t>(freeTiles.size()) - 1))];
+      Cell* pick =
+          freeTiles[static_cast<size_t>(random.Range(0, static_cast<int32_t>(freeTiles.size()) - 1))];
       pick->space = Cell::Space::Hand;
       auto& same = hand[pick->Id];
       same.push_back(pick);
@@ -137,7 +140,8 @@ TEST(MoveFinder, AgreesWithTheClosedFormOnRandomBoards) {
     ++withHint;
     ASSERT_TRUE(found.has_value());
     found->Cell->space = Cell::Space::Field;
-    EXPECT_EQ(FindEqualCell(*field, *found->Cell), expected) << found->Cell->ToString() << " vs " << expected->ToString();
+    EXPECT_EQ(FindEqualCell(*field, *found->Cell), expected)
+        << found->Cell->ToString() << " vs " << expected->ToString();
   }
   EXPECT_GT(withHint, 100);  // the boards really exercise both answers
   EXPECT_GT(withoutHint, 0);

@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "tests/puzzle/support/LogCapture.h"
-#include "tests/puzzle/support/ScriptedRandom.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"
+#include "tests/puzzle/support/LogCapture.h"
+#include "tests/puzzle/support/ScriptedRandom.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ std::vector<int32_t> IdsInOrder(const Field& field) {
 TEST(RandomFieldGenerator, InvariantsPerLevelBand) {
   const struct {
     int level, minTiles, maxTiles, grid, minFloors, maxFloors;
-  } bands[] = {{-5, 9, 27, 3, 1, 3},   {0, 9, 27, 3, 1, 3},     {3, 9, 27, 3, 1, 3},     {4, 36, 72, 6, 2, 4},
-               {10, 36, 72, 6, 2, 4},  {11, 99, 120, 9, 3, 4},  {20, 99, 120, 9, 3, 4},  {21, 120, 180, 9, 3, 4},
-               {500, 120, 180, 9, 3, 4}};
+  } bands[] = {{-5, 9, 27, 3, 1, 3},   {0, 9, 27, 3, 1, 3},     {3, 9, 27, 3, 1, 3},
+               {4, 36, 72, 6, 2, 4},   {10, 36, 72, 6, 2, 4},   {11, 99, 120, 9, 3, 4},
+               {20, 99, 120, 9, 3, 4}, {21, 120, 180, 9, 3, 4}, {500, 120, 180, 9, 3, 4}};
   for (const auto& band : bands) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE("level " + std::to_string(band.level) + " seed " + std::to_string(seed));
@@ -133,7 +133,8 @@ TEST(TripleCellsZoneLevelGenerator, MoreZonesThanTilesNeverGivesTheHardestDeal) 
     TripleCellsZoneLevelGenerator(12, b).GenerateLevel(*perTile, 4);
     EXPECT_EQ(IdsInOrder(*clamped), IdsInOrder(*perTile));
   }
-  for (float odd : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float odd :
+       {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     SeededRandomSource random(1);
     TripleCellsZoneLevelGenerator dealer(odd, random);
     EXPECT_EQ(dealer.Difficulty(), std::isinf(odd) ? std::numeric_limits<int32_t>::max() : 1);

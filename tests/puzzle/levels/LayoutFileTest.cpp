@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <limits>
 
-#include "tests/puzzle/support/LogCapture.h"
 #include "puzzle/levels/LayoutLimits.h"
 #include "puzzle/levels/LevelLayoutFile.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
+#include "tests/puzzle/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -151,9 +151,7 @@ TEST(LoadFileFieldGenerator, TwoStarTimeFromTheLevelRecord) {
   fs::path folder = TestFolder("seconds");
   ASSERT_TRUE(LevelLayoutFile::WriteFileAtomically(folder / "5.fm", kGolden));
   auto path = [&](int32_t id) { return folder / (std::to_string(id) + ".fm"); };
-  const struct {
-    int32_t seconds2, two, three;
-  } cases[] = {{100, 100, 75}, {0, 60, 45}, {-3, 60, 45}};
+  const struct { int32_t seconds2, two, three; } cases[] = {{100, 100, 75}, {0, 60, 45}, {-3, 60, 45}};
   for (const auto& c : cases) {
     LoadFileFieldGenerator generator(5, c.seconds2, path);
     auto field = generator.GenerateField();
@@ -177,9 +175,9 @@ TEST(LoadFileFieldGenerator, BadIdAndMissingFileAreLogged) {
     LogCapture log;
     LoadFileFieldGenerator generator(7, 0, path);
     EXPECT_EQ(generator.GenerateField(), nullptr);
-    EXPECT_TRUE(log.Has(DDebug::LogLevel::Warning, "LoadFileFieldGenerator Error: File not found by path = \"" +
-                                                       (folder / "7.fm").string() +
-                                                       "\"! Will try to copy from streaming..."));
+    EXPECT_TRUE(log.Has(DDebug::LogLevel::Warning,
+                        "LoadFileFieldGenerator Error: File not found by path = \"" +
+                            (folder / "7.fm").string() + "\"! Will try to copy from streaming..."));
   }
 }
 
@@ -193,7 +191,8 @@ TEST(LoadFileFieldGenerator, ReadOnlyFileIsMadeWritableAndRead) {
   auto field = generator.GenerateField();
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->CellCount(), 3u);
-  EXPECT_TRUE(log.Has(DDebug::LogLevel::Warning, "LoadFileFieldGenerator Error: File \"3\" is not FileAttributes.Normal!"));
+  EXPECT_TRUE(log.Has(DDebug::LogLevel::Warning,
+                      "LoadFileFieldGenerator Error: File \"3\" is not FileAttributes.Normal!"));
   EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "tests/puzzle/support/LogCapture.h"
 #include "puzzle/levels/LayoutLimits.h"
 #include "puzzle/levels/LoadProgressFieldGenerator.h"
+#include "tests/puzzle/support/LogCapture.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ struct SavedLevel {
 
 TEST(LoadProgressFieldGenerator, RebuildsFloorsSpacesAndTimes) {
   SavedLevel saved;
-  saved.CellsHistory = {Tile(0, 1, 0, 0), Tile(2, 2, 4, 0, Cell::Space::Hand), Tile(0, 0, 2, 2, Cell::Space::Nowhere)};
+  saved.CellsHistory = {Tile(0, 1, 0, 0), Tile(2, 2, 4, 0, Cell::Space::Hand),
+                        Tile(0, 0, 2, 2, Cell::Space::Nowhere)};
   auto field = LoadProgressFieldGenerator::FromProgress(3, saved).GenerateField();
   ASSERT_NE(field, nullptr);
   ASSERT_EQ(field->FloorCount(), 3u);

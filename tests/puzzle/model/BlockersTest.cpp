@@ -59,8 +59,11 @@ TEST(OnlyUpBlocksController, PickAndUndoSequence) {
   const struct {
     Cell::Space upperSpace;
     bool blocked;
-  } steps[] = {{Cell::Space::Field, true},  {Cell::Space::Hand, false},           {Cell::Space::Field, true},
-               {Cell::Space::Nowhere, false}, {Cell::Space::ReturnedToField, false}};
+  } steps[] = {{Cell::Space::Field, true},
+               {Cell::Space::Hand, false},
+               {Cell::Space::Field, true},
+               {Cell::Space::Nowhere, false},
+               {Cell::Space::ReturnedToField, false}};
   for (const auto& step : steps) {
     upper.space = step.upperSpace;
     EXPECT_EQ(blocks.Blocked(lower), step.blocked) << "upper in space " << static_cast<int>(step.upperSpace);
@@ -130,7 +133,8 @@ TEST(OnlyUpBlocksController, SweepAgreesWithTheDirectRuleOnOddPlaces) {
   };
   for (int f = 0; f < 4; ++f) {
     Floor& floor = field->IncFloors();
-    for (int i = 0; i < 60; ++i) floor.AddCell(std::make_unique<Cell>(next(), next())).space = Cell::Space::Field;
+    for (int i = 0; i < 60; ++i)
+      floor.AddCell(std::make_unique<Cell>(next(), next())).space = Cell::Space::Field;
   }
   OnlyUpBlocksController blocks;
   blocks.InitializeBlockers(*field);

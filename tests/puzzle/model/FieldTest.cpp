@@ -15,7 +15,8 @@ TEST(Field, StarTimesRoundHalfToEven) {
   struct TimeCase {
     int gameTime, three;
   };
-  const TimeCase cases[] = {{120, 90}, {6, 4}, {2, 2}, {10, 8}, {14, 10}, {0, 0}, {60, 45}, {100, 75}, {7, 5}};
+  const TimeCase cases[] = {{120, 90}, {6, 4},   {2, 2},    {10, 8}, {14, 10},
+                            {0, 0},    {60, 45}, {100, 75}, {7, 5}};
   for (const auto& c : cases) {
     Field field;
     ASSERT_TRUE(field.InitializeDefault(c.gameTime, 9, false));

@@ -15,15 +15,14 @@ struct PairCase {
 
 TEST(Place, OverlapAndSideNeighbourTable) {
   const PairCase cases[] = {
-      {{0, 0}, {0, 0}, true, false, false},        // same square
-      {{0, 0}, {1, 0}, false, true, false},        // exactly one step right: touching only
-      {{0, 0}, {0.99f, 0}, true, true, false},     // a hair closer overlaps
-      {{0, 0}, {1.01f, 0}, false, false, false},   // right side reaches 1.01 exclusive
-      {{0, 0}, {-1, 0}, false, false, true},       // one step left
-      {{0, 0}, {0, 1}, false, false, false},       // one step up: other row
-      {{0, 0}, {0.5f, 0.5f}, true, true, false},   // half offsets overlap
-      {{0, 0}, {-0.5f, -0.5f}, true, false, true},
-      {{0, 0}, {0.5f, 0.99f}, true, true, false},
+      {{0, 0}, {0, 0}, true, false, false},       // same square
+      {{0, 0}, {1, 0}, false, true, false},       // exactly one step right: touching only
+      {{0, 0}, {0.99f, 0}, true, true, false},    // a hair closer overlaps
+      {{0, 0}, {1.01f, 0}, false, false, false},  // right side reaches 1.01 exclusive
+      {{0, 0}, {-1, 0}, false, false, true},      // one step left
+      {{0, 0}, {0, 1}, false, false, false},      // one step up: other row
+      {{0, 0}, {0.5f, 0.5f}, true, true, false},  // half offsets overlap
+      {{0, 0}, {-0.5f, -0.5f}, true, false, true}, {{0, 0}, {0.5f, 0.99f}, true, true, false},
       {{0, 0}, {0.5f, 1.0f}, false, false, false},
   };
   for (const auto& c : cases) {
@@ -45,8 +44,8 @@ TEST(Place, DiagonalKeyTable) {
     int key;
   };
   const KeyCase cases[] = {
-      {{1, 0}, 100}, {{2, 1}, 100}, {{0.004f, 0}, 0}, {{0, 0}, 0},  {{-0.009f, 0}, 0},
-      {{0, 1}, -100}, {{-2.5f, 1.5f}, -400}, {{0.5f, 0}, 50}, {{1.5f, -0.5f}, 200},
+      {{1, 0}, 100},  {{2, 1}, 100},         {{0.004f, 0}, 0}, {{0, 0}, 0},          {{-0.009f, 0}, 0},
+      {{0, 1}, -100}, {{-2.5f, 1.5f}, -400}, {{0.5f, 0}, 50},  {{1.5f, -0.5f}, 200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.place.ToString());

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path BuiltinPath(int id) { return fs::path(ZENDALO_RESOURCES_DIR) / "Inbuild Levels" / (std::to_string(id) + ".fm"); }
+fs::path BuiltinPath(int id) {
+  return fs::path(ZENDALO_RESOURCES_DIR) / "Inbuild Levels" / (std::to_string(id) + ".fm");
+}
 
 std::unique_ptr<Field> LoadBuiltin(int id) {
   return LoadFileFieldGenerator(id, 0, [](int32_t levelId) { return BuiltinPath(levelId); }).GenerateField();
@@ -56,11 +58,14 @@ TEST(BuiltinLevels, EveryDealIsWinnable) {
       auto field = LoadBuiltin(design.levelId);
       ASSERT_NE(field, nullptr);
       SeededRandomSource random(seed * 7919 + static_cast<uint64_t>(design.levelId));
-      TripleCellsZoneLevelGenerator(difficulty.EasyDifficult(), random).GenerateLevel(*field, field->TypeCount);
+      TripleCellsZoneLevelGenerator(difficulty.EasyDifficult(), random)
+          .GenerateLevel(*field, field->TypeCount);
       auto result = Tools::PuzzleSolver(*field).Solve();
       nodes += result.nodes;
       switch (result.outcome) {
-        case Tools::SolveOutcome::Winnable: ++winnable, ++levelWins; break;
+        case Tools::SolveOutcome::Winnable:
+          ++winnable, ++levelWins;
+          break;
         case Tools::SolveOutcome::Unwinnable:
           ++unwinnable;
           ADD_FAILURE() << "level " << design.levelId << " seed " << seed << " cannot be won";

@@ -53,8 +53,8 @@ bool Replay(Field& field, const std::vector<std::pair<int, int>>& moves, int cap
 }
 
 // Every order of picks, no pruning: the reference for small boards.
-bool BruteForce(Field& field, const IFieldBlocksController& blocks, std::map<int32_t, int>& hand, int handSize,
-                int capacity) {
+bool BruteForce(Field& field, const IFieldBlocksController& blocks, std::map<int32_t, int>& hand,
+                int handSize, int capacity) {
   bool any = false, won = false;
   field.ForEachCell([&](Cell& cell) {
     if (won) return;
@@ -119,7 +119,8 @@ TEST(PuzzleSolver, AgreesWithBruteForceOnSmallBoards) {
     for (int t = 0; t < tiles; ++t) {
       size_t floor = static_cast<size_t>(random.Range(0, 3));
       while (field->FloorCount() <= floor) field->IncFloors();
-      field->GetFloor(floor).AddCell(std::make_unique<Cell>(0.5f * static_cast<float>(random.Range(0, 6)), 0));
+      field->GetFloor(floor).AddCell(
+          std::make_unique<Cell>(0.5f * static_cast<float>(random.Range(0, 6)), 0));
     }
     OnlyUpBlocksController blocks;
     blocks.InitializeBlockers(*field);

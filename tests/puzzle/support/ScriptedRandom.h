@@ -6,7 +6,8 @@
 
 class ScriptedRandom final : public IRandomSource {
  public:
-  explicit ScriptedRandom(std::deque<int32_t> script, uint64_t seed = 1) : _script(std::move(script)), _rest(seed) {}
+  explicit ScriptedRandom(std::deque<int32_t> script, uint64_t seed = 1)
+      : _script(std::move(script)), _rest(seed) {}
   int32_t Range(int32_t minInclusive, int32_t maxInclusive) override {
     if (!_script.empty()) {
       int32_t value = _script.front();
