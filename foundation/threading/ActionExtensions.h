@@ -2,6 +2,7 @@
 // Hands a callback that arrives on another thread (SDK callbacks, cloud requests, link handlers)
 // to the main thread. Callable from any thread; the action runs at the main-thread dispatcher's
 // next drain (the start of the container's tick), in the order queued.
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -24,5 +25,13 @@ class ActionExtensions {
           a(p...);
         });
     if (!queued) DDebug::LogWarning("InvokeInMainThread: no main-thread dispatcher, the action was dropped");
+  }
+
+  // The callback to hand to a worker-side request: each call re-posts `callback` with its
+  // arguments to the main thread. A null callback gives a null callback.
+  template <typename... A>
+  static std::function<void(A...)> BindToMainThread(std::function<void(A...)> callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](A... args) { InvokeInMainThread(callback, std::move(args)...); };
   }
 };

@@ -45,4 +45,24 @@ TEST_F(InvokeInMainThread, CallsFromAWorkerRunOnTheMainThread) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST_F(InvokeInMainThread, BoundCallbackRepostsEachAnswerToTheMainThread) {
+  std::vector<std::string> answers;
+  std::vector<std::thread::id> threads;
+  std::function<void(bool, std::string)> onAnswer = [&](bool ok, std::string text) {
+    answers.push_back((ok ? "ok:" : "fail:") + text);
+    threads.push_back(std::this_thread::get_id());
+  };
+  auto workerSide = ActionExtensions::BindToMainThread(onAnswer);
+  std::thread worker([&] {
+    workerSide(true, "saved");
+    workerSide(false, "disk full");
+  });
+  worker.join();
+  EXPECT_TRUE(answers.empty());
+  Frame();
+  EXPECT_EQ(answers, (std::vector<std::string>{"ok:saved", "fail:disk full"}));
+  EXPECT_EQ(threads, (std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}));
+  EXPECT_FALSE(static_cast<bool>(ActionExtensions::BindToMainThread(std::function<void(int)>())));
+}
+
 }  // namespace
