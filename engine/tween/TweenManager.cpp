@@ -123,15 +123,15 @@ struct Node {
   float delay = 0;
   float timeScale = 1;
   float easeParameter = -1;
-  int loops = 1;  // -1: forever
-  int cycle = 0;
+  int loops = 1;        // -1: forever
+  int64_t cycle = 0;    // wide: endless loops of short tweens count for a long time
   double time = 0;      // delay included
   double duration = 0;  // one loop
   uint64_t createdFrame = 0;
 
-  int completedLoops = 0;
-  int baseCycles = 0;  // whole changes added by incremental loops of the sequences around it
-  uint32_t epoch = 0;  // bumped by operations that move the tween under a running update
+  int64_t completedLoops = 0;
+  double baseCycles = 0;  // whole changes added by incremental loops of the sequences around it
+  uint32_t epoch = 0;     // bumped by operations that move the tween under a running update
   bool freeQueued = false;
   bool relative = false;
   bool from = false;
@@ -383,12 +383,13 @@ struct TweenManager::Impl {
   }
 
   // Sets the value of a tweener at `local` seconds into loop `cycle`.
-  void ApplyTweener(uint32_t index, int cycle, double local, Pass& p) {
+  void ApplyTweener(uint32_t index, int64_t cycle, double local, Pass& p) {
     Node& n = N(index);
     if (!TargetsAlive(index, p)) return;
     double frac = n.duration > 0 ? local / n.duration : 1.0;
     if (n.loopType == LoopType::Yoyo && (cycle % 2) == 1) frac = 1.0 - frac;
-    const int offset = n.baseCycles + (n.loopType == LoopType::Incremental ? cycle : 0);
+    const double offset =
+        n.baseCycles + (n.loopType == LoopType::Incremental ? static_cast<double>(cycle) : 0.0);
     std::visit(
         [&](auto& prop) {
           using P = std::decay_t<decltype(prop)>;
@@ -462,16 +463,16 @@ struct TweenManager::Impl {
   }
 
   // An incremental loop of a sequence: every tweener inside moves on by its net change.
-  void AddIncrement(uint32_t index, int multiplier) {
+  void AddIncrement(uint32_t index, double multiplier) {
     Node& n = N(index);
     if (n.kind == Kind::Tweener) {
-      int net = 1;
+      double net = 1;
       if (n.loopType == LoopType::Incremental) net = n.loops;
       if (n.loopType == LoopType::Yoyo) net = n.loops % 2;
       n.baseCycles += multiplier * net;
       return;
     }
-    int inner = multiplier;
+    double inner = multiplier;
     if (n.loopType == LoopType::Incremental) inner = multiplier * n.loops;
     if (n.loopType == LoopType::Yoyo) inner = multiplier * (n.loops % 2);
     for (Item& item : n.cold->items) {
@@ -619,7 +620,7 @@ struct TweenManager::Impl {
       Node& n = N(index);
       const double position = t - n.delay;
       const bool lastLoop = n.loops >= 0 && n.cycle >= n.loops - 1;
-      const double cycleEnd = (n.cycle + 1.0) * n.duration;
+      const double cycleEnd = (static_cast<double>(n.cycle) + 1.0) * n.duration;
       if (position >= cycleEnd || n.duration <= 0 || (lastLoop && atEnd)) {
         RenderCycle(index, n.duration, p);
         if (p.aborted || N(index).targetDead) return;
@@ -642,7 +643,7 @@ struct TweenManager::Impl {
         }
         continue;
       }
-      RenderCycle(index, position - n.cycle * n.duration, p);
+      RenderCycle(index, position - static_cast<double>(n.cycle) * n.duration, p);
       if (p.aborted || N(index).targetDead) return;
       N(index).time = t;
       break;
@@ -1214,7 +1215,7 @@ float BasicTween<Self>::Elapsed(bool includeLoops) const {
   const double position = std::max(0.0, n->time - n->delay);
   if (includeLoops) return static_cast<float>(position);
   if (n->complete) return static_cast<float>(n->duration);
-  return static_cast<float>(std::max(0.0, position - n->cycle * n->duration));
+  return static_cast<float>(std::max(0.0, position - static_cast<double>(n->cycle) * n->duration));
 }
 
 template <class Self>
@@ -1229,7 +1230,8 @@ float BasicTween<Self>::Duration(bool includeLoops) const {
 template <class Self>
 int BasicTween<Self>::CompletedLoops() const {
   const Node* n = NodeOf(_ref);
-  return n ? n->completedLoops : 0;
+  if (!n) return 0;
+  return static_cast<int>(std::min<int64_t>(n->completedLoops, std::numeric_limits<int>::max()));
 }
 
 template <class Self>

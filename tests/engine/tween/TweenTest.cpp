@@ -563,5 +563,14 @@ TEST_F(TweenTest, InstanceIsTheFirstLiveManager) {
   EXPECT_EQ(TweenManager::Instance(), &tweens);
 }
 
+TEST_F(TweenTest, UpdateFromInsideACallbackIsRefused) {
+  Tween t = Move(10, 1);
+  t.OnUpdate([&] { EXPECT_FALSE(tweens.Update(5, 5)); });
+  Frame();
+  Frame();
+  EXPECT_FLOAT_EQ(value, 2.5f);
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
 }  // namespace
 }  // namespace engine
