@@ -12,6 +12,7 @@
 #include "puzzle/levels/LayoutLimits.h"
 #include "puzzle/levels/LevelLayoutFile.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
+#include "tests/puzzle/support/Replay.h"
 #include "tools/level_writer/BuiltinLevels.h"
 #include "tools/solver/PuzzleSolver.h"
 
