@@ -62,13 +62,23 @@ std::optional<VibrationEffect> VibrationEffect::CreateWaveform(const std::vector
 }
 
 std::string VibrationEffect::Describe() const {
+  // Appended piece by piece: g++ 12 at -O3 warns falsely on long temporary concatenations.
+  std::string text;
   if (EffectKind == Kind::OneShot) {
-    return "one-shot " + std::to_string(Timings.empty() ? 0 : Timings[0]) + " ms, amplitude " +
-           std::to_string(Amplitudes.empty() ? DEFAULT_AMPLITUDE : Amplitudes[0]);
+    text.append("one-shot ");
+    text.append(std::to_string(Timings.empty() ? 0 : Timings[0]));
+    text.append(" ms, amplitude ");
+    text.append(std::to_string(Amplitudes.empty() ? DEFAULT_AMPLITUDE : Amplitudes[0]));
+    return text;
   }
-  std::string text = "waveform";
-  for (int64_t t : Timings) text += " " + std::to_string(t);
-  return text + " ms, repeat " + std::to_string(Repeat);
+  text.append("waveform");
+  for (int64_t t : Timings) {
+    text.push_back(' ');
+    text.append(std::to_string(t));
+  }
+  text.append(" ms, repeat ");
+  text.append(std::to_string(Repeat));
+  return text;
 }
 
 void DesktopVibrator::Vibrate(int64_t milliseconds) {
