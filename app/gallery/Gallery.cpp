@@ -514,6 +514,16 @@ void GalleryScene::ShowWindow(bool show) {
   if (_window) _window->SetActive(show);
 }
 
+void GalleryScene::ScrollPage(float normalized) {
+  Node* page = Find("Page");
+  if (!page) return;
+  _ui->Layout();
+  if (auto* scroll = page->GetComponent<ScrollRect>()) {
+    scroll->SetVerticalNormalizedPosition(normalized);
+    scroll->StopMovement();
+  }
+}
+
 void GalleryScene::Frame(float dt) {
   _events->Process();
   _ui->Update(dt);
@@ -528,7 +538,7 @@ void GalleryScene::Draw() {
 }
 
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
-                     const std::string& resourcesDir, std::string* error) {
+                     const std::string& resourcesDir, std::string* error, float scroll) {
   auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
   if (!renderer) {
     if (error) *error = "no software renderer";
@@ -538,6 +548,8 @@ bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, boo
   if (!scene.Errors().empty() && error) *error = scene.Errors();
   scene.ShowWindow(withWindow);
   scene.Frame(0);
+  scene.ScrollPage(scroll);
+  scene.Frame(1 / 60.0f);
   scene.Frame(1 / 60.0f);
   return renderer->SaveScreenshot(path);
 }
@@ -547,6 +559,7 @@ int RunGallery(int argc, char** argv) {
   ProfileByName("phone", profile);
   std::string screenshot;
   bool withWindow = false;
+  float scroll = 1;
   long frames = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -557,6 +570,8 @@ int RunGallery(int argc, char** argv) {
       }
     } else if (a.rfind("--screenshot=", 0) == 0) {
       screenshot = std::string(a.substr(13));
+    } else if (a.rfind("--scroll=", 0) == 0) {
+      scroll = std::strtof(std::string(a.substr(9)).c_str(), nullptr);
     } else if (a == "--show-window") {
       withWindow = true;
     } else if (a.rfind("--frames=", 0) == 0) {
@@ -566,7 +581,7 @@ int RunGallery(int argc, char** argv) {
   const std::string resources = ZENDALO_RESOURCES_DIR;
   if (!screenshot.empty()) {
     std::string error;
-    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error);
+    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll);
     if (!error.empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", error.c_str());
     return ok ? 0 : 1;
   }
@@ -585,6 +600,7 @@ int RunGallery(int argc, char** argv) {
   GalleryScene scene(*renderer, profile, resources);
   if (!scene.Errors().empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", scene.Errors().c_str());
   scene.ShowWindow(withWindow);
+  scene.ScrollPage(scroll);
   FrameLoop& loop = runtime.Loop();
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) { scene.Events().HandleSdlEvent(e); });

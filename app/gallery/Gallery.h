@@ -47,6 +47,8 @@ class GalleryScene {
 
   // Opens the message window made from its template.
   void ShowWindow(bool show);
+  // Scrolls the page: 1 shows the top, 0 the bottom (lays out first).
+  void ScrollPage(float normalized);
   // One frame: update, layout, draw.
   void Frame(float deltaTime);
   void Draw();
@@ -84,7 +86,7 @@ class GalleryScene {
 
 // Draws the gallery with the software renderer and writes a PNG; false on failure.
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
-                     const std::string& resourcesDir, std::string* error = nullptr);
+                     const std::string& resourcesDir, std::string* error = nullptr, float scroll = 1);
 
 // The --gallery mode of the game binary: a window (or, with --screenshot=<file>, a PNG).
 int RunGallery(int argc, char** argv);

@@ -77,6 +77,20 @@ TEST_P(GalleryShots, EveryWidgetIsDrawnWhereItBelongs) {
   const Color32 dimmed = renderer->ReadPixel(20, profile.height - 20);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (before.r + before.g + before.b) * 6 / 10) << "the page behind is dimmed";
   EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_" + profile.name + "_window.png"));
+
+  // Scrolled to the bottom the recycled list shows its rows, bound from their template.
+  scene.ShowWindow(false);
+  scene.ScrollPage(0);
+  scene.Frame(1 / 60.0f);
+  scene.Frame(1 / 60.0f);
+  Node* content = scene.Find("List")->FindDeep("Content");
+  ASSERT_NE(content, nullptr);
+  ASSERT_GT(content->ChildCount(), 0u);
+  Node* row = content->Child(0);
+  const Color32 rowPixel = PixelAt(*renderer, ScreenCentre(*row, profile.height));
+  EXPECT_GT(rowPixel.r + rowPixel.g + rowPixel.b, 650) << "a white row card inside the list";
+  EXPECT_EQ(scene.Errors(), "");
+  EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_" + profile.name + "_bottom.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, GalleryShots, ::testing::Values("phone", "tablet", "notch"));
