@@ -20,6 +20,8 @@
 // Counts heap allocations so the idle frame can prove it makes none (not under the address
 // sanitizer, which owns operator new itself).
 static std::atomic<long long> g_allocations{0};
+// The replacements pair malloc with free; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #if defined(__SANITIZE_ADDRESS__)
 #define ZENDALO_COUNT_ALLOCATIONS 0
 #else
@@ -203,6 +205,26 @@ void BM_UiFrameWorkIdle(benchmark::State& state) {
   if (allocs != 0) state.SkipWithError("an idle frame allocated");
 }
 BENCHMARK(BM_UiFrameWorkIdle)->Unit(benchmark::kMicrosecond);
+
+// A whole idle frame, drawing included: our own code allocates nothing (SDL's own buffers are not
+// counted; they do not go through operator new).
+void BM_IdleFrameWithDrawing(benchmark::State& state) {
+  Board& b = SoftwareBoard();
+  b.ui->Layout();
+  b.ui->Render(*g_software);
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    b.ui->Update(0.016f);
+    b.ui->Layout();
+    b.ui->Render(*g_software);
+    b.ui->EndFrame();
+  }
+  const long long allocs = g_allocations.load() - before;
+  if (!ZENDALO_COUNT_ALLOCATIONS) return;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  if (allocs != 0) state.SkipWithError("an idle frame allocated");
+}
+BENCHMARK(BM_IdleFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Drawing a frame again with nothing changed does not lay out text again.
 void BM_IdleRedrawKeepsTextLayouts(benchmark::State& state) {
