@@ -35,7 +35,10 @@ void AnrCatcher::ActivateWith(int timeoutMilliseconds, AnrWatchDog::Waiter waite
     std::lock_guard lock(g_mutex);
     if (g_anrPlugin) return;  // one watchdog per process
     g_anrPlugin = std::make_unique<AnrWatchDog>(timeoutMilliseconds);
-    g_anrPlugin->SetAnrListener([] { OnAppNotResponding(); });
+    std::string text = "Application Not Responding for at least ";
+    text.append(std::to_string(timeoutMilliseconds)).append(" ms.");
+    g_anrPlugin->SetAnrListener(
+        [callback = AndroidPluginCallback{}, text]() mutable { callback.onAppNotResponding(text); });
     if (waiter) g_anrPlugin->SetWaiter(std::move(waiter));
     g_anrPlugin->Start();
   }
@@ -122,4 +125,8 @@ void AnrCatcher::Shutdown() {
   g_analytics = nullptr;
   _pendingAnalytics = 0;
   _isEnable = false;
+}
+
+void AndroidPluginCallback::onAppNotResponding(const std::string&) {
+  AnrCatcher::OnAppNotResponding();
 }

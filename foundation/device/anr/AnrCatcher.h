@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
@@ -46,7 +47,7 @@ class AnrCatcher {
   static void TestAnr();
 #endif
 
-  // The watchdog's report, as the listener runs it (public for tests).
+  // The watchdog's report, as its listener (AndroidPluginCallback) runs it; public for tests.
   static void OnAppNotResponding();
 
   // Stops the watchdog and forgets every setting (tests, shut-down).
@@ -58,4 +59,10 @@ class AnrCatcher {
  private:
   static inline std::atomic<bool> _isEnable{false};
   static inline std::atomic<int> _pendingAnalytics{0};
+};
+
+// The listener handed to the watchdog; the watchdog's own error text is not used.
+class AndroidPluginCallback {
+ public:
+  void onAppNotResponding(const std::string& error);
 };
