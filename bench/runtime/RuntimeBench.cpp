@@ -22,7 +22,9 @@ namespace {
 using namespace engine;
 
 constexpr double kFrame = 1.0 / 60.0;
-bool Smoke() { return std::getenv("ZENDALO_BENCH_SMOKE") != nullptr; }
+bool Smoke() {
+  return std::getenv("ZENDALO_BENCH_SMOKE") != nullptr;
+}
 
 // 8 threads post 100k actions each through InvokeInMainThread while the main thread drains once
 // per "frame"; every action must arrive exactly once and in its thread's order.

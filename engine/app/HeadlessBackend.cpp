@@ -15,7 +15,8 @@ uint64_t HeadlessBackend::Run(FrameLoop& loop, const HeadlessOptions& options) {
     if (options.manualClock) {
       options.manualClock->Advance(options.frameSeconds);
     } else if (options.frameSeconds > 0) {
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame * ran));
+      std::this_thread::sleep_until(
+          start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame * ran));
     }
   }
   return ran;

@@ -33,19 +33,21 @@ bool SdlWindowBackend::Open(const WindowOptions& options, std::string& error) {
   // Without a window system SDL falls back to drivers that show nothing; only take them when asked.
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-    error = "no window system found (SDL video driver \"" + std::string(driver) + "\"); set DISPLAY or WAYLAND_DISPLAY";
+    error = "no window system found (SDL video driver \"" + std::string(driver) +
+            "\"); set DISPLAY or WAYLAND_DISPLAY";
     return false;
   }
   // Fit the phone-shaped window on the screen, keeping its shape.
   double scale = 1.0;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-    scale = std::min(1.0, std::min(0.9 * usable.h / options.logicalHeight, 0.9 * usable.w / options.logicalWidth));
+    scale = std::min(1.0,
+                     std::min(0.9 * usable.h / options.logicalHeight, 0.9 * usable.w / options.logicalWidth));
   }
   const int width = std::max(1, static_cast<int>(std::lround(options.logicalWidth * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(options.logicalHeight * scale)));
-  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!_window) {
     error = SDL_GetError();
     return false;
@@ -94,16 +96,23 @@ void SdlWindowBackend::PollEvents(FrameLoop& loop, LifecycleTranslator& lifecycl
 void SdlWindowBackend::Run(FrameLoop& loop, MainThreadDispatcher* dispatcher) {
   LifecycleTranslator lifecycle(loop.Lifecycle());
   auto quitOnRequest = loop.Lifecycle().QuitRequested.Subscribe([&loop] { loop.RequestQuit(); });
-  auto input = loop.AddPhaseHandler(FramePhase::Input, [&](const FrameClock&) { PollEvents(loop, lifecycle); }, -1000);
-  auto clear = loop.AddPhaseHandler(FramePhase::Render, [this](const FrameClock&) {
-    const Color32 c = _options.clearColor;
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(_renderer);
-  }, -1000);
-  auto present = loop.AddPhaseHandler(FramePhase::Render, [this](const FrameClock&) {
-    SDL_RenderPresent(_renderer);
-    ++_framesDrawn;
-  }, 1000);
+  auto input = loop.AddPhaseHandler(
+      FramePhase::Input, [&](const FrameClock&) { PollEvents(loop, lifecycle); }, -1000);
+  auto clear = loop.AddPhaseHandler(
+      FramePhase::Render,
+      [this](const FrameClock&) {
+        const Color32 c = _options.clearColor;
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(_renderer);
+      },
+      -1000);
+  auto present = loop.AddPhaseHandler(
+      FramePhase::Render,
+      [this](const FrameClock&) {
+        SDL_RenderPresent(_renderer);
+        ++_framesDrawn;
+      },
+      1000);
   const uint32_t wakeType = _wakeEventType;
   if (dispatcher) {
     dispatcher->SetWakeHandler([wakeType] {
@@ -125,7 +134,7 @@ void SdlWindowBackend::Run(FrameLoop& loop, MainThreadDispatcher* dispatcher) {
     if (animating) {
       SDL_Delay(static_cast<Uint32>(ms));  // input waits for the next frame; it comes soon
     } else {
-      SDL_WaitEventTimeout(nullptr, ms);   // input, a queued action or the timeout
+      SDL_WaitEventTimeout(nullptr, ms);  // input, a queued action or the timeout
     }
   }
   if (dispatcher) dispatcher->SetWakeHandler(nullptr);

@@ -19,7 +19,9 @@ void ReportToStderr(std::exception_ptr exception) {
 std::atomic<ExceptionReporter> g_reporter{nullptr};
 }  // namespace
 
-void SetExceptionReporter(ExceptionReporter reporter) { g_reporter.store(reporter); }
+void SetExceptionReporter(ExceptionReporter reporter) {
+  g_reporter.store(reporter);
+}
 
 void ReportException(std::exception_ptr exception) {
   if (!exception) return;

@@ -6,16 +6,21 @@ namespace engine {
 
 namespace {
 int64_t SteadyNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 }  // namespace
 
 SteadyClockSource::SteadyClockSource() : _startNanoseconds(SteadyNanoseconds()) {}
 
-double SteadyClockSource::Now() const { return static_cast<double>(SteadyNanoseconds() - _startNanoseconds) * 1e-9; }
+double SteadyClockSource::Now() const {
+  return static_cast<double>(SteadyNanoseconds() - _startNanoseconds) * 1e-9;
+}
 
-FrameClock::FrameClock(const IClockSource& source) : _source(source), _start(source.Now()) { _lastSample = _start; }
+FrameClock::FrameClock(const IClockSource& source) : _source(source), _start(source.Now()) {
+  _lastSample = _start;
+}
 
 void FrameClock::BeginFrame() {
   const double now = _source.Now();
@@ -34,8 +39,12 @@ void FrameClock::BeginFrame() {
   ++_frameCount;
 }
 
-double FrameClock::RealtimeSinceStartup() const { return _source.Now() - _start; }
+double FrameClock::RealtimeSinceStartup() const {
+  return _source.Now() - _start;
+}
 
-void FrameClock::SetTimeScale(double scale) { _timeScale = scale < 0 ? 0 : scale; }
+void FrameClock::SetTimeScale(double scale) {
+  _timeScale = scale < 0 ? 0 : scale;
+}
 
 }  // namespace engine

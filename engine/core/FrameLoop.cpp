@@ -6,15 +6,24 @@ namespace engine {
 
 const char* ToString(FramePhase phase) {
   switch (phase) {
-    case FramePhase::Input: return "Input";
-    case FramePhase::EventSystem: return "EventSystem";
-    case FramePhase::Services: return "Services";
-    case FramePhase::Update: return "Update";
-    case FramePhase::Routines: return "Routines";
-    case FramePhase::Tweens: return "Tweens";
-    case FramePhase::Layout: return "Layout";
-    case FramePhase::Render: return "Render";
-    case FramePhase::EndOfFrame: return "EndOfFrame";
+    case FramePhase::Input:
+      return "Input";
+    case FramePhase::EventSystem:
+      return "EventSystem";
+    case FramePhase::Services:
+      return "Services";
+    case FramePhase::Update:
+      return "Update";
+    case FramePhase::Routines:
+      return "Routines";
+    case FramePhase::Tweens:
+      return "Tweens";
+    case FramePhase::Layout:
+      return "Layout";
+    case FramePhase::Render:
+      return "Render";
+    case FramePhase::EndOfFrame:
+      return "EndOfFrame";
   }
   return "Unknown";
 }

@@ -9,7 +9,9 @@ namespace {
 std::atomic<std::thread::id> g_mainThread{};
 }
 
-void MarkMainThread() { g_mainThread.store(std::this_thread::get_id()); }
+void MarkMainThread() {
+  g_mainThread.store(std::this_thread::get_id());
+}
 
 bool IsMainThread() {
   const std::thread::id main = g_mainThread.load();

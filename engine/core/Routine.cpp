@@ -12,7 +12,9 @@ namespace {
 enum class ParentWake { Now, NextFrame, No };
 }
 
-bool RoutineHandle::IsRunning() const { return _host && _life.IsAlive() && _host->IsLive(_slot, _generation); }
+bool RoutineHandle::IsRunning() const {
+  return _host && _life.IsAlive() && _host->IsLive(_slot, _generation);
+}
 
 void RoutineHandle::Stop() const {
   if (_host && _life.IsAlive()) _host->Stop(_slot, _generation);
@@ -20,7 +22,8 @@ void RoutineHandle::Stop() const {
 
 RoutineHost::RoutineHost(FrameLoop& loop) : _loop(loop) {
   _routinesPhase = loop.AddPhaseHandler(FramePhase::Routines, [this](const FrameClock&) { RunPass(false); });
-  _endOfFramePhase = loop.AddPhaseHandler(FramePhase::EndOfFrame, [this](const FrameClock&) { RunPass(true); });
+  _endOfFramePhase =
+      loop.AddPhaseHandler(FramePhase::EndOfFrame, [this](const FrameClock&) { RunPass(true); });
 }
 
 RoutineHost::~RoutineHost() {
@@ -71,7 +74,8 @@ RoutineHandle RoutineHost::Start(Routine routine) {
   return RoutineHandle(this, _lifetime.Handle(), slot, generation);
 }
 
-bool RoutineHost::StartChild(Routine child, uint32_t parentSlot, uint32_t& childSlot, uint32_t& childGeneration) {
+bool RoutineHost::StartChild(Routine child, uint32_t parentSlot, uint32_t& childSlot,
+                             uint32_t& childGeneration) {
   childSlot = Allocate(child.Release());
   childGeneration = _entries[childSlot].generation;
   _entries[childSlot].parent = static_cast<int32_t>(parentSlot);
@@ -198,15 +202,20 @@ bool RoutineHost::IsDue(const Entry& e, const FrameClock& clock, bool endOfFrame
   if (endOfFrame) return e.wait.kind == Kind::EndOfFrame && clock.FrameCount() >= e.frame;
   const bool laterFrame = clock.FrameCount() > e.frame;
   switch (e.wait.kind) {
-    case Kind::NextFrame: return laterFrame;
-    case Kind::Ready: return true;
-    case Kind::Poll: return laterFrame && e.wait.test(e.wait.context);
+    case Kind::NextFrame:
+      return laterFrame;
+    case Kind::Ready:
+      return true;
+    case Kind::Poll:
+      return laterFrame && e.wait.test(e.wait.context);
     case Kind::GameTime:
-      return laterFrame && (clock.Time() >= e.wait.seconds - kTimeSlack || (e.wait.test && e.wait.test(e.wait.context)));
-    case Kind::RealTime:
       return laterFrame &&
-             (clock.RealtimeSinceStartup() >= e.wait.seconds - kTimeSlack || (e.wait.test && e.wait.test(e.wait.context)));
-    default: return false;
+             (clock.Time() >= e.wait.seconds - kTimeSlack || (e.wait.test && e.wait.test(e.wait.context)));
+    case Kind::RealTime:
+      return laterFrame && (clock.RealtimeSinceStartup() >= e.wait.seconds - kTimeSlack ||
+                            (e.wait.test && e.wait.test(e.wait.context)));
+    default:
+      return false;
   }
 }
 

@@ -140,11 +140,11 @@ class RoutineHost {
   struct Entry {
     Routine::Handle handle;
     RoutineWait wait;
-    uint64_t frame = 0;        // frame count when it suspended
-    uint32_t generation = 0;   // bumped when the slot is freed
-    int32_t parent = -1;       // slot of the routine waiting for this one
+    uint64_t frame = 0;       // frame count when it suspended
+    uint32_t generation = 0;  // bumped when the slot is freed
+    int32_t parent = -1;      // slot of the routine waiting for this one
     uint32_t parentGeneration = 0;
-    bool running = false;      // inside resume() right now
+    bool running = false;  // inside resume() right now
     bool stopRequested = false;
   };
 
@@ -190,7 +190,8 @@ class Routine::ChildAwaiter {
   bool await_ready() const noexcept { return !_child.IsValid(); }
   bool await_suspend(Routine::Handle parent) {
     RoutineHost* host = parent.promise().host;
-    if (!host->StartChild(std::move(_child), parent.promise().slot, _childSlot, _childGeneration)) return false;
+    if (!host->StartChild(std::move(_child), parent.promise().slot, _childSlot, _childGeneration))
+      return false;
     _host = host;
     return true;
   }
@@ -203,7 +204,9 @@ class Routine::ChildAwaiter {
   uint32_t _childGeneration = 0;
 };
 
-inline Routine::ChildAwaiter Routine::operator co_await() && noexcept { return ChildAwaiter(std::move(*this)); }
+inline Routine::ChildAwaiter Routine::operator co_await() && noexcept {
+  return ChildAwaiter(std::move(*this));
+}
 
 // --- awaitables (only inside a Routine) ---
 
@@ -249,15 +252,21 @@ class PredicateAwaiter {
 }  // namespace detail
 
 // The next frame's Routines phase.
-inline detail::WaitAwaiter NextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame}}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {RoutineWait{RoutineWait::Kind::NextFrame}};
+}
 // Game seconds (scaled by the time scale), at least one frame.
-inline detail::WaitAwaiter WaitSeconds(double seconds) { return {RoutineWait{RoutineWait::Kind::GameTime, seconds}}; }
+inline detail::WaitAwaiter WaitSeconds(double seconds) {
+  return {RoutineWait{RoutineWait::Kind::GameTime, seconds}};
+}
 // Real seconds, unaffected by the time scale, at least one frame.
 inline detail::WaitAwaiter WaitSecondsRealtime(double seconds) {
   return {RoutineWait{RoutineWait::Kind::RealTime, seconds}};
 }
 // The EndOfFrame phase of this frame (of the next one when awaited in or after it).
-inline detail::WaitAwaiter WaitEndOfFrame() { return {RoutineWait{RoutineWait::Kind::EndOfFrame}}; }
+inline detail::WaitAwaiter WaitEndOfFrame() {
+  return {RoutineWait{RoutineWait::Kind::EndOfFrame}};
+}
 // Until predicate() is true: tested at once, then once per frame. A throwing predicate ends the
 // wait and its exception comes out of the co_await.
 template <typename F>

@@ -20,8 +20,10 @@ Runtime::Runtime(std::unique_ptr<IClockSource> clock, const Options& options)
       _pool(options.workerThreads),
       _routines(_loop) {
   MarkMainThread();
-  _drain = _loop.AddPhaseHandler(FramePhase::Services, [this](const FrameClock&) { _dispatcher.Drain(); }, -100);
-  _tick = _loop.AddPhaseHandler(FramePhase::Services, [this](const FrameClock&) { _services.Tick(); }, 0);
+  _drain = _loop.AddPhaseHandler(
+      FramePhase::Services, [this](const FrameClock&) { _dispatcher.Drain(); }, -100);
+  _tick = _loop.AddPhaseHandler(
+      FramePhase::Services, [this](const FrameClock&) { _services.Tick(); }, 0);
   if (!s_instance) s_instance = this;
 }
 

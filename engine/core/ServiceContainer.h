@@ -30,9 +30,11 @@ class ServiceContainer {
     entry.type = std::type_index(typeid(T));
     entry.object = owned.release();
     entry.destroy = [](void* p) { delete static_cast<T*>(p); };
-    if constexpr (requires(T& t) { t.Initialize(); }) entry.initialize = [](void* p) { static_cast<T*>(p)->Initialize(); };
-    if constexpr (requires(T& t) { t.Tick(); }) entry.tick = [](void* p) { static_cast<T*>(p)->Tick(); };
-    if constexpr (requires(T& t) { t.Dispose(); }) entry.dispose = [](void* p) { static_cast<T*>(p)->Dispose(); };
+    if constexpr (requires(T & t) { t.Initialize(); })
+      entry.initialize = [](void* p) { static_cast<T*>(p)->Initialize(); };
+    if constexpr (requires(T & t) { t.Tick(); }) entry.tick = [](void* p) { static_cast<T*>(p)->Tick(); };
+    if constexpr (requires(T & t) { t.Dispose(); })
+      entry.dispose = [](void* p) { static_cast<T*>(p)->Dispose(); };
     _entries.push_back(entry);
     if (_initialized && entry.initialize) entry.initialize(entry.object);  // bound late: start at once
     return service;

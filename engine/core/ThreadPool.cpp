@@ -33,7 +33,8 @@ bool Task::WaitFor(double seconds) const {
   return _state->done.wait_for(lock, timeout, [&] { return _state->finished; });
 }
 
-void Task::ContinueOnMainThread(MainThreadDispatcher& dispatcher, std::function<void(const Task&)> then) const {
+void Task::ContinueOnMainThread(MainThreadDispatcher& dispatcher,
+                                std::function<void(const Task&)> then) const {
   if (!then) return;
   Task self = *this;
   Action queued = [&dispatcher, self, then = std::move(then)]() mutable {

@@ -21,9 +21,8 @@ class ActionExtensions {
                   "the action cannot be called with these arguments");
     if (engine::detail::IsNullCallable(action)) return;
     const bool queued = engine::MainThreadDispatcher::InvokeOnInstance(
-        [a = std::decay_t<F>(std::forward<F>(action)), ... p = std::decay_t<P>(std::forward<P>(pars))]() mutable {
-          a(p...);
-        });
+        [a = std::decay_t<F>(std::forward<F>(action)),
+         ... p = std::decay_t<P>(std::forward<P>(pars))]() mutable { a(p...); });
     if (!queued) DDebug::LogWarning("InvokeInMainThread: no main-thread dispatcher, the action was dropped");
   }
 

@@ -1,7 +1,7 @@
 #include "foundation/threading/AsyncCaller.h"
 
-#include <cassert>
 #include <cxxabi.h>
+#include <cassert>
 
 #include <cstdlib>
 #include <exception>
@@ -36,7 +36,8 @@ void LogCallError(std::exception_ptr error) {
 
 engine::Runtime& CurrentRuntime() {
   engine::Runtime* runtime = engine::Runtime::Instance();
-  assert(runtime && "AsyncCaller(autoCall) needs the application's engine::Runtime; pass a host and a pool instead");
+  assert(runtime &&
+         "AsyncCaller(autoCall) needs the application's engine::Runtime; pass a host and a pool instead");
   return *runtime;
 }
 
@@ -48,7 +49,9 @@ AsyncCaller::AsyncCaller(bool autoCall)
 AsyncCaller::AsyncCaller(bool autoCall, engine::RoutineHost& host, engine::ThreadPool& pool)
     : AutoCall(autoCall), _host(host), _pool(pool) {}
 
-AsyncCaller::~AsyncCaller() { _runner.Stop(); }
+AsyncCaller::~AsyncCaller() {
+  _runner.Stop();
+}
 
 AsyncCaller& AsyncCaller::Append(std::function<void()> asyncAction, bool mainThread) {
   ZENDALO_ASSERT_MAIN_THREAD();

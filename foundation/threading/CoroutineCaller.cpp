@@ -70,7 +70,8 @@ engine::Routine CoroutineCaller::StartCall() {
     if (_queueCalls.empty()) _lastCall = nullptr;
 
     call->CountActive = static_cast<int>(call->Actions.size());
-    for (engine::Routine& routine : call->Actions) _coroutineInvoker.Start(DoParallel(std::move(routine), call));
+    for (engine::Routine& routine : call->Actions)
+      _coroutineInvoker.Start(DoParallel(std::move(routine), call));
     co_await engine::WaitWhile([&call] { return call->CountActive > 0; });
     _active = false;
     guard.owned = false;

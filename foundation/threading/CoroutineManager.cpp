@@ -12,7 +12,9 @@ CoroutineManager::~CoroutineManager() {
   if (s_instance == this) s_instance = nullptr;
 }
 
-void CoroutineManager::Initialize() { s_instance = this; }
+void CoroutineManager::Initialize() {
+  s_instance = this;
+}
 
 void CoroutineManager::Dispose() {
   if (s_instance) s_instance->StopAllCoroutines();
@@ -31,9 +33,12 @@ GlobalCoroutineManager& GlobalCoroutineManager::Instance() {
     assert(runtime && "GlobalCoroutineManager::Instance needs the application's engine::Runtime");
     g_globalInstance = std::make_unique<GlobalCoroutineManager>(runtime->Loop());
     GlobalCoroutineManager* shared = g_globalInstance.get();
-    shared->_quit = runtime->Loop().Lifecycle().QuitRequested.Subscribe([shared] { shared->StopAllCoroutines(); });
+    shared->_quit =
+        runtime->Loop().Lifecycle().QuitRequested.Subscribe([shared] { shared->StopAllCoroutines(); });
   }
   return *g_globalInstance;
 }
 
-void GlobalCoroutineManager::DestroyInstance() { g_globalInstance.reset(); }
+void GlobalCoroutineManager::DestroyInstance() {
+  g_globalInstance.reset();
+}

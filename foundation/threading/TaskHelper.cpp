@@ -23,7 +23,9 @@ TaskHelper::DelayAwaiter TaskHelper::WaitTick() {
   return DelayAwaiter(1000 / rate, CancellationToken());
 }
 
-TaskHelper::DelayAwaiter TaskHelper::WaitTime(double seconds) { return WaitTime(seconds, CancellationToken()); }
+TaskHelper::DelayAwaiter TaskHelper::WaitTime(double seconds) {
+  return WaitTime(seconds, CancellationToken());
+}
 
 TaskHelper::DelayAwaiter TaskHelper::WaitTime(double seconds, CancellationToken cancellationToken) {
   if (!(seconds > 0)) return DelayAwaiter(0, std::move(cancellationToken));

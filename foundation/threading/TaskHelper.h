@@ -45,7 +45,8 @@ class TaskHelper {
   // A wait of whole milliseconds of real time, optionally cancellable.
   class DelayAwaiter {
    public:
-    DelayAwaiter(int64_t milliseconds, CancellationToken token) : _milliseconds(milliseconds), _token(std::move(token)) {}
+    DelayAwaiter(int64_t milliseconds, CancellationToken token)
+        : _milliseconds(milliseconds), _token(std::move(token)) {}
     bool await_ready() const noexcept { return _milliseconds <= 0 || _token.IsCancellationRequested(); }
     void await_suspend(engine::Routine::Handle h);
     void await_resume() const {

@@ -18,7 +18,8 @@ TEST(HeadlessBackend, RunsTheRequestedFramesOnTheManualClock) {
   engine::FrameLoop loop(clock);
   engine::RoutineHost host(loop);
   std::vector<double> times;
-  auto record = loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) { times.push_back(c.Time()); });
+  auto record =
+      loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) { times.push_back(c.Time()); });
   bool waited = false;
   auto wait = [&]() -> engine::Routine {
     co_await engine::WaitSeconds(0.05);  // three frames of 1/60 s
@@ -62,20 +63,27 @@ SDL_Event WindowEvent(Uint8 what) {
 TEST(LifecycleTranslator, EachPauseAndFocusChangeIsReportedOnce) {
   engine::AppLifecycle lifecycle;
   std::vector<std::string> seen;
-  auto p = lifecycle.PauseChanged.Subscribe([&](bool paused) { seen.push_back(paused ? "pause" : "unpause"); });
+  auto p =
+      lifecycle.PauseChanged.Subscribe([&](bool paused) { seen.push_back(paused ? "pause" : "unpause"); });
   auto f = lifecycle.FocusChanged.Subscribe([&](bool focus) { seen.push_back(focus ? "focus" : "blur"); });
   auto q = lifecycle.QuitRequested.Subscribe([&] { seen.push_back("quit"); });
   engine::LifecycleTranslator translator(lifecycle);
   const SDL_Event events[] = {
-      AppEvent(SDL_APP_WILLENTERBACKGROUND), AppEvent(SDL_APP_DIDENTERBACKGROUND),  // one pause
-      AppEvent(SDL_APP_WILLENTERFOREGROUND), AppEvent(SDL_APP_DIDENTERFOREGROUND),  // one unpause
-      WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
-      WindowEvent(SDL_WINDOWEVENT_RESTORED),   WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-      WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_MOVED),
+      AppEvent(SDL_APP_WILLENTERBACKGROUND),
+      AppEvent(SDL_APP_DIDENTERBACKGROUND),  // one pause
+      AppEvent(SDL_APP_WILLENTERFOREGROUND),
+      AppEvent(SDL_APP_DIDENTERFOREGROUND),  // one unpause
+      WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+      WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
+      WindowEvent(SDL_WINDOWEVENT_RESTORED),
+      WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+      WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+      WindowEvent(SDL_WINDOWEVENT_MOVED),
       AppEvent(SDL_QUIT),
   };
   for (const SDL_Event& e : events) translator.Handle(e);
-  EXPECT_EQ(seen, (std::vector<std::string>{"pause", "unpause", "blur", "pause", "unpause", "focus", "quit"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"pause", "unpause", "blur", "pause", "unpause", "focus", "quit"}));
   EXPECT_TRUE(engine::LifecycleTranslator::IsAppEvent(AppEvent(SDL_APP_DIDENTERBACKGROUND)));
   EXPECT_FALSE(engine::LifecycleTranslator::IsAppEvent(AppEvent(SDL_QUIT)));
 }
@@ -123,7 +131,8 @@ TEST(SdlWindowBackend, IdleWindowWakesForAQueuedActionAndEndsOnQuit) {
   options.pacing.idleLimitSeconds = 3600;  // only the wake-up can end the idle wait
   ASSERT_TRUE(window.Open(options, error)) << error;
   std::vector<std::string> seen;
-  auto pause = loop.Lifecycle().PauseChanged.Subscribe([&](bool p) { seen.push_back(p ? "pause" : "unpause"); });
+  auto pause =
+      loop.Lifecycle().PauseChanged.Subscribe([&](bool p) { seen.push_back(p ? "pause" : "unpause"); });
   std::thread poster;
   auto firstFrame = loop.AddPhaseHandler(FramePhase::EndOfFrame, [&](const FrameClock& c) {
     if (c.FrameCount() != 1) return;

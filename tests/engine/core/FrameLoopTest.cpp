@@ -27,7 +27,7 @@ TEST(FrameClock, DeltasFollowTheSourceAndTimeScale) {
   EXPECT_DOUBLE_EQ(clock.UnscaledTime(), 0.25);
   source.Advance(0.1);
   EXPECT_NEAR(clock.RealtimeSinceStartup(), 0.35, 1e-12);  // read live, mid-frame
-  EXPECT_DOUBLE_EQ(clock.UnscaledTime(), 0.25);           // frame-start value
+  EXPECT_DOUBLE_EQ(clock.UnscaledTime(), 0.25);            // frame-start value
   clock.SetTimeScale(-1.0);
   EXPECT_DOUBLE_EQ(clock.TimeScale(), 0.0);
   clock.SetMaximumDeltaTime(0.05);
@@ -45,15 +45,17 @@ TEST(FrameLoop, PhasesRunInOrderAndByOrderWithinAPhase) {
   // Added in reverse so that registration order cannot explain the result.
   for (int p = static_cast<int>(engine::kFramePhaseCount) - 1; p >= 0; --p) {
     auto phase = static_cast<FramePhase>(p);
-    subs.push_back(loop.AddPhaseHandler(phase, [&calls, phase](const FrameClock&) {
-      calls.push_back(engine::ToString(phase));
-    }));
+    subs.push_back(loop.AddPhaseHandler(
+        phase, [&calls, phase](const FrameClock&) { calls.push_back(engine::ToString(phase)); }));
   }
-  subs.push_back(loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) { calls.push_back("present"); }, 100));
-  subs.push_back(loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) { calls.push_back("clear"); }, -100));
+  subs.push_back(loop.AddPhaseHandler(
+      FramePhase::Render, [&](const FrameClock&) { calls.push_back("present"); }, 100));
+  subs.push_back(loop.AddPhaseHandler(
+      FramePhase::Render, [&](const FrameClock&) { calls.push_back("clear"); }, -100));
   loop.RunFrame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Input", "EventSystem", "Services", "Update", "Routines", "Tweens",
-                                             "Layout", "clear", "Render", "present", "EndOfFrame"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"Input", "EventSystem", "Services", "Update", "Routines", "Tweens",
+                                      "Layout", "clear", "Render", "present", "EndOfFrame"}));
 }
 
 TEST(FrameLoop, HandlerAddedDuringItsPhaseStartsNextFrameAndRemovedOneStops) {
@@ -65,7 +67,8 @@ TEST(FrameLoop, HandlerAddedDuringItsPhaseStartsNextFrameAndRemovedOneStops) {
   adder = loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock&) {
     if (!added) {
       added = true;
-      late = loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) { lateFrames.push_back(c.FrameCount()); }, 5);
+      late = loop.AddPhaseHandler(
+          FramePhase::Update, [&](const FrameClock& c) { lateFrames.push_back(c.FrameCount()); }, 5);
     }
   });
   loop.RunFrame();

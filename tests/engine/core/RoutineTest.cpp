@@ -51,9 +51,15 @@ class Routines : public ::testing::Test {
   Log reported;
 };
 
-Routine AwaitNextFrame() { co_await engine::NextFrame(); }
-Routine AwaitSeconds(double s) { co_await engine::WaitSeconds(s); }
-Routine AwaitRealtime(double s) { co_await engine::WaitSecondsRealtime(s); }
+Routine AwaitNextFrame() {
+  co_await engine::NextFrame();
+}
+Routine AwaitSeconds(double s) {
+  co_await engine::WaitSeconds(s);
+}
+Routine AwaitRealtime(double s) {
+  co_await engine::WaitSecondsRealtime(s);
+}
 
 TEST_F(Routines, EachAwaitableResumesInTheExpectedFrame) {
   struct Case {
@@ -133,17 +139,18 @@ TEST_F(Routines, EndOfFrameResumesAfterRenderOfTheSameFrame) {
   });
   // A lambda coroutine keeps using its closure: the closure must outlive the routine.
   auto atEnd = [&]() -> Routine {
-      co_await engine::WaitEndOfFrame();
-      order.push_back(std::string("end:") + engine::ToString(loop.CurrentPhase()) + "@" +
-                      std::to_string(loop.Clock().FrameCount()));
-      co_await engine::WaitEndOfFrame();  // awaited in EndOfFrame: the next frame's end
-      order.push_back("end again@" + std::to_string(loop.Clock().FrameCount()));
+    co_await engine::WaitEndOfFrame();
+    order.push_back(std::string("end:") + engine::ToString(loop.CurrentPhase()) + "@" +
+                    std::to_string(loop.Clock().FrameCount()));
+    co_await engine::WaitEndOfFrame();  // awaited in EndOfFrame: the next frame's end
+    order.push_back("end again@" + std::to_string(loop.Clock().FrameCount()));
   };
   auto inUpdate = loop.AddPhaseHandler(engine::FramePhase::Update, [&](const FrameClock& c) {
     if (c.FrameCount() == 2) host.Start(atEnd());
   });
   Frames(3);
-  EXPECT_EQ(order, (std::vector<std::string>{"render@1", "render@2", "end:EndOfFrame@2", "render@3", "end again@3"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"render@1", "render@2", "end:EndOfFrame@2", "render@3",
+                                             "end again@3"}));
 }
 
 Routine Child(Log& log, int frames, bool fail) {

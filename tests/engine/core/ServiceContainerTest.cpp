@@ -83,8 +83,8 @@ TEST(Runtime, DrainsTheDispatcherBeforeServiceTicksAndShutsDownInOrder) {
     runtime.Shutdown();
     log.push_back("shut down");
   }
-  EXPECT_EQ(log, (Log{"new svc", "init svc", "queued", "tick svc", "dispose svc", "delete svc", "routine stopped",
-                      "shut down"}));
+  EXPECT_EQ(log, (Log{"new svc", "init svc", "queued", "tick svc", "dispose svc", "delete svc",
+                      "routine stopped", "shut down"}));
 }
 
 }  // namespace

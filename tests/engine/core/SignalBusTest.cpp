@@ -15,7 +15,8 @@ struct ApplicationFocus {
 TEST(SignalBus, TypedSignalsReachTheirOwnListenersInSubscriptionOrder) {
   engine::SignalBus bus;
   std::vector<std::string> calls;
-  auto a = bus.Subscribe<ApplicationFocus>([&](const ApplicationFocus& f) { calls.push_back(f.hasFocus ? "a:1" : "a:0"); });
+  auto a = bus.Subscribe<ApplicationFocus>(
+      [&](const ApplicationFocus& f) { calls.push_back(f.hasFocus ? "a:1" : "a:0"); });
   auto p = bus.Subscribe<ApplicationPause>([&] { calls.push_back("pause"); });
   auto b = bus.Subscribe<ApplicationFocus>([&](const ApplicationFocus&) { calls.push_back("b"); });
   bus.Fire(ApplicationFocus{true});

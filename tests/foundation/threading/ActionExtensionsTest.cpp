@@ -14,11 +14,17 @@ TEST_F(InvokeInMainThread, EveryArityCopiesItsArgumentsAndRunsAtTheNextDrain) {
   std::vector<std::string> calls;
   std::string text = "first";
   ActionExtensions::InvokeInMainThread([&] { calls.push_back("none"); });
-  ActionExtensions::InvokeInMainThread(std::function<void(bool)>([&](bool b) { calls.push_back(b ? "true" : "false"); }), true);
-  ActionExtensions::InvokeInMainThread([&](const std::string& a, int n) { calls.push_back(a + std::to_string(n)); }, text, 2);
-  ActionExtensions::InvokeInMainThread([&](int a, int b, int c) { calls.push_back(std::to_string(a + b + c)); }, 1, 2, 3);
   ActionExtensions::InvokeInMainThread(
-      [&](char a, char b, char c, char d) { calls.push_back(std::string{a, b, c, d}); }, 'a', 'b', 'c', 'd');
+      std::function<void(bool)>([&](bool b) { calls.push_back(b ? "true" : "false"); }), true);
+  ActionExtensions::InvokeInMainThread(
+      [&](const std::string& a, int n) { calls.push_back(a + std::to_string(n)); }, text, 2);
+  ActionExtensions::InvokeInMainThread(
+      [&](int a, int b, int c) { calls.push_back(std::to_string(a + b + c)); }, 1, 2, 3);
+  ActionExtensions::InvokeInMainThread(
+      [&](char a, char b, char c, char d) {
+        calls.push_back(std::string{a, b, c, d});
+      },
+      'a', 'b', 'c', 'd');
   text = "changed later";  // the value at the time of the call was captured
   EXPECT_TRUE(calls.empty());
   Frame();
@@ -37,9 +43,8 @@ TEST_F(InvokeInMainThread, NullActionsQueueNothing) {
 
 TEST_F(InvokeInMainThread, CallsFromAWorkerRunOnTheMainThread) {
   std::thread::id ranOn;
-  std::thread worker([&] {
-    ActionExtensions::InvokeInMainThread([&](int) { ranOn = std::this_thread::get_id(); }, 1);
-  });
+  std::thread worker(
+      [&] { ActionExtensions::InvokeInMainThread([&](int) { ranOn = std::this_thread::get_id(); }, 1); });
   worker.join();
   Frame();
   EXPECT_EQ(ranOn, std::this_thread::get_id());

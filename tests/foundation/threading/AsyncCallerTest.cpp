@@ -13,7 +13,9 @@ namespace {
 
 class AsyncCallerTest : public ThreadingTest {
  protected:
-  AsyncCaller Make(bool autoCall = true) { return AsyncCaller(autoCall, _runtime->Routines(), _runtime->Pool()); }
+  AsyncCaller Make(bool autoCall = true) {
+    return AsyncCaller(autoCall, _runtime->Routines(), _runtime->Pool());
+  }
   // Main-thread record of what ran, with the clock time.
   void Mark(const std::string& what) { marks.push_back(what + "@" + std::to_string(NowMs())); }
   std::vector<std::string> marks;
@@ -55,8 +57,19 @@ TEST_F(AsyncCallerTest, AppendThenJoinWorkerActionsRunTogetherOffTheMainThread) 
   std::atomic<bool> together1{false}, together2{false};
   std::atomic<bool> offMain{true};
   const auto mainId = std::this_thread::get_id();
-  caller.Append([&] { together1 = MeetTogether(inside, 2); offMain = offMain && std::this_thread::get_id() != mainId; }, false)
-      .Join([&] { together2 = MeetTogether(inside, 2); offMain = offMain && std::this_thread::get_id() != mainId; }, false)
+  caller
+      .Append(
+          [&] {
+            together1 = MeetTogether(inside, 2);
+            offMain = offMain && std::this_thread::get_id() != mainId;
+          },
+          false)
+      .Join(
+          [&] {
+            together2 = MeetTogether(inside, 2);
+            offMain = offMain && std::this_thread::get_id() != mainId;
+          },
+          false)
       .Append([&] { Mark("after"); }, true);
   EXPECT_EQ(caller.QueuedGroupCount(), 2u);
   ASSERT_TRUE(FramesUntil([&] { return !marks.empty(); }));
@@ -89,10 +102,12 @@ TEST_F(AsyncCallerTest, ClearQueueWhileAGroupRunsLetsItFinishAndDropsOnlyTheWait
   AsyncCaller caller = Make();
   std::atomic<bool> release{false};
   std::atomic<bool> workerDone{false};
-  caller.Append([&] {
-    while (!release) std::this_thread::yield();
-    workerDone = true;
-  }, false);
+  caller.Append(
+      [&] {
+        while (!release) std::this_thread::yield();
+        workerDone = true;
+      },
+      false);
   caller.Append([&] { Mark("dropped"); }, true);
   ASSERT_TRUE(FramesUntil([&] { return caller.QueuedGroupCount() == 1; }));  // the worker group was taken
   caller.ClearQueue();
@@ -152,7 +167,12 @@ TEST_F(AsyncCallerTest, MainThreadJoinOntoAWaitingWorkerGroupStaysOnTheMainThrea
   caller.Append([] {}, false);
 #ifdef NDEBUG
   std::thread::id ranOn;
-  caller.Join([&] { ranOn = std::this_thread::get_id(); Mark("main"); }, true);
+  caller.Join(
+      [&] {
+        ranOn = std::this_thread::get_id();
+        Mark("main");
+      },
+      true);
   EXPECT_EQ(caller.QueuedGroupCount(), 2u);
   ASSERT_TRUE(FramesUntil([&] { return !marks.empty(); }));
   EXPECT_EQ(ranOn, std::this_thread::get_id());

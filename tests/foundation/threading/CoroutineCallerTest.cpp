@@ -14,7 +14,8 @@ class CoroutineCallerTest : public ThreadingTest {
   uint64_t FrameNo() const { return _runtime->Loop().Clock().FrameCount(); }
 };
 
-engine::Routine Member(Marks& marks, const engine::FrameLoop& loop, std::string name, int frames, bool fail = false) {
+engine::Routine Member(Marks& marks, const engine::FrameLoop& loop, std::string name, int frames,
+                       bool fail = false) {
   marks.push_back(name + " start@" + std::to_string(loop.Clock().FrameCount()));
   for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
   if (fail) throw std::runtime_error(name + " failed");

@@ -25,8 +25,12 @@ class TaskHelperTest : public ThreadingTest {
   }
 };
 
-engine::Routine Wait(double seconds) { co_await TaskHelper::WaitTime(seconds); }
-engine::Routine Tick() { co_await TaskHelper::WaitTick(); }
+engine::Routine Wait(double seconds) {
+  co_await TaskHelper::WaitTime(seconds);
+}
+engine::Routine Tick() {
+  co_await TaskHelper::WaitTick();
+}
 
 TEST_F(TaskHelperTest, WaitTimeTruncatesToWholeMillisecondsAndNonPositiveIsImmediate) {
   EXPECT_TRUE(TaskHelper::WaitTime(0).await_ready());
