@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/MainThread.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 
@@ -216,6 +217,7 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
 }
 
 void EventSystem::Process() {
+  ZENDALO_ASSERT_MAIN_THREAD();
   if (!_enabled) {
     _queue.clear();
     return;

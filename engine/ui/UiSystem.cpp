@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MainThread.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -110,6 +111,7 @@ void UiSystem::OnComponentRemoved(Component& c) {
 }
 
 void UiSystem::Update(float deltaTime) {
+  ZENDALO_ASSERT_MAIN_THREAD();
   _updating = true;
   // Start runs before the first Update; starts may add components, which start next frame.
   if (!_pendingStart.empty()) {
@@ -184,6 +186,7 @@ void UiSystem::CleanTree(Node& node, bool& changed) {
 }
 
 void UiSystem::Layout() {
+  ZENDALO_ASSERT_MAIN_THREAD();
   if (!_layoutPending) {
     _lastLayoutIdle = true;
     return;
@@ -267,6 +270,7 @@ size_t UiSystem::DrawItemCount() {
 }
 
 void UiSystem::Render(Renderer& renderer) {
+  ZENDALO_ASSERT_MAIN_THREAD();
   if (_drawListDirty) RebuildDrawList();
   DrawContext ctx{renderer, _screenHeight};
   RectMask* currentMask = nullptr;
