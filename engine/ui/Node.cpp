@@ -57,7 +57,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   return raw;
 }
 
-std::unique_ptr<Node> Node::Detach() {
+std::unique_ptr<Node> Node::Detach(bool forDestruction) {
   if (!_parent) return nullptr;
   Node* parent = _parent;
   auto it = std::find_if(parent->_children.begin(), parent->_children.end(),
@@ -65,7 +65,7 @@ std::unique_ptr<Node> Node::Detach() {
   std::unique_ptr<Node> self = std::move(*it);
   parent->_children.erase(it);
   _parent = nullptr;
-  UpdateActiveInHierarchy(true);
+  if (!forDestruction) UpdateActiveInHierarchy(true);
   SetSystemRecursive(nullptr);
   MarkDirty();
   parent->HierarchyChanged();
@@ -251,7 +251,7 @@ void Node::Destroy() {
     return;
   }
   if (_parent) {
-    std::unique_ptr<Node> self = Detach();
+    std::unique_ptr<Node> self = Detach(true);
     self.reset();
   }
 }

@@ -44,8 +44,9 @@ class Node {
   // position, rotation and scale are kept; otherwise the local values are. A node cannot move
   // under itself or its own descendants (the call is refused and returns false).
   bool SetParent(Node* newParent, bool worldPositionStays = true);
-  // Takes the node out of its parent, handing over ownership.
-  std::unique_ptr<Node> Detach();
+  // Takes the node out of its parent, handing over ownership. A detached node counts as active
+  // again; `forDestruction` skips that (no OnEnable on a node about to go).
+  std::unique_ptr<Node> Detach(bool forDestruction = false);
   int SiblingIndex() const;
   // Past the last index puts the node last; negative puts it first.
   void SetSiblingIndex(int index);

@@ -507,7 +507,7 @@ Node* InstantiateTemplate(const TemplateData& data, Node& parent, TemplateBuild&
   if (!ok) {
     error = data.source + " (" + data.name + "), node '" + where + "': " + message;
     if (made) {
-      std::unique_ptr<Node> gone = made->Detach();
+      std::unique_ptr<Node> gone = made->Detach(true);
       gone.reset();
     }
     return nullptr;

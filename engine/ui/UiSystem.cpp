@@ -153,7 +153,7 @@ void UiSystem::FlushDestroyQueue() {
     }
     if (!alive) continue;
     if (node->Parent()) {
-      std::unique_ptr<Node> owned = node->Detach();
+      std::unique_ptr<Node> owned = node->Detach(true);
       owned.reset();
     } else {
       std::unique_ptr<Node> owned = TakeRoot(node);

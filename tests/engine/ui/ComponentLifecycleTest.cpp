@@ -81,6 +81,20 @@ TEST(ComponentLifecycle, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(root->ChildCount(), 0u);
 }
 
+TEST(ComponentLifecycle, DestroyingANodeUnderAnInactiveParentNeverEnablesIt) {
+  Log log;
+  UiSystem ui;
+  Node* root = ui.CreateRoot("root");
+  Node* hidden = root->CreateChild("hidden");
+  Node* pooled = hidden->CreateChild("pooled");
+  pooled->CreateChild("part")->AddComponent<Probe>(log, "part");
+  hidden->SetActive(false);
+  log.lines.clear();
+  pooled->Destroy();
+  ui.EndFrame();
+  EXPECT_EQ(log.lines, Lines{"part.OnDestroy"});
+}
+
 TEST(ComponentLifecycle, DisablingAComponentStopsOnlyIt) {
   Log log;  // outlives the UI, whose teardown still logs
   UiSystem ui;
