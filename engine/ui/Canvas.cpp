@@ -47,7 +47,11 @@ void Canvas::ApplyScreen(int width, int height) {
   n.SetLocalScale({scale, scale, 1});
   n.SetSizeDelta({width / scale, height / scale});
 }
-void Canvas::OnEnable() { DirtyDrawList(*this); }
+void Canvas::OnEnable() {
+  DirtyDrawList(*this);
+  // A root canvas covers the screen from the moment it is live.
+  if (UiSystem* s = GetNode().System(); s && IsRootCanvas()) ApplyScreen(s->ScreenWidth(), s->ScreenHeight());
+}
 void Canvas::OnDisable() { DirtyDrawList(*this); }
 
 void CanvasScaler::Changed() {

@@ -30,7 +30,7 @@ struct Screen {
     sprites.BuildStandardShapes();
     ui.SetScreenSize(W, H);
     canvas = ui.CreateRoot("canvas");
-    canvas->AddComponent<Canvas>()->ApplyScreen(W, H);
+    canvas->AddComponent<Canvas>();
   }
   // A node by its top-left corner and size in screen pixels.
   Node* Box(Node& parent, float x, float y, float w, float h) {
@@ -72,7 +72,6 @@ TEST(ScreenshotProbe, LaterSiblingsAndHigherCanvasesDrawOnTop) {
   s.Box(*s.canvas, 50, 50, 100, 100)->AddComponent<Image>(nullptr, Color(0, 1, 0, 1));
   Node* top = s.ui.CreateRoot("top");
   top->AddComponent<Canvas>()->SetSortingOrder(5);
-  top->GetComponent<Canvas>()->ApplyScreen(W, H);
   // The top canvas is created after but its box comes first in the order: it still wins.
   s.Box(*top, 70, 70, 10, 10)->AddComponent<Image>(nullptr, Color(1, 1, 0, 1));
   top->SetSiblingIndex(0);

@@ -13,8 +13,7 @@ using namespace engine;
 inline Node* MakeCanvas(UiSystem& ui, const char* name, int order) {
   Node* root = ui.CreateRoot(name);
   auto* canvas = root->AddComponent<Canvas>();
-  canvas->SetSortingOrder(order);
-  canvas->ApplyScreen(ui.ScreenWidth(), ui.ScreenHeight());
+  canvas->SetSortingOrder(order);  // a root canvas covers the screen by itself
   return root;
 }
 
