@@ -28,6 +28,12 @@ std::string FieldNamesOnly(const std::string& json) {
 
 void FacebookAnalytics::Initialize(std::function<void()> onInitCallback) {
   OnInitCallback = std::move(onInitCallback);
+  if (_sdk.IsInitialized()) {
+    // Started by someone else already: no completion will come, and the dispatch waits for ours.
+    _sdk.ActivateApp();
+    if (OnInitCallback) OnInitCallback();
+    return;
+  }
   InitFB();
 }
 
