@@ -155,7 +155,16 @@ int Image::RadialFan(const Rect& rect, float amount, int origin, bool clockwise,
       const bool inside = sweep < 0 ? (a < start && a > start + sweep) : (a > start && a < start + sweep);
       if (inside && cc < 8) corners[cc++] = a;
     }
-  std::sort(corners, corners + cc, [&](float x, float y) { return sweep < 0 ? x > y : x < y; });
+  // At most eight corners: a small insertion sort in the sweep's direction.
+  for (int i = 1; i < cc; ++i) {
+    const float v = corners[i];
+    int j = i - 1;
+    while (j >= 0 && (sweep < 0 ? corners[j] < v : corners[j] > v)) {
+      corners[j + 1] = corners[j];
+      --j;
+    }
+    corners[j + 1] = v;
+  }
   for (int i = 0; i < cc && n < capacity - 1; ++i) out[n++] = boundary(corners[i]);
   out[n++] = boundary(start + sweep);
   return n;

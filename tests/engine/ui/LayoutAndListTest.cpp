@@ -54,7 +54,7 @@ TEST(Layout, HorizontalGroupCentresItsRow) {
   auto* group = row->AddComponent<HorizontalLayoutGroup>();
   group->spacing = 10;
   group->childAlignment = TextAnchor::MiddleCenter;
-  for (int i = 0; i < 3; ++i) row->CreateChild("c" + std::to_string(i))->SetSizeDelta({60, 40});
+  for (int i = 0; i < 3; ++i) row->CreateChild(std::to_string(i))->SetSizeDelta({60, 40});
   ui.Layout();
   EXPECT_EQ(TopLeft(*row->Child(0)), Vector2(50, 30));  // (300 - 200) / 2, (100 - 40) / 2
   EXPECT_EQ(TopLeft(*row->Child(2)), Vector2(190, 30));
@@ -68,7 +68,7 @@ TEST(Layout, GridPlacesCellsRowByRow) {
   g->cellSize = {100, 50};
   g->spacing = {10, 20};
   g->constraintCount = 3;
-  for (int i = 0; i < 5; ++i) grid->CreateChild("c" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) grid->CreateChild(std::to_string(i));
   ui.Layout();
   EXPECT_EQ(TopLeft(*grid->Child(4)), Vector2(110, 70));
   EXPECT_EQ(grid->Child(4)->RectSize(), Vector2(100, 50));
