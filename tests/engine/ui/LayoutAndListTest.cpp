@@ -188,11 +188,16 @@ TEST(NodePool, HandsOutCopiesAndTakesThemBack) {
   pool.DespawnAll();
   EXPECT_EQ(pool.ActiveCount(), 0u);
   EXPECT_EQ(pool.FreeCount(), 4u);
+  const LifetimeHandle gone = a->Handle();
   a->Destroy();
   ui.EndFrame();
-  int alive = 0;
-  for (int i = 0; i < 4; ++i) alive += pool.Spawn(*board) != a ? 1 : 0;
-  EXPECT_EQ(alive, 4) << "a destroyed copy is never handed out";
+  EXPECT_FALSE(gone.IsAlive());
+  for (int i = 0; i < 4; ++i) {
+    Node* n = pool.Spawn(*board);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Parent(), board);
+  }
+  EXPECT_EQ(made, 5) << "the destroyed copy is replaced by a new one, never handed out";
 }
 
 }  // namespace
