@@ -16,6 +16,10 @@ namespace {
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kChunkShift = 8;
 constexpr uint32_t kChunkSize = 1u << kChunkShift;
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// Times closer than this count as the same moment, so sums of step lengths that round
+// differently still meet.
+constexpr double kTimeEpsilon = 1e-9;
 
 // --- value arithmetic (Color has no operators of its own) ---
 inline float Plus(float a, float b) {
@@ -97,10 +101,7 @@ struct Cold {
   TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
   EaseFunction customEase;
   std::vector<Item> items;
-  std::vector<double> boundaries;  // sorted item starts and ends, for stepping through a long frame
-  size_t cursor = 0;
   double lastStart = 0;
-  double pos = 0;  // position within the current loop
 };
 
 // Fields read on every frame come first, so that advancing a tween touches few cache lines.
@@ -130,8 +131,7 @@ struct Node {
   uint64_t createdFrame = 0;
 
   int64_t completedLoops = 0;
-  double baseCycles = 0;  // whole changes added by incremental loops of the sequences around it
-  uint32_t epoch = 0;     // bumped by operations that move the tween under a running update
+  uint32_t epoch = 0;  // bumped by operations that move the tween under a running update
   bool freeQueued = false;
   bool relative = false;
   bool from = false;
@@ -256,10 +256,7 @@ struct TweenManager::Impl {
     cold.onKill = nullptr;
     cold.customEase = nullptr;
     cold.items.clear();  // the capacity stays for the next sequence
-    cold.boundaries.clear();
-    cold.cursor = 0;
     cold.lastStart = 0;
-    cold.pos = 0;
     freeList.push_back(index);
   }
 
@@ -388,8 +385,7 @@ struct TweenManager::Impl {
     if (!TargetsAlive(index, p)) return;
     double frac = n.duration > 0 ? local / n.duration : 1.0;
     if (n.loopType == LoopType::Yoyo && (cycle % 2) == 1) frac = 1.0 - frac;
-    const double offset =
-        n.baseCycles + (n.loopType == LoopType::Incremental ? static_cast<double>(cycle) : 0.0);
+    const double offset = IncrementalOffset(index, cycle);
     std::visit(
         [&](auto& prop) {
           using P = std::decay_t<decltype(prop)>;
@@ -421,14 +417,12 @@ struct TweenManager::Impl {
       if (child != kNone && touched) Rewind(child, p);
       if (p.aborted) return;
     }
-    Node& n = N(index);
-    n.cold->pos = 0;
-    n.cold->cursor = 0;
   }
 
   // Back to the state before the first advance; values return to their start.
   void Rewind(uint32_t index, Pass& p) {
     Node& n = N(index);
+    n.cycle = 0;  // first: the steps inside return to the offsets of the first loop
     if (n.kind == Kind::Sequence) {
       RewindItems(index, p);
     } else if (n.started && !n.targetDead) {
@@ -458,38 +452,28 @@ struct TweenManager::Impl {
         c.entered = false;
       }
     }
-    n.cold->pos = 0;
-    n.cold->cursor = 0;
   }
 
-  // An incremental loop of a sequence: every tweener inside moves on by its net change.
-  void AddIncrement(uint32_t index, double multiplier) {
-    Node& n = N(index);
-    if (n.kind == Kind::Tweener) {
-      double net = 1;
-      if (n.loopType == LoopType::Incremental) net = n.loops;
-      if (n.loopType == LoopType::Yoyo) net = n.loops % 2;
-      n.baseCycles += multiplier * net;
-      return;
-    }
-    double inner = multiplier;
-    if (n.loopType == LoopType::Incremental) inner = multiplier * n.loops;
-    if (n.loopType == LoopType::Yoyo) inner = multiplier * (n.loops % 2);
-    for (Item& item : n.cold->items) {
-      if (item.child != kNone) AddIncrement(item.child, inner);
-    }
+  // Whole changes a node makes over one full play: what an incremental loop around it adds.
+  static double NetPlays(const Node& n) {
+    if (n.loopType == LoopType::Incremental) return n.loops;
+    if (n.loopType == LoopType::Yoyo) return n.loops % 2;
+    return 1;
   }
 
-  void SealSequence(Node& n) {
-    n.cold->boundaries.clear();
-    for (const Item& item : n.cold->items) {
-      if (item.start > 0) n.cold->boundaries.push_back(item.start);
-      if (item.end > 0) n.cold->boundaries.push_back(item.end);
+  // How many whole changes a tweener is carried on by its own incremental loops in `cycle` and
+  // by the finished loops of the incremental sequences around it.
+  double IncrementalOffset(uint32_t index, int64_t cycle) const {
+    const Node& n = N(index);
+    double offset = n.loopType == LoopType::Incremental ? static_cast<double>(cycle) : 0.0;
+    double perPlay = NetPlays(n);
+    for (uint32_t up = n.parent; up != kNone;) {
+      const Node& a = N(up);
+      if (a.loopType == LoopType::Incremental) offset += static_cast<double>(a.cycle) * perPlay;
+      perPlay *= NetPlays(a);
+      up = a.parent;
     }
-    std::sort(n.cold->boundaries.begin(), n.cold->boundaries.end());
-    n.cold->boundaries.erase(std::unique(n.cold->boundaries.begin(), n.cold->boundaries.end()),
-                             n.cold->boundaries.end());
-    n.cold->cursor = 0;
+    return offset;
   }
 
   void StartNode(uint32_t index, Pass& p) {
@@ -500,18 +484,14 @@ struct TweenManager::Impl {
       if (n.loops < 0) TweenWarning("an endless loop of zero length plays once");
       n.loops = 1;
     }
-    if (n.kind == Kind::Sequence) {
-      SealSequence(n);
-    } else {
-      ReadStart(index, p);
-    }
+    if (n.kind == Kind::Tweener) ReadStart(index, p);
   }
 
   void RenderItemsForward(uint32_t index, double b, Pass& p) {
     const size_t count = N(index).cold->items.size();
     for (size_t i = 0; i < count; ++i) {
       Item& item = N(index).cold->items[i];
-      if (item.state == ItemState::Done || item.start > b) continue;
+      if (item.state == ItemState::Done || item.start > b + kTimeEpsilon) continue;
       if (item.child == kNone) {
         item.state = ItemState::Done;
         FireItem(index, i, p);
@@ -519,7 +499,8 @@ struct TweenManager::Impl {
         continue;
       }
       const uint32_t child = item.child;
-      const double local = b >= item.end ? N(child).FullDuration() : b - item.start;
+      const double local =
+          b + kTimeEpsilon >= item.end ? N(child).FullDuration() : std::max(0.0, b - item.start);
       item.state = ItemState::Active;
       Advance(child, local, p);
       if (p.aborted) return;
@@ -528,22 +509,50 @@ struct TweenManager::Impl {
     }
   }
 
-  // Plays a sequence's current loop forward to `local`, one step boundary at a time, so that the
-  // steps of a long frame finish (and call back) in the order of the timeline.
+  // The next moment after its current time (its own clock, delay included) at which something
+  // happens to a node that has been advanced: the end of its delay, of a loop, or an event inside.
+  double NextEvent(uint32_t index) const {
+    const Node& n = N(index);
+    if (n.complete || n.targetDead) return kNever;
+    if (!n.entered) return n.delay;
+    const double cycleStart = n.delay + static_cast<double>(n.cycle) * n.duration;
+    const bool lastLoop = n.loops >= 0 && n.cycle >= n.loops - 1;
+    double next = lastLoop ? n.FullDuration() : cycleStart + n.duration;
+    if (n.kind == Kind::Sequence && !(n.loopType == LoopType::Yoyo && (n.cycle % 2) == 1)) {
+      next = std::min(next, cycleStart + NextItemEvent(index));
+    }
+    return next;
+  }
+
+  // The same for the items of a sequence's current loop, in loop time.
+  double NextItemEvent(uint32_t index) const {
+    double best = kNever;
+    for (const Item& item : N(index).cold->items) {
+      if (item.state == ItemState::Pending) {
+        best = std::min(best, item.start);
+      } else if (item.state == ItemState::Active) {
+        best = std::min(best, item.start + NextEvent(item.child));
+      }
+    }
+    return best;
+  }
+
+  // Plays a sequence's current loop forward to `local`, one event at a time (item starts and
+  // ends, loops and steps of nested tweens), so that a long frame runs everything in the order of
+  // the timeline; what falls on the same moment runs in the order it was added.
   void RenderSequenceForward(uint32_t index, double local, Pass& p) {
+    double previous = -1;
     while (true) {
-      Node& n = N(index);
-      while (n.cold->cursor < n.cold->boundaries.size() && n.cold->boundaries[n.cold->cursor] <= n.cold->pos)
-        ++n.cold->cursor;
       double b = local;
       bool last = true;
-      if (n.cold->cursor < n.cold->boundaries.size() && n.cold->boundaries[n.cold->cursor] < local) {
-        b = n.cold->boundaries[n.cold->cursor];
+      const double event = NextItemEvent(index);
+      if (event < local - kTimeEpsilon && event > previous) {
+        b = event;
         last = false;
       }
       RenderItemsForward(index, b, p);
       if (p.aborted) return;
-      N(index).cold->pos = b;
+      previous = b;
       if (last) return;
     }
   }
@@ -580,9 +589,7 @@ struct TweenManager::Impl {
       if (p.aborted) return;
       ResetItems(index);
     } else if (n.loopType == LoopType::Incremental) {
-      for (Item& item : n.cold->items) {
-        if (item.child != kNone) AddIncrement(item.child, 1);
-      }
+      // Values stay where the loop ended; the new loop index carries every tween inside on.
       ResetItems(index);
     } else if ((n.cycle % 2) == 0) {
       // A yoyo's forward loop begins where the backward one left everything: at the start.
@@ -598,11 +605,11 @@ struct TweenManager::Impl {
       if (n.targetDead || n.complete) return;
       if (!TargetsAlive(index, p)) return;
       const double full = n.FullDuration();
-      if (t >= full) {
+      if (t + kTimeEpsilon >= full) {
         t = full;
         atEnd = true;
       }
-      if (t < n.delay) {
+      if (t + kTimeEpsilon < n.delay) {
         n.time = std::max(n.time, t);
         return;
       }
@@ -621,7 +628,7 @@ struct TweenManager::Impl {
       const double position = t - n.delay;
       const bool lastLoop = n.loops >= 0 && n.cycle >= n.loops - 1;
       const double cycleEnd = (static_cast<double>(n.cycle) + 1.0) * n.duration;
-      if (position >= cycleEnd || n.duration <= 0 || (lastLoop && atEnd)) {
+      if (position + kTimeEpsilon >= cycleEnd || n.duration <= 0 || (lastLoop && atEnd)) {
         RenderCycle(index, n.duration, p);
         if (p.aborted || N(index).targetDead) return;
         Node& m = N(index);
@@ -706,7 +713,6 @@ struct TweenManager::Impl {
     Pass p = MakePass(index, false);
     const double target = std::min(n.FullDuration(), static_cast<double>(n.delay) + std::max(0.0, position));
     if (target < n.time || n.complete) {
-      ClearBaseCycles(index);
       Rewind(index, p);
       if (p.aborted) return;
     }
@@ -722,20 +728,11 @@ struct TweenManager::Impl {
     Node& n = N(index);
     ++n.epoch;
     Pass p = MakePass(index, false);
-    ClearBaseCycles(index);
     Rewind(index, p);
     if (p.aborted) return;
     Node& m = N(index);
     m.paused = false;
     if (!includeDelay) m.time = m.delay;
-  }
-
-  void ClearBaseCycles(uint32_t index) {
-    Node& n = N(index);
-    n.baseCycles = 0;
-    for (const Item& item : n.cold->items) {
-      if (item.child != kNone) ClearBaseCycles(item.child);
-    }
   }
 
   // --- sequences ---
