@@ -25,7 +25,8 @@ class AudioManager {
   static constexpr float OneSoundVolume = 0.7f;
   static constexpr float HideSoundSeconds = 1.0f;
 
-  // `random(n)` picks a music clip in [0, n); a seeded engine by default.
+  // `random(n)` picks a music clip in [0, n); a seeded engine by default. The audio system and the
+  // tween manager must outlive the manager.
   AudioManager(engine::AudioSystem& audio, engine::TweenManager& tweens, AudioPack pack,
                std::function<size_t(size_t)> random = {});
   ~AudioManager();
