@@ -62,7 +62,7 @@ EventParameters& AnalyticsTools::LevelInfoAddTimeSpend(EventParameters& dict, co
 
 EventParameters& AnalyticsTools::LevelInfoAddTimeNow(EventParameters& dict) {
   const engine::DateTime now = engine::DateTime::Now();
-  return dict.Set("date", engine::Format("{0:0000}.{1:00}.{2:00} {3:00}:{4:00}", now.Year(), now.Month(), now.Day(),
+  return dict.Set("date", engine::Format("{0:D4}.{1:D2}.{2:D2} {3:D2}:{4:D2}", now.Year(), now.Month(), now.Day(),
                                          now.Hour(), now.Minute()));
 }
 

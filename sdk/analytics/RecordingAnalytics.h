@@ -3,6 +3,7 @@
 // wait until the test answers them.
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,10 +77,7 @@ class RecordingAttributionService final : public IAttributionService {
     _callback = std::move(callback);
   }
   void SendEvent(const AttributionEvent& event) override {
-    if (failSends > 0) {
-      --failSends;
-      throw std::runtime_error("send failed");
-    }
+    if (failingNames.count(event.name)) throw std::runtime_error("send failed");
     sent.push_back(event);
   }
   // The SDK answers its session start.
@@ -93,7 +91,7 @@ class RecordingAttributionService final : public IAttributionService {
   std::optional<bool> trackingDisabled;
   bool delayedForSearchAds = false;
   int initSessionCalls = 0;
-  int failSends = 0;  // the next n sends throw
+  std::set<std::string> failingNames;  // sends of these events throw
   std::vector<AttributionEvent> sent;
 
  private:
