@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiFrameHooks.h"
 
 namespace gallery {
 
@@ -604,21 +605,16 @@ int RunGallery(int argc, char** argv) {
   FrameLoop& loop = runtime.Loop();
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) { scene.Events().HandleSdlEvent(e); });
-  subs += loop.AddPhaseHandler(FramePhase::EventSystem, [&](const FrameClock&) { scene.Events().Process(); });
-  subs += loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) {
-    scene.Ui().Update(static_cast<float>(c.DeltaTime()));
-  });
-  subs += loop.AddPhaseHandler(FramePhase::Layout, [&](const FrameClock&) { scene.Ui().Layout(); });
+  SubscriptionBag uiHooks = AttachUiToFrameLoop(loop, scene.Ui(), scene.Events(), renderer.get());
   long drawn = 0;
   subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) {
-    scene.Ui().Render(*renderer);
     ++drawn;
     loop.RequestNextFrame();  // scroll inertia and presses keep frames coming
     if (frames >= 0 && drawn >= frames) loop.RequestQuit();
   });
-  subs += loop.AddPhaseHandler(FramePhase::EndOfFrame, [&](const FrameClock&) { scene.Ui().EndFrame(); });
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
+  uiHooks.Clear();
   runtime.Shutdown();
   return 0;
 }
