@@ -66,7 +66,7 @@ function(zendalo_add_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock test_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   zendalo_target_defaults(${name})
   file(MAKE_DIRECTORY "${ZENDALO_TEST_DATA_DIR}")
@@ -77,8 +77,9 @@ function(zendalo_add_test name)
     WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${ARG_LABELS}"
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${ZENDALO_TEST_DATA_DIR};ZENDALO_TEST_DATA_DIR=${ZENDALO_TEST_DATA_DIR}")
+      LABELS "${ARG_LABELS}")
+  # The environment (dummy SDL drivers, the test-data folder) is set by test_main itself, so a
+  # test binary started by hand behaves as under ctest.
 endfunction()
 
 # zendalo_add_bench(<name> SOURCES files... [DEPS libs...])
