@@ -41,7 +41,8 @@ Tween MakeOne(TweenManager& tweens, Targets& t, size_t i, float duration) {
   }
 }
 
-// n tweens in all: four in five play on their own, the rest in sequences of four steps.
+// n tweens in all: three in five play on their own, the others in pairs inside looping sequences
+// of four steps (tween, joined tween, interval, callback).
 void Populate(TweenManager& tweens, Targets& t, size_t n, int* counter) {
   size_t i = 0;
   while (i < n) {
