@@ -1,0 +1,291 @@
+#include "remote/server/ServerManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/MainThread.h"
+
+namespace Server {
+
+ServerManager::ServerManager(IFileManager& fileManager, engine::FrameLoop& loop, ServerConfig& serverConfig,
+                             engine::Event<>* newSession, engine::HttpWorker* http)
+    : _fileManager(fileManager),
+      _host(loop),
+      _serverConfig(serverConfig),
+      _newSession(newSession),
+      _http(http ? *http : engine::HttpWorker::Shared()) {}
+
+ServerManager::~ServerManager() { Dispose(); }
+
+void ServerManager::Initialize() {
+  _dbServers = std::make_shared<DbWrapper<ServersInfo>>(_fileManager.ServersDbPath(), "Configs/servers");
+  _dbServers->LoadLocal();
+  _refreshQueue = std::make_unique<CoroutineCaller>(_host, true);
+  UpdateAllDbs();
+  if (_newSession) _sessionSubscription = _newSession->Subscribe([this] { UpdateAllDbs(); });
+}
+
+void ServerManager::Dispose() {
+  _sessionSubscription.Unsubscribe();
+  _refreshQueue.reset();
+  _host.StopAll();  // aborts the transfers in flight (see SendRequest)
+  _downloads.clear();
+}
+
+std::shared_ptr<DbHolder> ServerManager::FindRegistered(const AInfoFromServer* info) const {
+  if (!info) return nullptr;
+  for (const auto& holder : _dbs) {
+    if (holder->Data() == info) return holder;
+  }
+  return nullptr;
+}
+
+bool ServerManager::SaveDbLocal(const AInfoFromServer* infoFromServer) {
+  std::shared_ptr<DbHolder> holder = FindRegistered(infoFromServer);
+  return holder ? holder->Save() : false;
+}
+
+void ServerManager::RemoverDb(const AInfoFromServer* infoFromServer) {
+  auto it = std::find_if(_dbs.begin(), _dbs.end(), [&](const std::shared_ptr<DbHolder>& h) {
+    return infoFromServer && h->Data() == infoFromServer;
+  });
+  if (it != _dbs.end()) _dbs.erase(it);
+}
+
+void ServerManager::UpdateAllDbs() {
+  ZENDALO_ASSERT_MAIN_THREAD();
+  if (!_refreshQueue) return;
+  // Records destroyed without RemoverDb leave empty holders behind; drop them here.
+  std::erase_if(_dbs, [](const std::shared_ptr<DbHolder>& h) { return !h->Data(); });
+  std::erase_if(_notUpdatingCache, [](const std::shared_ptr<DbHolder>& h) { return !h->Data(); });
+  _refreshQueue->ClearQueue();
+  _refreshQueue->Append(UpdateDb(_dbServers, true));
+  bool first = true;
+  for (const auto& holder : _dbs) {
+    if (!holder->Data()) continue;
+    if (first) {
+      _refreshQueue->Append(UpdateDb(holder, false));
+      first = false;
+    } else {
+      _refreshQueue->Join(UpdateDb(holder, false));
+    }
+  }
+}
+
+std::vector<std::string> ServerManager::GetHosts() const {
+  const ServersInfo* list = HostList();
+  return list ? list->Hosts() : std::vector<std::string>();
+}
+
+std::string ServerManager::FirstDbPath() const {
+  const auto hosts = GetHosts();
+  return (hosts.empty() ? std::string() : hosts.front()) + "/" + _serverConfig.DbPrefix() + "/";
+}
+
+std::string ServerManager::MainDbPath() const { return MainHost() + "/" + _serverConfig.DbPrefix() + "/"; }
+
+std::string ServerManager::EncodeName(std::string_view name) {
+  if (name.empty() || name.size() > MaxNameLength) return {};
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view segment = name.substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return {};
+    if (!out.empty()) out += '/';
+    for (char ch : segment) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c == 0x7F) return {};
+      const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                              c == '-' || c == '_' || c == '.' || c == '~';
+      if (unreserved) {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += Hex[c >> 4];
+        out += Hex[c & 15];
+      }
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string ServerManager::BuildAddress(const std::string& host, std::string_view name, bool isTextResponse) const {
+  const std::string encoded = EncodeName(name);
+  if (encoded.empty()) return {};
+  return host + "/" + _serverConfig.DbPrefix() + (isTextResponse ? _serverConfig.DbPostfix() : std::string()) + "/" +
+         encoded;
+}
+
+void ServerManager::Merge(DbHolder& holder, std::unique_ptr<AInfoFromServer> fresh) {
+  AInfoFromServer* live = holder.Data();
+  if (!live || !fresh) return;
+  if (holder.LastUpdated() < fresh->LastUpdated()) {
+    live->Merge(fresh.get());
+    holder.Save();
+    live->InvokeOnUpdated();
+  }
+}
+
+engine::Routine ServerManager::UpdateDb(std::shared_ptr<DbHolder> holder, bool onlyFromMainHost) {
+  if (!holder || !holder->Data()) co_return;
+  const std::string dbUrl = holder->DbUrl();
+  const int timeout = holder->ServerTimeout();
+  std::optional<RequestResult> result;
+  if (onlyFromMainHost) {
+    result.emplace();
+    co_await SendRequest(MainHost(), dbUrl, timeout, true, nullptr, &*result);
+  } else {
+    co_await SendRequestForAllHosts(dbUrl, timeout, true, nullptr, &result);
+  }
+  if (!result || !result->IsSuccess) co_return;
+  if (!holder->Data()) co_return;  // the record went while its request ran
+  std::string error;
+  std::unique_ptr<AInfoFromServer> fresh = holder->Parse(result->ResultString, error);
+  if (!error.empty()) {
+    DDebug::LogError("Error JSON Deserialize: " + error);
+    co_return;
+  }
+  Merge(*holder, std::move(fresh));
+}
+
+engine::Routine ServerManager::SendRequestForAllHosts(std::string dbUrl, int timeout, bool isTextResponse,
+                                                      std::shared_ptr<RequestState> state,
+                                                      std::optional<RequestResult>* out) {
+  const std::vector<std::string> hosts = GetHosts();
+  if (hosts.empty()) co_return;
+  for (const std::string& host : hosts) {
+    RequestResult result;
+    co_await SendRequest(host, dbUrl, timeout, isTextResponse, state, &result);
+    if (result.IsSuccess) {
+      if (ServersInfo* list = _dbServers ? _dbServers->Get() : nullptr; list && list->SetSuccessHost(host)) {
+        _dbServers->Save();
+      }
+      *out = std::move(result);
+      co_return;
+    }
+    *out = std::move(result);
+  }
+}
+
+engine::Routine ServerManager::SendRequest(std::string host, std::string dbUrl, int timeout, bool isTextResponse,
+                                           std::shared_ptr<RequestState> state, RequestResult* out) {
+  *out = RequestResult{};
+  const std::string address = BuildAddress(host, dbUrl, isTextResponse);
+  if (address.empty()) {
+    DDebug::LogWarning([&] { return "ServerManager.SendRequest refused the name \"" + dbUrl.substr(0, 80) + "\""; });
+    co_return;
+  }
+  engine::HttpRequest request;
+  request.url = address;
+  const long timeoutMs = std::max(1, timeout) * 1000L;
+  request.totalTimeoutMs = timeoutMs;
+  request.connectTimeoutMs = std::min(timeoutMs, 5000L);
+  request.lowSpeedBytesPerSecond = 1;
+  request.lowSpeedSeconds = std::max(1, std::min(timeout, 10));
+  request.maxBodyBytes = isTextResponse ? _limits.MaxTextBytes : _limits.MaxFileBytes;
+
+  // A routine stopped in the middle (the service going) must not leave its transfer running.
+  struct AbortOnExit {
+    std::shared_ptr<engine::HttpTransfer> transfer;
+    ~AbortOnExit() {
+      if (transfer && !transfer->IsDone()) transfer->Abort();
+    }
+  } guard{_http.Start(std::move(request))};
+  engine::HttpTransfer& transfer = *guard.transfer;
+
+  const engine::FrameClock& clock = _host.Clock();
+  const double startTime = clock.RealtimeSinceStartup();
+  // The transfer's own total limit, counted on the game's clock as well (a stalled body).
+  const double endDeadline = startTime + std::max(1, timeout);
+  const double startDeadline =
+      startTime +
+      (isTextResponse ? TextStartSeconds : std::max(MinBytesStartSeconds, timeout / 2.0));
+  uint64_t previousBytes = 0;
+  float previousProgress = 0;
+  bool started = false;
+  while (!transfer.IsDone()) {
+    co_await engine::WaitSecondsRealtime(1.0);
+    if (transfer.IsDone()) break;
+    const uint64_t bytes = transfer.DownloadedBytes();
+    const float progress = transfer.Progress();
+    if (bytes > previousBytes || progress > previousProgress) started = true;
+    if (state && state->ShouldCancel) {
+      transfer.Abort();
+      co_return;
+    }
+    const double now = clock.RealtimeSinceStartup();
+    if ((!started && now >= startDeadline) || now >= endDeadline) {
+      transfer.Abort();
+      co_return;
+    }
+    previousBytes = bytes;
+    previousProgress = progress;
+    if (state) state->Progress = progress;
+  }
+  const engine::HttpResponse& response = transfer.Response();
+  DDebug::LogFormat(
+      "ServerManager.SendRequest updated server={0} db={1}; isDone={2}; isHttpError={3}; isNetworkError={4}; "
+      "downloadedBytes={5}",
+      host, dbUrl, transfer.IsDone(), transfer.IsHttpError(), transfer.IsNetworkError(), response.body.size());
+  if (transfer.IsHttpError() || transfer.IsNetworkError() || response.body.empty()) co_return;
+  if (state) state->Progress = 1.0f;
+  if (!isTextResponse && state) {
+    if (auto seconds = engine::ParseHttpDate(response.Header("Last-Modified"))) {
+      const engine::DateTime modified = engine::DateTime::FromUnixSeconds(*seconds);
+      if (state->LastModifiedSaved.Ticks() > modified.Ticks()) co_return;  // older than one already taken
+      state->LastModifiedSaved = modified;
+    }
+  }
+  out->IsSuccess = true;
+  if (isTextResponse) {
+    out->ResultString = response.body;
+  } else {
+    out->ResultBytes = Bytes(response.body.begin(), response.body.end());
+  }
+}
+
+engine::Routine ServerManager::Download(std::string name, int timeout, bool isText,
+                                        std::shared_ptr<RequestState> state,
+                                        std::function<void(std::optional<RequestResult>)> done) {
+  std::optional<RequestResult> result;
+  co_await SendRequestForAllHosts(std::move(name), timeout, isText, std::move(state), &result);
+  if (done) done(std::move(result));
+}
+
+void ServerManager::StartDownload(engine::Routine routine) {
+  std::erase_if(_downloads, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
+  engine::RoutineHandle handle = _host.Start(std::move(routine));
+  if (handle.IsRunning()) _downloads.push_back(handle);
+}
+
+void ServerManager::GetBytesAsync(const std::string& filename, int timeout, std::shared_ptr<RequestState> state,
+                                  std::function<void(std::optional<Bytes>)> callback) {
+  StartDownload(Download(filename, timeout, false, std::move(state),
+                         [callback = std::move(callback)](std::optional<RequestResult> result) {
+                           if (!callback) return;
+                           if (result && result->IsSuccess) {
+                             callback(std::move(result->ResultBytes));
+                           } else {
+                             callback(std::nullopt);
+                           }
+                         }));
+}
+
+void ServerManager::GetTextAsync(const std::string& dbName, int timeout, std::shared_ptr<RequestState> state,
+                                 std::function<void(std::optional<std::string>)> callback) {
+  StartDownload(Download(dbName, timeout, true, std::move(state),
+                         [callback = std::move(callback)](std::optional<RequestResult> result) {
+                           if (!callback) return;
+                           if (result) {
+                             callback(std::move(result->ResultString));
+                           } else {
+                             callback(std::nullopt);
+                           }
+                         }));
+}
+
+}  // namespace Server
