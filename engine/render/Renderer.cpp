@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <cmath>
+
 #include "engine/render/PngFile.h"
 
 namespace engine {
@@ -92,7 +94,50 @@ std::unique_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) const {
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_unique<Texture>(t, surface->w, surface->h);
+  auto texture = std::make_unique<Texture>(t, surface->w, surface->h);
+  if (_software) {
+    SurfacePtr pixels(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (pixels) {
+      bool opaque = true;
+      for (int y = 0; y < pixels->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x)
+          if ((row[x] >> 24) != 0xFF) {
+            opaque = false;
+            break;
+          }
+      }
+      texture->SetOpaque(opaque);
+    }
+    texture->KeepPixels(std::move(pixels));
+  }
+  return texture;
+}
+
+const Texture* Renderer::ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height) {
+  SDL_Surface* pixels = texture.Pixels();
+  if (!pixels || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+  const ScaledKey key{texture.Id(), source.x, source.y, source.w, source.h, width, height};
+  auto it = _scaled.find(key);
+  if (it != _scaled.end()) return it->second.get();
+  // Bounded: animated sizes would otherwise pile up copies.
+  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  if (_scaled.size() >= 2048 || _scaledBytes + bytes > (256u << 20)) {
+    _scaled.clear();
+    _scaledBytes = 0;
+  }
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!out) return nullptr;
+  SDL_Rect src = source;
+  if (SDL_SoftStretchLinear(pixels, &src, out.get(), nullptr) != 0) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, out.get());
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  auto scaled = std::make_unique<Texture>(t, width, height);
+  const Texture* raw = scaled.get();
+  _scaled.emplace(key, std::move(scaled));
+  _scaledBytes += bytes;
+  return raw;
 }
 
 void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Color32 tint) {
@@ -102,7 +147,23 @@ void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SD
     FillRect(target, tint);
     return;
   }
+  if (_software && source) {
+    const int tw = static_cast<int>(std::lround(target.w)), th = static_cast<int>(std::lround(target.h));
+    if ((tw != source->w || th != source->h) && std::fabs(target.x - std::round(target.x)) < 1e-3f &&
+        std::fabs(target.y - std::round(target.y)) < 1e-3f) {
+      if (const Texture* scaled = ScaledCopy(*texture, *source, tw, th)) {
+        SDL_Texture* st = scaled->Native();
+        SDL_SetTextureBlendMode(st, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(st, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(st, tint.a);
+        const SDL_Rect dst{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)), tw, th};
+        SDL_RenderCopy(_renderer, st, nullptr, &dst);
+        return;
+      }
+    }
+  }
   SDL_Texture* t = texture->Native();
+  if (_software) SDL_SetTextureBlendMode(t, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t, tint.a);
   SDL_RenderCopyF(_renderer, t, source, &target);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -68,6 +69,22 @@ class Renderer {
 
  private:
   Renderer() = default;
+  // Software renderers scale with a slow per-call stretch; scaled copies are made once instead.
+  const Texture* ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height);
+  struct ScaledKey {
+    uint64_t id;
+    int x, y, w, h, tw, th;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const {
+      size_t h = std::hash<uint64_t>()(k.id);
+      for (int v : {k.x, k.y, k.w, k.h, k.tw, k.th}) h = h * 1000003u ^ std::hash<int>()(v);
+      return h;
+    }
+  };
+  std::unordered_map<ScaledKey, std::unique_ptr<Texture>, ScaledKeyHash> _scaled;
+  size_t _scaledBytes = 0;
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // owned, software only
   int _width = 0;
