@@ -91,6 +91,20 @@ TEST(ScreenshotProbe, FadeGroupBlendsItsSubtree) {
   ExpectNear(s.At(30, 30), {137, 142, 147}, 3, "50% white");
 }
 
+TEST(ScreenshotProbe, ScaledPicturesFollowTheirTintAndFade) {
+  Screen s;
+  // An opaque picture drawn larger than it is: the software renderer keeps a scaled copy.
+  auto* img = s.Box(*s.canvas, 20, 20, 120, 90)->AddComponent<Image>(s.sprites.Find("white"), Color(1, 0, 0, 1));
+  s.Draw();
+  ExpectNear(s.At(80, 60), {255, 0, 0}, 0, "scaled and tinted red");
+  img->SetColor(Color(0, 1, 0, 1));
+  s.Draw();
+  ExpectNear(s.At(80, 60), {0, 255, 0}, 0, "the same copy takes a new tint");
+  img->SetColor(Color(1, 1, 1, 0.5f));
+  s.Draw();
+  ExpectNear(s.At(80, 60), {137, 142, 147}, 3, "an opaque picture faded to half blends");
+}
+
 TEST(ScreenshotProbe, RadialFillSweepsClockwiseFromTheTop) {
   Screen s;
   auto* img = s.Box(*s.canvas, 50, 50, 100, 100)->AddComponent<Image>(nullptr, Color(1, 1, 1, 1));
