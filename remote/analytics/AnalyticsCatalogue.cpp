@@ -9,7 +9,7 @@ namespace {
 
 constexpr Analytics All = Analytics::All;
 constexpr Analytics Banner = Analytics::Facebook | Analytics::Firebase | Analytics::Engine;  // 11
-constexpr Analytics Revenue = Analytics::Firebase | Analytics::Branch;                        // 6
+constexpr Analytics Revenue = Analytics::Firebase | Analytics::Branch;                       // 6
 constexpr Analytics BackendOnly = Analytics::Firebase;                                       // 2
 constexpr AnalyticsSendMode Log = AnalyticsSendMode::Log;
 constexpr AnalyticsSendMode Once = AnalyticsSendMode::Once;
@@ -205,7 +205,9 @@ std::vector<AnalyticsParamSpec> ParseParameters(const std::string& text) {
       const size_t colon = item.rfind(':');
       spec.name = item.substr(0, colon);
       const char type = item[colon + 1];
-      spec.type = type == 'i' ? AnalyticsParamType::Int : type == 'f' ? AnalyticsParamType::Float : AnalyticsParamType::Text;
+      spec.type = type == 'i'   ? AnalyticsParamType::Int
+                  : type == 'f' ? AnalyticsParamType::Float
+                                : AnalyticsParamType::Text;
       result.push_back(std::move(spec));
     }
     i = end;
@@ -215,9 +217,12 @@ std::vector<AnalyticsParamSpec> ParseParameters(const std::string& text) {
 
 bool IsOfType(const sdk::AnalyticsValue& value, AnalyticsParamType type) {
   switch (type) {
-    case AnalyticsParamType::Int: return std::holds_alternative<int32_t>(value);
-    case AnalyticsParamType::Float: return std::holds_alternative<float>(value);
-    case AnalyticsParamType::Text: return std::holds_alternative<std::string>(value);
+    case AnalyticsParamType::Int:
+      return std::holds_alternative<int32_t>(value);
+    case AnalyticsParamType::Float:
+      return std::holds_alternative<float>(value);
+    case AnalyticsParamType::Text:
+      return std::holds_alternative<std::string>(value);
   }
   return false;
 }
@@ -262,7 +267,8 @@ bool AnalyticsCatalogue::Conforms(const AnalyticsEventSpec& spec, const EventPar
     if (p < parameters.Size() && parameters.Entries()[p].first == expected.name) {
       if (!IsOfType(parameters.Entries()[p].second, expected.type)) {
         return fail(engine::Format("\"{0}\" is {1}, expected {2}", expected.name,
-                                   sdk::ValueTypeName(parameters.Entries()[p].second), ToString(expected.type)));
+                                   sdk::ValueTypeName(parameters.Entries()[p].second),
+                                   ToString(expected.type)));
       }
       ++p;
     } else if (!expected.optional) {
@@ -275,19 +281,26 @@ bool AnalyticsCatalogue::Conforms(const AnalyticsEventSpec& spec, const EventPar
 
 const char* AnalyticsCatalogue::ToString(AnalyticsParamType type) {
   switch (type) {
-    case AnalyticsParamType::Int: return "int";
-    case AnalyticsParamType::Float: return "float";
-    case AnalyticsParamType::Text: return "text";
+    case AnalyticsParamType::Int:
+      return "int";
+    case AnalyticsParamType::Float:
+      return "float";
+    case AnalyticsParamType::Text:
+      return "text";
   }
   return "?";
 }
 
 const char* AnalyticsCatalogue::ToString(AnalyticsSendMode mode) {
   switch (mode) {
-    case AnalyticsSendMode::Log: return "log";
-    case AnalyticsSendMode::Once: return "once";
-    case AnalyticsSendMode::Direct: return "direct";
-    case AnalyticsSendMode::Social: return "social";
+    case AnalyticsSendMode::Log:
+      return "log";
+    case AnalyticsSendMode::Once:
+      return "once";
+    case AnalyticsSendMode::Direct:
+      return "direct";
+    case AnalyticsSendMode::Social:
+      return "social";
   }
   return "?";
 }

@@ -12,10 +12,10 @@
 enum class AnalyticsParamType : uint8_t { Int, Float, Text };
 
 enum class AnalyticsSendMode : uint8_t {
-  Log,      // held until the first session, then sent
-  Once,     // as Log, at most once per install (a stored key)
-  Direct,   // sent at once, past the queue
-  Social,   // the social network's own app event, past the queue and the mask
+  Log,     // held until the first session, then sent
+  Once,    // as Log, at most once per install (a stored key)
+  Direct,  // sent at once, past the queue
+  Social,  // the social network's own app event, past the queue and the mask
 };
 
 struct AnalyticsParamSpec {
@@ -39,7 +39,8 @@ class AnalyticsCatalogue {
   static const AnalyticsEventSpec* Find(std::string_view eventName);
   // Whether the parameters are exactly the event's, in order and of their types (optional ones
   // may be missing). why says what differs.
-  static bool Conforms(const AnalyticsEventSpec& spec, const EventParameters& parameters, std::string* why = nullptr);
+  static bool Conforms(const AnalyticsEventSpec& spec, const EventParameters& parameters,
+                       std::string* why = nullptr);
 
   static const char* ToString(AnalyticsParamType type);
   static const char* ToString(AnalyticsSendMode mode);

@@ -30,7 +30,11 @@ constexpr const char* ImpressionCounterSumKey = "ads_impression_counter_sum";
 // Bytes of the UTF-8 character that starts at i (1 for a stray byte, which counts as one unit).
 size_t Utf8Length(std::string_view text, size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  size_t len = lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xE  ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 1;
   if (i + len > text.size()) return 1;
   for (size_t k = 1; k < len; ++k) {
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
@@ -54,7 +58,8 @@ std::string Base64(std::string_view bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+    const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                       (static_cast<unsigned char>(bytes[i + 1]) << 8) |
                        static_cast<unsigned char>(bytes[i + 2]);
     out += Alphabet[(n >> 18) & 63];
     out += Alphabet[(n >> 12) & 63];
@@ -125,7 +130,9 @@ void AnalyticsController::Initialize() {
   }
   if (_services.backend) _analytics.push_back(std::make_unique<FirebaseAnalytics>(*_services.backend));
   if (_services.attribution) _analytics.push_back(std::make_unique<BranchAnalytics>(*_services.attribution));
-  if (_services.engine) _analytics.push_back(std::make_unique<EngineAnalytics>(*_services.engine, _services.engineAvailableEvents));
+  if (_services.engine)
+    _analytics.push_back(
+        std::make_unique<EngineAnalytics>(*_services.engine, _services.engineAvailableEvents));
   _initCountdown = static_cast<int>(_analytics.size());
 
   for (const auto& adapter : _analytics) {
@@ -170,8 +177,12 @@ void AnalyticsController::Dispose() {
 
 // ---- Sessions ----
 
-int AnalyticsController::SessionNumber() { return PlayerPrefs::GetInt(SESSION_ID_KEY, 0); }
-void AnalyticsController::SetSessionNumber(int value) { PlayerPrefs::SetInt(SESSION_ID_KEY, value); }
+int AnalyticsController::SessionNumber() {
+  return PlayerPrefs::GetInt(SESSION_ID_KEY, 0);
+}
+void AnalyticsController::SetSessionNumber(int value) {
+  PlayerPrefs::SetInt(SESSION_ID_KEY, value);
+}
 
 std::string AnalyticsController::GenerateSessionID(int sessionNumber, std::mt19937_64& random) {
   // A version-4 UUID in GUID byte order (the first group is a little-endian 32-bit number).
@@ -226,10 +237,12 @@ void AnalyticsController::UpSessionAndLog() {
 
 // ---- Logging and the queue ----
 
-void AnalyticsController::LogEvent(std::string_view eventKey, EventParameters parameters, Analytics analyticsEnum) {
+void AnalyticsController::LogEvent(std::string_view eventKey, EventParameters parameters,
+                                   Analytics analyticsEnum) {
   ZENDALO_ASSERT_MAIN_THREAD();
   if (!_sessionStarted) {
-    DDebug::Log([&] { return "[Event] Add to queue: " + std::string(eventKey) + ": " + parameters.ToJson(); });
+    DDebug::Log(
+        [&] { return "[Event] Add to queue: " + std::string(eventKey) + ": " + parameters.ToJson(); });
     if (_eventsPool.size() >= MaxHeldEvents) {
       _eventsPool.pop_front();
       if (_droppedHeldEvents++ == 0) {
@@ -269,8 +282,8 @@ bool AnalyticsController::SendOnce(std::string_view prefsKey, std::string_view e
   return true;
 }
 
-bool AnalyticsController::SendOnce(std::string_view prefsKey, std::string_view eventKey, EventParameters parameters,
-                                   Analytics analytics) {
+bool AnalyticsController::SendOnce(std::string_view prefsKey, std::string_view eventKey,
+                                   EventParameters parameters, Analytics analytics) {
   if (PlayerPrefs::HasKey(prefsKey)) return false;
   PlayerPrefs::SetInt(prefsKey, 1);
   LogEvent(eventKey, std::move(parameters), analytics);
@@ -287,7 +300,8 @@ void AnalyticsController::SendFromQueue() {
   DDebug::Log("[Event] End send events from queue.");
 }
 
-void AnalyticsController::SendEvent(std::string_view eventKey, EventParameters parameters, Analytics analyticsEnum) {
+void AnalyticsController::SendEvent(std::string_view eventKey, EventParameters parameters,
+                                    Analytics analyticsEnum) {
   ZENDALO_ASSERT_MAIN_THREAD();
   FixParameters(parameters);
   if (_sessionId) parameters.Set("session_id", *_sessionId);
@@ -340,10 +354,18 @@ void AnalyticsController::Emit(std::string_view eventName, EventParameters param
   std::string why;
   if (!AnalyticsCatalogue::Conforms(*spec, parameters, &why)) DDebug::LogError("[Event] " + why);
   switch (spec->mode) {
-    case AnalyticsSendMode::Log: LogEvent(spec->name, std::move(parameters), spec->mask); break;
-    case AnalyticsSendMode::Once: SendOnce(spec->onceKey, spec->name, std::move(parameters), spec->mask); break;
-    case AnalyticsSendMode::Direct: SendEvent(spec->name, std::move(parameters), spec->mask); break;
-    case AnalyticsSendMode::Social: LogViewedContent(); break;
+    case AnalyticsSendMode::Log:
+      LogEvent(spec->name, std::move(parameters), spec->mask);
+      break;
+    case AnalyticsSendMode::Once:
+      SendOnce(spec->onceKey, spec->name, std::move(parameters), spec->mask);
+      break;
+    case AnalyticsSendMode::Direct:
+      SendEvent(spec->name, std::move(parameters), spec->mask);
+      break;
+    case AnalyticsSendMode::Social:
+      LogViewedContent();
+      break;
   }
 }
 
@@ -358,7 +380,9 @@ void AnalyticsController::LogAnr() {
   Emit("app_anr", {});
 }
 
-void AnalyticsController::LogLowFps() { Emit("app_fps_dropped", {}); }
+void AnalyticsController::LogLowFps() {
+  Emit("app_fps_dropped", {});
+}
 
 void AnalyticsController::LogViewedContent() {
   if (_facebookAnalytics) _facebookAnalytics->LogViewedContent();
@@ -366,7 +390,9 @@ void AnalyticsController::LogViewedContent() {
 
 // ---- Pause and resume ----
 
-void AnalyticsController::OnPause() { _hideTime = _clock.Now(); }
+void AnalyticsController::OnPause() {
+  _hideTime = _clock.Now();
+}
 
 void AnalyticsController::OnUnpause() {
   if (_facebookAnalytics) _facebookAnalytics->OnUnpause();
@@ -378,26 +404,48 @@ void AnalyticsController::OnUnpause() {
   _hideTime = now;
 }
 
-double AnalyticsController::RealtimeSinceStartup() const { return _clock.Now() - _createdAt; }
+double AnalyticsController::RealtimeSinceStartup() const {
+  return _clock.Now() - _createdAt;
+}
 
 // ---- Stored properties ----
 
-bool AnalyticsController::RateUsSubmitted() const { return PlayerPrefsExtensions::GetBool(RateUsSubmittedKey); }
-void AnalyticsController::SetRateUsSubmitted(bool value) { PlayerPrefsExtensions::SetBool(RateUsSubmittedKey, value); }
+bool AnalyticsController::RateUsSubmitted() const {
+  return PlayerPrefsExtensions::GetBool(RateUsSubmittedKey);
+}
+void AnalyticsController::SetRateUsSubmitted(bool value) {
+  PlayerPrefsExtensions::SetBool(RateUsSubmittedKey, value);
+}
 engine::DateTime AnalyticsController::RateUsLastShownDateTime() const {
   return PlayerPrefsExtensions::GetDate(RateUsShownTimeKey);
 }
 void AnalyticsController::SetRateUsLastShownDateTime(engine::DateTime value) {
   PlayerPrefsExtensions::SetDate(RateUsShownTimeKey, value);
 }
-bool AnalyticsController::InterstitialShown() { return PlayerPrefsExtensions::GetBool(InterShownKey); }
-void AnalyticsController::SetInterstitialShown(bool value) { PlayerPrefsExtensions::SetBool(InterShownKey, value); }
-float AnalyticsController::ImpressionRevenueSum() { return PlayerPrefs::GetFloat(RevenueSumKey, 0.0f); }
-void AnalyticsController::SetImpressionRevenueSum(float value) { PlayerPrefs::SetFloat(RevenueSumKey, value); }
-int AnalyticsController::ImpressionCounter() { return PlayerPrefs::GetInt(ImpressionCounterKey, 0); }
-void AnalyticsController::SetImpressionCounter(int value) { PlayerPrefs::SetInt(ImpressionCounterKey, value); }
-float AnalyticsController::ImpressionCounterSum() { return PlayerPrefs::GetFloat(ImpressionCounterSumKey, 0.0f); }
-void AnalyticsController::SetImpressionCounterSum(float value) { PlayerPrefs::SetFloat(ImpressionCounterSumKey, value); }
+bool AnalyticsController::InterstitialShown() {
+  return PlayerPrefsExtensions::GetBool(InterShownKey);
+}
+void AnalyticsController::SetInterstitialShown(bool value) {
+  PlayerPrefsExtensions::SetBool(InterShownKey, value);
+}
+float AnalyticsController::ImpressionRevenueSum() {
+  return PlayerPrefs::GetFloat(RevenueSumKey, 0.0f);
+}
+void AnalyticsController::SetImpressionRevenueSum(float value) {
+  PlayerPrefs::SetFloat(RevenueSumKey, value);
+}
+int AnalyticsController::ImpressionCounter() {
+  return PlayerPrefs::GetInt(ImpressionCounterKey, 0);
+}
+void AnalyticsController::SetImpressionCounter(int value) {
+  PlayerPrefs::SetInt(ImpressionCounterKey, value);
+}
+float AnalyticsController::ImpressionCounterSum() {
+  return PlayerPrefs::GetFloat(ImpressionCounterSumKey, 0.0f);
+}
+void AnalyticsController::SetImpressionCounterSum(float value) {
+  PlayerPrefs::SetFloat(ImpressionCounterSumKey, value);
+}
 
 // ---- Ad revenue ----
 
@@ -413,12 +461,14 @@ void AnalyticsController::ImpressionTracked(const ImpressionRecord& impression) 
     data.adGroupId = text(impression.adGroupId);
     data.adGroupName = text(impression.adGroupName);
     data.adGroupType = text(impression.adGroupType);
-    data.adGroupPriority = impression.adGroupPriority ? std::to_string(*impression.adGroupPriority) : std::string();
+    data.adGroupPriority =
+        impression.adGroupPriority ? std::to_string(*impression.adGroupPriority) : std::string();
     data.country = text(impression.country);
     data.precision = text(impression.precision);
     data.networkName = text(impression.networkName);
     data.networkPlacementId = text(impression.networkPlacementId);
-    data.json64 = impression.jsonRepresentation ? Base64(*impression.jsonRepresentation) : std::string("null");
+    data.json64 =
+        impression.jsonRepresentation ? Base64(*impression.jsonRepresentation) : std::string("null");
     data.isRevenueNull = !impression.publisherRevenue.has_value();
     data.revenue = impression.publisherRevenue ? static_cast<float>(*impression.publisherRevenue) : 0.0f;
 

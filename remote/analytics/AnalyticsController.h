@@ -43,11 +43,11 @@ struct AnalyticsServices {
 
 // What the controller asks of services in other subsystems. Unset hooks answer false / 0.
 struct AnalyticsHooks {
-  std::function<bool()> hideApplicationByAds;                     // a full-screen ad of ours hid the app
+  std::function<bool()> hideApplicationByAds;  // a full-screen ad of ours hid the app
   std::function<bool(std::string_view placement)> isPlacementInterActive;
-  std::function<void(int session)> checkGdprAlreadyAccepted;      // the consent window's start check
-  std::function<int()> themeIndex;                                // the stored screen theme index
-  std::function<void()> openThemesApply;                          // default: RemoteConfigManager::OpenThemesApply
+  std::function<void(int session)> checkGdprAlreadyAccepted;  // the consent window's start check
+  std::function<int()> themeIndex;                            // the stored screen theme index
+  std::function<void()> openThemesApply;                      // default: RemoteConfigManager::OpenThemesApply
 };
 
 // One impression as the mediation SDK reports it; any field may be missing.
@@ -80,8 +80,9 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
 
   // clock: monotonic time for the away rule and the start-up time-out. routineHost: the
   // application-wide host of the ad-impression routine (without one the routine's steps run at once).
-  AnalyticsController(engine::SignalBus& signalBus, AnalyticsServices services, const engine::IClockSource& clock,
-                      engine::RoutineHost* routineHost = nullptr, AnalyticsHooks hooks = {});
+  AnalyticsController(engine::SignalBus& signalBus, AnalyticsServices services,
+                      const engine::IClockSource& clock, engine::RoutineHost* routineHost = nullptr,
+                      AnalyticsHooks hooks = {});
   ~AnalyticsController() override;
   AnalyticsController(const AnalyticsController&) = delete;
   AnalyticsController& operator=(const AnalyticsController&) = delete;
@@ -95,13 +96,15 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   // ---- Logging ----
   void LogEvent(std::string_view eventKey, EventParameters parameters, Analytics analyticsEnum);
   // Alternating names and values; an odd count is refused with an error.
-  void LogEvent(std::string_view eventKey, Analytics analytics, const std::vector<sdk::AnalyticsValue>& parameters);
+  void LogEvent(std::string_view eventKey, Analytics analytics,
+                const std::vector<sdk::AnalyticsValue>& parameters);
   void LogEvent(std::string_view eventKey, const std::vector<sdk::AnalyticsValue>& parameters = {}) {
     LogEvent(eventKey, Analytics::All, parameters);
   }
   bool SendOnce(std::string_view prefsKey, std::string_view eventKey, Analytics analytics,
                 const std::vector<sdk::AnalyticsValue>& parameters = {});
-  bool SendOnce(std::string_view prefsKey, std::string_view eventKey, const std::vector<sdk::AnalyticsValue>& parameters = {}) {
+  bool SendOnce(std::string_view prefsKey, std::string_view eventKey,
+                const std::vector<sdk::AnalyticsValue>& parameters = {}) {
     return SendOnce(prefsKey, eventKey, Analytics::All, parameters);
   }
   bool SendOnce(std::string_view prefsKey, std::string_view eventKey, EventParameters parameters,
@@ -179,11 +182,13 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   void SendFirstActionInGame(const AnalyticsLevelInfo& info);
   // "app_game_booster_used" and the booster's own event (undo, hint, shuffle).
   void SendBoosterUsed(const AnalyticsLevelInfo& info, CurrencyType booster, int continuousCount);
-  void SendSwitchUsed(const AnalyticsLevelInfo& info, int continuousCount, int iconPackOriginal, int iconPackSwitched);
+  void SendSwitchUsed(const AnalyticsLevelInfo& info, int continuousCount, int iconPackOriginal,
+                      int iconPackSwitched);
   void SendBoosterShown(const AnalyticsLevelInfo& info, CurrencyType booster);
   void SendBoosterAction(const AnalyticsLevelInfo& info, CurrencyType booster, std::string_view action);
   void SendBuyExtraHintsShow(int level, int levelId);
-  void SendBuyExtraHintsAction(int level, int levelId, std::string_view action, int count, CurrencyType currencyType);
+  void SendBuyExtraHintsAction(int level, int levelId, std::string_view action, int count,
+                               CurrencyType currencyType);
   void SendSecondChanceShown(int level, int levelId, int tryNum, int showCount);
   void SendSecondChanceAction(std::string_view action, int level, int levelId, int tryNum, int showCount,
                               int continueCount);
@@ -219,7 +224,8 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   void SendOnGotCard(std::string_view collectionKey, std::string_view cardKey, int count);
   void SendOnCollectionTapped(std::string_view collectionKey);
   void SendOnCardTapped(std::string_view collectionKey, std::string_view cardKey);
-  void SendOnCardDuplicateTapped(std::string_view collectionKey, std::string_view cardKey, std::string_view button);
+  void SendOnCardDuplicateTapped(std::string_view collectionKey, std::string_view cardKey,
+                                 std::string_view button);
   // rewards: the collection's reward entries; summed per currency in order of first occurrence.
   void SendOnCollectionCompleted(std::string_view collectionKey, const RewardList& rewards);
   // Nothing is sent without an achievement.
@@ -251,7 +257,8 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   void SendSpecialOfferClose();
   void SendSpecialOfferUseButton();
   void SendCustomOfferShown(std::string_view designId, std::string_view productId, int showCount);
-  void SendCustomOfferAction(std::string_view designId, std::string_view productId, int showCount, bool isBuyAction);
+  void SendCustomOfferAction(std::string_view designId, std::string_view productId, int showCount,
+                             bool isBuyAction);
   void SendOfferPackShown(std::string_view placement);
   void SendOfferPackAction(std::string_view placement, std::string_view productId, std::string_view action,
                            int shownCount);
@@ -281,18 +288,20 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   void SendFirstBannerShown(float timeBeetweenSdkInitAndShowing, float timeBeetweenSdkInitAndLoading);
   void SendInterstitalRequested(std::string_view status);
   void SendInterstitialPotential(std::string_view status);
-  void SendInterstitalShown(std::string_view adUnitId, std::string_view className, std::string_view creativeId,
-                            std::string_view networkAdId);
-  void SendInterstitalClicked(std::string_view adUnitId, std::string_view className, std::string_view creativeId,
-                              std::string_view networkAdId);
-  void SendInterstitalClosed(std::string_view adUnitId, std::string_view className, std::string_view creativeId,
-                             std::string_view networkAdId);
+  void SendInterstitalShown(std::string_view adUnitId, std::string_view className,
+                            std::string_view creativeId, std::string_view networkAdId);
+  void SendInterstitalClicked(std::string_view adUnitId, std::string_view className,
+                              std::string_view creativeId, std::string_view networkAdId);
+  void SendInterstitalClosed(std::string_view adUnitId, std::string_view className,
+                             std::string_view creativeId, std::string_view networkAdId);
   void SendInterstitialExpired();
   void SendInterstitialFailed(std::string_view status);
   void SendRewardedRequested(std::string_view status);
   void SendRewardedShown(std::string_view adUnitId, std::string_view className, std::string_view networkAdId);
-  void SendRewardedClicked(std::string_view adUnitId, std::string_view className, std::string_view networkAdId);
-  void SendRewardedClosed(std::string_view adUnitId, std::string_view className, std::string_view networkAdId);
+  void SendRewardedClicked(std::string_view adUnitId, std::string_view className,
+                           std::string_view networkAdId);
+  void SendRewardedClosed(std::string_view adUnitId, std::string_view className,
+                          std::string_view networkAdId);
   void SendRewardedFailed(std::string_view status);
 
   // Seconds since the controller was made, on its monotonic clock (the "time" of start-up events).

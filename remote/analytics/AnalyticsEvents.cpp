@@ -5,15 +5,19 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/utilities/EnumExtensions.h"
-#include "remote/analytics/AnalyticsController.h"
 #include "remote/analytics/AnalyticsCatalogue.h"
+#include "remote/analytics/AnalyticsController.h"
 
 namespace {
 
 using P = EventParameters;
 
-std::string Text(std::string_view v) { return std::string(v); }
-const char* YesNo(bool v) { return v ? "yes" : "no"; }
+std::string Text(std::string_view v) {
+  return std::string(v);
+}
+const char* YesNo(bool v) {
+  return v ? "yes" : "no";
+}
 
 P RewardParams(const std::optional<AnalyticsController::RewardList>& rewards, const char* noCount) {
   if (!rewards) return P{{"prize", Text("no")}, {"count", Text(noCount)}};
@@ -35,7 +39,9 @@ P BoosterSet(const AnalyticsLevelInfo& info, CurrencyType booster) {
   return p;
 }
 
-float RoundTenth(double v) { return static_cast<float>(std::round(v * 10.0) / 10.0); }
+float RoundTenth(double v) {
+  return static_cast<float>(std::round(v * 10.0) / 10.0);
+}
 
 }  // namespace
 
@@ -53,7 +59,9 @@ void AnalyticsController::SendPrediction(std::string_view prediction) {
   Emit("app_prediction", P{{"prediction", Text(prediction)}});
 }
 
-void AnalyticsController::SendOutOfContent() { Emit("app_oocontent", {}); }
+void AnalyticsController::SendOutOfContent() {
+  Emit("app_oocontent", {});
+}
 
 // ---- Level play ----
 
@@ -79,8 +87,8 @@ void AnalyticsController::SendGameContinue(const AnalyticsLevelInfo& info, bool 
   if (before == 1) Emit("app_game_continue_2_first", P{{"placement", info.Placement}});
 }
 
-void AnalyticsController::SendGameEnded(const AnalyticsLevelInfo& info, const AnalyticsWallet& wallet, int stars,
-                                        bool success, int moves) {
+void AnalyticsController::SendGameEnded(const AnalyticsLevelInfo& info, const AnalyticsWallet& wallet,
+                                        int stars, bool success, int moves) {
   P ended;
   AnalyticsTools::AddLevelSet(ended, info);
   AnalyticsTools::LevelInfoAddStarsCount(ended, stars);
@@ -112,10 +120,17 @@ void AnalyticsController::SendGameEndedMilestones(const AnalyticsLevelInfo& info
       LogViewedContent();
       break;
     }
-    case 2: Emit("app_game_ended_2", {}); break;
-    case 5: Emit("app_game_ended_5", {}); break;
-    case 10: Emit("app_game_ended_10", {}); break;
-    default: break;
+    case 2:
+      Emit("app_game_ended_2", {});
+      break;
+    case 5:
+      Emit("app_game_ended_5", {});
+      break;
+    case 10:
+      Emit("app_game_ended_10", {});
+      break;
+    default:
+      break;
   }
 }
 
@@ -132,7 +147,8 @@ void AnalyticsController::SendGameRestarted(const AnalyticsLevelInfo& info, std:
 }
 
 void AnalyticsController::SendGameError(int levelId, int levelIndex) {
-  Emit("app_game_error", P{{"level_id", int32_t{levelId}}, {"level", int32_t{levelIndex}},
+  Emit("app_game_error", P{{"level_id", int32_t{levelId}},
+                           {"level", int32_t{levelIndex}},
                            {"chapter", int32_t{levelIndex / 20 + 1}}});
 }
 
@@ -144,20 +160,28 @@ void AnalyticsController::SendFirstActionInGame(const AnalyticsLevelInfo& info) 
   Emit("app_game_screen_action_first", std::move(p));
 }
 
-void AnalyticsController::SendBoosterUsed(const AnalyticsLevelInfo& info, CurrencyType booster, int continuousCount) {
+void AnalyticsController::SendBoosterUsed(const AnalyticsLevelInfo& info, CurrencyType booster,
+                                          int continuousCount) {
   P p = BoosterSet(info, booster);
   p.Set("continuous_count", int32_t{continuousCount});
   Emit("app_game_booster_used", p);
   switch (booster) {
-    case CurrencyType::Back: Emit("app_game_undo_used", std::move(p)); break;
-    case CurrencyType::Hint: Emit("app_game_hint_used", std::move(p)); break;
-    case CurrencyType::Shuffle: Emit("app_game_shuffle_used", std::move(p)); break;
-    default: break;
+    case CurrencyType::Back:
+      Emit("app_game_undo_used", std::move(p));
+      break;
+    case CurrencyType::Hint:
+      Emit("app_game_hint_used", std::move(p));
+      break;
+    case CurrencyType::Shuffle:
+      Emit("app_game_shuffle_used", std::move(p));
+      break;
+    default:
+      break;
   }
 }
 
-void AnalyticsController::SendSwitchUsed(const AnalyticsLevelInfo& info, int continuousCount, int iconPackOriginal,
-                                         int iconPackSwitched) {
+void AnalyticsController::SendSwitchUsed(const AnalyticsLevelInfo& info, int continuousCount,
+                                         int iconPackOriginal, int iconPackSwitched) {
   P p = BoosterSet(info, CurrencyType::Switch);
   p.Set("continuous_count", int32_t{continuousCount});
   Emit("app_game_booster_used", p);
@@ -208,7 +232,9 @@ void AnalyticsController::SendSecondChanceAction(std::string_view action, int le
                                      {"continue_count", int32_t{continueCount}}});
 }
 
-void AnalyticsController::SendPauseShown() { Emit("app_pause_shown", {}); }
+void AnalyticsController::SendPauseShown() {
+  Emit("app_pause_shown", {});
+}
 void AnalyticsController::SendPauseAction(std::string_view action) {
   Emit("app_pause_action", P{{"action", Text(action)}});
 }
@@ -253,8 +279,12 @@ void AnalyticsController::SendChallengeDayEndedFirst(bool isToday, bool isInstal
   Emit("app_challenge_day_ended_first",
        P{{"is_today", Text(YesNo(isToday))}, {"is_install_today", Text(YesNo(isInstallToday))}});
 }
-void AnalyticsController::SendChallengeWeekEndedFirst() { Emit("app_challenge_week_ended_first", {}); }
-void AnalyticsController::SendChallengeMonthEndedFirst() { Emit("app_challenge_month_ended_first", {}); }
+void AnalyticsController::SendChallengeWeekEndedFirst() {
+  Emit("app_challenge_week_ended_first", {});
+}
+void AnalyticsController::SendChallengeMonthEndedFirst() {
+  Emit("app_challenge_month_ended_first", {});
+}
 void AnalyticsController::SendChallengeCompleted(std::string_view day) {
   Emit("app_challenge_completed", P{{"day", Text(day)}});
 }
@@ -265,30 +295,41 @@ void AnalyticsController::SendChallengeRewardCollected(std::string_view reward, 
 
 // ---- Rewards ----
 
-void AnalyticsController::SendChestAdded() { Emit("app_chest_unlock", {}); }
+void AnalyticsController::SendChestAdded() {
+  Emit("app_chest_unlock", {});
+}
 void AnalyticsController::SendChestEnd(const std::optional<RewardList>& rewards) {
   Emit("app_chest_end", RewardParams(rewards, "no"));
 }
-void AnalyticsController::SendFastOpenWindowOpened() { Emit("app_chest_open_now", {}); }
+void AnalyticsController::SendFastOpenWindowOpened() {
+  Emit("app_chest_open_now", {});
+}
 void AnalyticsController::SendFastOpenWindowTapped(std::string_view button, int price) {
   Emit("app_chest_open_now_tap", P{{"button", Text(button)}, {"count", int32_t{price}}});
 }
-void AnalyticsController::SendOpenDropWindowOpened() { Emit("app_chest_no_place", {}); }
+void AnalyticsController::SendOpenDropWindowOpened() {
+  Emit("app_chest_no_place", {});
+}
 void AnalyticsController::SendOpenDropWindowTapped(std::string_view button, int price) {
   Emit("app_chest_no_place_tap", P{{"button", Text(button)}, {"count", int32_t{price}}});
 }
-void AnalyticsController::SendCoolBoxUnlocked() { Emit("app_coolbox_unlock", {}); }
+void AnalyticsController::SendCoolBoxUnlocked() {
+  Emit("app_coolbox_unlock", {});
+}
 void AnalyticsController::SendCoolBoxOpened(const RewardList& rewards) {
   auto [prize, count] = AnalyticsTools::RewardTexts(rewards);
   Emit("app_coolbox_open", P{{"prize", prize}, {"count", count}});
 }
-void AnalyticsController::SendPiggyBankUnlocked() { Emit("app_piggybank_unlock", {}); }
+void AnalyticsController::SendPiggyBankUnlocked() {
+  Emit("app_piggybank_unlock", {});
+}
 void AnalyticsController::SendPiggyBankOpened(const RewardList& rewards) {
   auto [prize, count] = AnalyticsTools::RewardTexts(rewards);
   Emit("app_piggybank_open", P{{"prize", prize}, {"count", count}});
 }
 void AnalyticsController::SendOnGotCard(std::string_view collectionKey, std::string_view cardKey, int count) {
-  Emit("app_new_card", P{{"collection", Text(collectionKey)}, {"title", Text(cardKey)}, {"count", int32_t{count}}});
+  Emit("app_new_card",
+       P{{"collection", Text(collectionKey)}, {"title", Text(cardKey)}, {"count", int32_t{count}}});
 }
 void AnalyticsController::SendOnCollectionTapped(std::string_view collectionKey) {
   Emit("app_collection_tap", P{{"collection", Text(collectionKey)}});
@@ -298,9 +339,11 @@ void AnalyticsController::SendOnCardTapped(std::string_view collectionKey, std::
 }
 void AnalyticsController::SendOnCardDuplicateTapped(std::string_view collectionKey, std::string_view cardKey,
                                                     std::string_view button) {
-  Emit("app_card_share", P{{"collection", Text(collectionKey)}, {"title", Text(cardKey)}, {"button", Text(button)}});
+  Emit("app_card_share",
+       P{{"collection", Text(collectionKey)}, {"title", Text(cardKey)}, {"button", Text(button)}});
 }
-void AnalyticsController::SendOnCollectionCompleted(std::string_view collectionKey, const RewardList& rewards) {
+void AnalyticsController::SendOnCollectionCompleted(std::string_view collectionKey,
+                                                    const RewardList& rewards) {
   RewardList summed;
   for (const auto& [currency, count] : rewards) {
     auto it = std::find_if(summed.begin(), summed.end(), [&](const auto& e) { return e.first == currency; });
@@ -311,11 +354,13 @@ void AnalyticsController::SendOnCollectionCompleted(std::string_view collectionK
     }
   }
   P p{{"collection", Text(collectionKey)}};
-  P prize = RewardParams(std::optional<RewardList>(rewards.empty() ? std::nullopt : std::optional(summed)), "no");
+  P prize =
+      RewardParams(std::optional<RewardList>(rewards.empty() ? std::nullopt : std::optional(summed)), "no");
   for (const auto& [name, value] : prize) p.Set(name, value);
   Emit("app_collection_end", std::move(p));
 }
-void AnalyticsController::SendOnAchievementsReceived(const std::optional<std::string>& achievementKey, int lvl) {
+void AnalyticsController::SendOnAchievementsReceived(const std::optional<std::string>& achievementKey,
+                                                     int lvl) {
   if (!achievementKey) return;
   Emit("app_achievement_received", P{{"title", *achievementKey}, {"level", int32_t{lvl}}});
 }
@@ -342,10 +387,18 @@ void AnalyticsController::SendMiniGameOpen(int miniGameType, std::string_view pl
                                          : nullptr;
   if (name) Emit(name, P{{"placement", Text(placement)}});
 }
-void AnalyticsController::SendGameWheelStart() { Emit("app_game_wheel_start", {}); }
-void AnalyticsController::SendGameMemoStart() { Emit("app_game_memo_start", {}); }
-void AnalyticsController::SendGameSlotStart() { Emit("app_game_slots_start", {}); }
-void AnalyticsController::SendGameLottoStart() { Emit("app_game_lottery_start", {}); }
+void AnalyticsController::SendGameWheelStart() {
+  Emit("app_game_wheel_start", {});
+}
+void AnalyticsController::SendGameMemoStart() {
+  Emit("app_game_memo_start", {});
+}
+void AnalyticsController::SendGameSlotStart() {
+  Emit("app_game_slots_start", {});
+}
+void AnalyticsController::SendGameLottoStart() {
+  Emit("app_game_lottery_start", {});
+}
 void AnalyticsController::SendGameWheelEnd(CurrencyType currencyType, int count) {
   Emit("app_game_wheel_end",
        P{{"prize", Text(EnumExtensions::ToAnalyticsString(currencyType))}, {"count", int32_t{count}}});
@@ -360,12 +413,18 @@ void AnalyticsController::SendGameSlotEnd(const std::optional<RewardList>& won) 
 void AnalyticsController::SendGameLottoEnd(const std::optional<RewardList>& won) {
   Emit("app_game_lottery_end", RewardParams(won, "no"));
 }
-void AnalyticsController::SendOnMgSecretOpened() { Emit("app_game_secretcode_open", P{{"placement", Text("main")}}); }
+void AnalyticsController::SendOnMgSecretOpened() {
+  Emit("app_game_secretcode_open", P{{"placement", Text("main")}});
+}
 void AnalyticsController::SendOnMgSecretTapped(std::string_view button) {
   Emit("app_game_secretcode_tap", P{{"button", Text(button)}});
 }
-void AnalyticsController::SendOnMgSecretHelpClicked() { Emit("app_game_secretcode_help", {}); }
-void AnalyticsController::SendOnMgSecretStarted() { Emit("app_game_secretcode_start", {}); }
+void AnalyticsController::SendOnMgSecretHelpClicked() {
+  Emit("app_game_secretcode_help", {});
+}
+void AnalyticsController::SendOnMgSecretStarted() {
+  Emit("app_game_secretcode_start", {});
+}
 void AnalyticsController::SendOnMgSecretEnded(const std::optional<RewardList>& rewards) {
   Emit("app_game_secretcode_end", RewardParams(rewards, "no"));
 }
@@ -387,17 +446,24 @@ void AnalyticsController::SendCraftingBonusAction(CurrencyType currency, int cou
                                       {"count", int32_t{count}},
                                       {"type", Text(type)}});
 }
-void AnalyticsController::SendSpecialOfferShow() { Emit("app_special_offer_show", {}); }
-void AnalyticsController::SendSpecialOfferClose() { Emit("app_special_offer_close", {}); }
-void AnalyticsController::SendSpecialOfferUseButton() { Emit("app_special_offer_use_button", {}); }
-void AnalyticsController::SendCustomOfferShown(std::string_view designId, std::string_view productId, int showCount) {
+void AnalyticsController::SendSpecialOfferShow() {
+  Emit("app_special_offer_show", {});
+}
+void AnalyticsController::SendSpecialOfferClose() {
+  Emit("app_special_offer_close", {});
+}
+void AnalyticsController::SendSpecialOfferUseButton() {
+  Emit("app_special_offer_use_button", {});
+}
+void AnalyticsController::SendCustomOfferShown(std::string_view designId, std::string_view productId,
+                                               int showCount) {
   Emit("app_custom_offer_shown", P{{"offer_ID", Text(designId)},
                                    {"product_id", Text(productId)},
                                    {"shown_count", int32_t{showCount}},
                                    {"session_count", int32_t{SessionNumber()}}});
 }
-void AnalyticsController::SendCustomOfferAction(std::string_view designId, std::string_view productId, int showCount,
-                                                bool isBuyAction) {
+void AnalyticsController::SendCustomOfferAction(std::string_view designId, std::string_view productId,
+                                                int showCount, bool isBuyAction) {
   Emit("app_custom_offer_action", P{{"offer_ID", Text(designId)},
                                     {"product_id", Text(productId)},
                                     {"action", Text(isBuyAction ? "buy" : "close")},
@@ -417,14 +483,18 @@ void AnalyticsController::SendOfferPackAction(std::string_view placement, std::s
 
 // ---- Menu, settings and consent ----
 
-void AnalyticsController::SendTabOpened(std::string_view tab) { Emit("app_tab_opened", P{{"tab", Text(tab)}}); }
+void AnalyticsController::SendTabOpened(std::string_view tab) {
+  Emit("app_tab_opened", P{{"tab", Text(tab)}});
+}
 void AnalyticsController::SendSettingsScreenShown(std::string_view placement) {
   Emit("app_settings_screen_shown", P{{"placement", Text(placement)}});
 }
 void AnalyticsController::SendSettingsScreenAction(std::string_view action) {
   Emit("app_settings_screen_action", P{{"action", Text(action)}});
 }
-void AnalyticsController::SendRateUsShown(int level) { Emit("app_rr_shown", P{{"level", int32_t{level}}}); }
+void AnalyticsController::SendRateUsShown(int level) {
+  Emit("app_rr_shown", P{{"level", int32_t{level}}});
+}
 void AnalyticsController::SendRateUsAction(int level, std::string_view action) {
   Emit("app_rr_action", P{{"level", int32_t{level}}, {"action", Text(action)}});
 }
@@ -434,14 +504,24 @@ void AnalyticsController::SendGameCenterOpen(std::string_view type) {
 void AnalyticsController::SendGameCenterLogin(bool result, std::string_view method) {
   Emit("app_gamecenter_login", P{{"result", Text(result ? "success" : "fail")}, {"method", Text(method)}});
 }
-void AnalyticsController::ContextMenu(std::string_view action) { Emit("app_context_menu", P{{"action", Text(action)}}); }
-void AnalyticsController::SendPlayButton(std::string_view type) { Emit("app_play_button", P{{"type", Text(type)}}); }
+void AnalyticsController::ContextMenu(std::string_view action) {
+  Emit("app_context_menu", P{{"action", Text(action)}});
+}
+void AnalyticsController::SendPlayButton(std::string_view type) {
+  Emit("app_play_button", P{{"type", Text(type)}});
+}
 void AnalyticsController::GDPRShow() {
   Emit("app_gdpr1_shown", P{{"time", static_cast<float>(RealtimeSinceStartup())}});
 }
-void AnalyticsController::GDPRAction(std::string_view action) { Emit("app_gdpr1_action", P{{"action", Text(action)}}); }
-void AnalyticsController::IDFAShow() { Emit("app_idfa_shown", {}); }
-void AnalyticsController::IDFAAction(std::string_view action) { Emit("app_idfa_action", P{{"action", Text(action)}}); }
+void AnalyticsController::GDPRAction(std::string_view action) {
+  Emit("app_gdpr1_action", P{{"action", Text(action)}});
+}
+void AnalyticsController::IDFAShow() {
+  Emit("app_idfa_shown", {});
+}
+void AnalyticsController::IDFAAction(std::string_view action) {
+  Emit("app_idfa_action", P{{"action", Text(action)}});
+}
 void AnalyticsController::IDFAPermissionAction(std::string_view action) {
   Emit("app_idfa_permission_action", P{{"action", Text(action)}});
 }
@@ -460,15 +540,18 @@ void AnalyticsController::SendBannerFailed(std::string_view mopubStatus) {
 }
 void AnalyticsController::SendBannerShown(std::string_view adUnitId, std::string_view className,
                                           std::string_view /*creativeId*/, std::string_view networkAdId) {
-  Emit("ads_banner_shown",
-       P{{"ad_unit_id", Text(adUnitId)}, {"className", Text(className)}, {"third_party_id", Text(networkAdId)}});
+  Emit("ads_banner_shown", P{{"ad_unit_id", Text(adUnitId)},
+                             {"className", Text(className)},
+                             {"third_party_id", Text(networkAdId)}});
 }
 void AnalyticsController::SendBannerClicked(std::string_view adUnitId, std::string_view className,
                                             std::string_view /*creativeId*/, std::string_view networkAdId) {
-  Emit("ads_banner_clicked",
-       P{{"ad_unit_id", Text(adUnitId)}, {"className", Text(className)}, {"third_party_id", Text(networkAdId)}});
+  Emit("ads_banner_clicked", P{{"ad_unit_id", Text(adUnitId)},
+                               {"className", Text(className)},
+                               {"third_party_id", Text(networkAdId)}});
 }
-void AnalyticsController::SendFirstBannerShown(float timeBeetweenSdkInitAndShowing, float timeBeetweenSdkInitAndLoading) {
+void AnalyticsController::SendFirstBannerShown(float timeBeetweenSdkInitAndShowing,
+                                               float timeBeetweenSdkInitAndLoading) {
   const double shown = RealtimeSinceStartup();
   Emit("ads_first_banner_delay",
        P{{"isEU", Text("no")},
@@ -506,7 +589,9 @@ void AnalyticsController::SendInterstitalClosed(std::string_view adUnitId, std::
                                                 std::string_view creativeId, std::string_view networkAdId) {
   SendInterstitialAdEvent("ads_interstitial_closed", adUnitId, className, creativeId, networkAdId);
 }
-void AnalyticsController::SendInterstitialExpired() { Emit("ads_interstitial_expired", {}); }
+void AnalyticsController::SendInterstitialExpired() {
+  Emit("ads_interstitial_expired", {});
+}
 void AnalyticsController::SendInterstitialFailed(std::string_view status) {
   Emit("ads_interstitial_failed", P{{"status", Text(status)}});
 }

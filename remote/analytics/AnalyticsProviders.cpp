@@ -53,7 +53,9 @@ void FacebookAnalytics::LogEvent(std::string_view eventKey, const EventParameter
   _sdk.LogAppEvent(eventKey, std::nullopt, parameters);
 }
 
-void FacebookAnalytics::LogViewedContent() { _sdk.LogAppEvent("fb_mobile_content_view", std::nullopt, {}); }
+void FacebookAnalytics::LogViewedContent() {
+  _sdk.LogAppEvent("fb_mobile_content_view", std::nullopt, {});
+}
 
 // ---- Backend ----
 
@@ -62,14 +64,20 @@ std::vector<sdk::BackendParameter> FirebaseAnalytics::ConvertDictionary(const Ev
   result.reserve(parameters.Size());
   for (const auto& [name, value] : parameters) {
     struct Visitor {
-      std::optional<std::variant<int64_t, double, std::string>> operator()(std::monostate) const { return {}; }
-      std::optional<std::variant<int64_t, double, std::string>> operator()(int32_t v) const { return int64_t{v}; }
+      std::optional<std::variant<int64_t, double, std::string>> operator()(std::monostate) const {
+        return {};
+      }
+      std::optional<std::variant<int64_t, double, std::string>> operator()(int32_t v) const {
+        return int64_t{v};
+      }
       std::optional<std::variant<int64_t, double, std::string>> operator()(int64_t v) const { return v; }
       std::optional<std::variant<int64_t, double, std::string>> operator()(float v) const {
         return static_cast<double>(v);
       }
       std::optional<std::variant<int64_t, double, std::string>> operator()(double v) const { return v; }
-      std::optional<std::variant<int64_t, double, std::string>> operator()(const std::string& v) const { return v; }
+      std::optional<std::variant<int64_t, double, std::string>> operator()(const std::string& v) const {
+        return v;
+      }
       std::optional<std::variant<int64_t, double, std::string>> operator()(bool v) const {
         return int64_t{v ? 1 : 0};
       }
@@ -95,7 +103,8 @@ void BranchAnalytics::Initialize(std::function<void()> onInitCallback) {
   _sdk.SetTrackingDisabled(false);
   _sdk.DelayInitToCheckForSearchAds(true);
   _sdk.InitSession([this, life = _lifetime.Handle()](const std::string& universalObject,
-                                                     const std::string& linkProperties, const std::string& error) {
+                                                     const std::string& linkProperties,
+                                                     const std::string& error) {
     if (life) CallbackWithBranchUniversalObject(universalObject, linkProperties, error);
   });
   _isInitialized = true;
@@ -103,7 +112,8 @@ void BranchAnalytics::Initialize(std::function<void()> onInitCallback) {
 }
 
 void BranchAnalytics::CallbackWithBranchUniversalObject(const std::string& universalObject,
-                                                        const std::string& linkProperties, const std::string& error) {
+                                                        const std::string& linkProperties,
+                                                        const std::string& error) {
   DDebug::Log("Branch initialization callback");
   if (error.empty()) {
     DDebug::Log("Branch initialization completed: ");

@@ -68,8 +68,8 @@ class BranchAnalytics final : public IAnalytics {
   Analytics Flag() const override { return Analytics::Branch; }
   const char* ClassName() const override { return "BranchAnalytics"; }
 
-  void CallbackWithBranchUniversalObject(const std::string& universalObject, const std::string& linkProperties,
-                                         const std::string& error);
+  void CallbackWithBranchUniversalObject(const std::string& universalObject,
+                                         const std::string& linkProperties, const std::string& error);
   void CheckWaitingList();
   const std::vector<sdk::AttributionEvent>& WaitingList() const { return _waitingList; }
   bool SessionAnswered() const { return _initialized; }
@@ -87,7 +87,8 @@ class BranchAnalytics final : public IAnalytics {
 // The engine's analytics: forwards only the events of its allow-list (none of the catalogue's).
 class EngineAnalytics final : public IAnalytics {
  public:
-  explicit EngineAnalytics(sdk::IEngineAnalytics& sdk, std::set<std::string, std::less<>> availableEvents = {})
+  explicit EngineAnalytics(sdk::IEngineAnalytics& sdk,
+                           std::set<std::string, std::less<>> availableEvents = {})
       : _sdk(sdk), _availableEvents(std::move(availableEvents)) {}
   bool IsInitialized() const override { return _isInitialized; }
   void Initialize(std::function<void()> onInitCallback) override {

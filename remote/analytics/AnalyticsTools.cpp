@@ -11,7 +11,9 @@ namespace {
 constexpr const char* PrevStartKey = "prev_start_date_time";
 }
 
-engine::DateTime AnalyticsTools::PrevStartDateTime() { return Tools::PlayerPrefsExtensions::GetDate(PrevStartKey); }
+engine::DateTime AnalyticsTools::PrevStartDateTime() {
+  return Tools::PlayerPrefsExtensions::GetDate(PrevStartKey);
+}
 
 void AnalyticsTools::SetPrevStartDateTime(engine::DateTime value) {
   Tools::PlayerPrefsExtensions::SetDate(PrevStartKey, value);
@@ -46,24 +48,28 @@ EventParameters& AnalyticsTools::LevelInfoAddLevelID(EventParameters& dict, cons
   return dict.Set("level_id", int32_t{info.LevelID});
 }
 
-EventParameters& AnalyticsTools::LevelInfoAddPlacement(EventParameters& dict, const AnalyticsLevelInfo& info) {
+EventParameters& AnalyticsTools::LevelInfoAddPlacement(EventParameters& dict,
+                                                       const AnalyticsLevelInfo& info) {
   return dict.Set("placement", info.Placement);
 }
 
-EventParameters& AnalyticsTools::LevelInfoAddDayChallenge(EventParameters& dict, const AnalyticsLevelInfo& info) {
+EventParameters& AnalyticsTools::LevelInfoAddDayChallenge(EventParameters& dict,
+                                                          const AnalyticsLevelInfo& info) {
   if (info.IsNewGame && info.GameMode == AnalyticsGameMode::Weekly) dict.Set("day", info.Day);
   return dict;
 }
 
-EventParameters& AnalyticsTools::LevelInfoAddTimeSpend(EventParameters& dict, const AnalyticsLevelInfo& info) {
+EventParameters& AnalyticsTools::LevelInfoAddTimeSpend(EventParameters& dict,
+                                                       const AnalyticsLevelInfo& info) {
   // Halves go to the even number (the default rounding mode).
-  return dict.Set("time_spend", static_cast<int32_t>(std::nearbyint(static_cast<double>(info.TimerAnalytics))));
+  return dict.Set("time_spend",
+                  static_cast<int32_t>(std::nearbyint(static_cast<double>(info.TimerAnalytics))));
 }
 
 EventParameters& AnalyticsTools::LevelInfoAddTimeNow(EventParameters& dict) {
   const engine::DateTime now = engine::DateTime::Now();
-  return dict.Set("date", engine::Format("{0:D4}.{1:D2}.{2:D2} {3:D2}:{4:D2}", now.Year(), now.Month(), now.Day(),
-                                         now.Hour(), now.Minute()));
+  return dict.Set("date", engine::Format("{0:D4}.{1:D2}.{2:D2} {3:D2}:{4:D2}", now.Year(), now.Month(),
+                                         now.Day(), now.Hour(), now.Minute()));
 }
 
 EventParameters& AnalyticsTools::AddWallet(EventParameters& dict, const AnalyticsWallet& wallet) {
@@ -104,4 +110,6 @@ std::pair<std::string, std::string> AnalyticsTools::RewardTexts(
   return {prize, count};
 }
 
-std::string AnalyticsTools::GetDeviceId() { return sdk::SystemTool::GetInstanceId(); }
+std::string AnalyticsTools::GetDeviceId() {
+  return sdk::SystemTool::GetInstanceId();
+}

@@ -62,7 +62,8 @@ class AnalyticsTools {
   static EventParameters& AddLevelSet(EventParameters& dict, const AnalyticsLevelInfo& info);
 
   // The analytics words of the currencies joined with ",", and their amounts the same way.
-  static std::pair<std::string, std::string> RewardTexts(const std::vector<std::pair<CurrencyType, int>>& rewards);
+  static std::pair<std::string, std::string> RewardTexts(
+      const std::vector<std::pair<CurrencyType, int>>& rewards);
 
   // The system-tool instance id. It identifies the device: never log it.
   static std::string GetDeviceId();

@@ -22,8 +22,8 @@ using EventParameters = sdk::AnalyticsParameters;
 // One ad impression as the attribution service gets it; every text is "null" when the mediation
 // SDK gave none.
 struct AdImpressionData {
-  std::string adGroupId, adGroupName, adGroupPriority, adGroupType, adUnitFormat, adUnitId, adUnitName, country,
-      currency, id, precision, networkName, networkPlacementId;
+  std::string adGroupId, adGroupName, adGroupPriority, adGroupType, adUnitFormat, adUnitId, adUnitName,
+      country, currency, id, precision, networkName, networkPlacementId;
   float revenue = 0.0f;
   bool isRevenueNull = false;
   std::string json64;

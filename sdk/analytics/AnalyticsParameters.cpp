@@ -20,13 +20,20 @@ std::string ShortestText(F value) {
 
 const char* ValueTypeName(const AnalyticsValue& value) {
   switch (value.index()) {
-    case 1: return "int";
-    case 2: return "long";
-    case 3: return "float";
-    case 4: return "double";
-    case 5: return "text";
-    case 6: return "bool";
-    default: return "absent";
+    case 1:
+      return "int";
+    case 2:
+      return "long";
+    case 3:
+      return "float";
+    case 4:
+      return "double";
+    case 5:
+      return "text";
+    case 6:
+      return "bool";
+    default:
+      return "absent";
   }
 }
 
@@ -54,10 +61,12 @@ AnalyticsParameters& AnalyticsParameters::Set(std::string_view name, AnalyticsVa
   return *this;
 }
 
-AnalyticsParameters& AnalyticsParameters::InsertAt(size_t index, std::string_view name, AnalyticsValue value) {
+AnalyticsParameters& AnalyticsParameters::InsertAt(size_t index, std::string_view name,
+                                                   AnalyticsValue value) {
   if (Contains(name)) return Set(name, std::move(value));
   if (index > _entries.size()) index = _entries.size();
-  _entries.emplace(_entries.begin() + static_cast<std::ptrdiff_t>(index), std::string(name), std::move(value));
+  _entries.emplace(_entries.begin() + static_cast<std::ptrdiff_t>(index), std::string(name),
+                   std::move(value));
   return *this;
 }
 
@@ -90,7 +99,9 @@ std::string AnalyticsParameters::ToJson() const {
       nlohmann::ordered_json operator()(int32_t v) const { return v; }
       nlohmann::ordered_json operator()(int64_t v) const { return v; }
       // Through the shortest text, so 0.1f reads 0.1 rather than its double expansion.
-      nlohmann::ordered_json operator()(float v) const { return std::strtod(ShortestText(v).c_str(), nullptr); }
+      nlohmann::ordered_json operator()(float v) const {
+        return std::strtod(ShortestText(v).c_str(), nullptr);
+      }
       nlohmann::ordered_json operator()(double v) const { return v; }
       nlohmann::ordered_json operator()(const std::string& v) const { return v; }
       nlohmann::ordered_json operator()(bool v) const { return v; }

@@ -44,7 +44,7 @@ class IBackendAnalytics {
 
 // The attribution service: one session start with a callback, then events with text data.
 struct AttributionEvent {
-  std::string name;               // custom event name, or the standard event's name
+  std::string name;  // custom event name, or the standard event's name
   bool isStandardPurchase = false;
   std::optional<double> revenue;  // standard events only
   std::string description;
@@ -54,8 +54,8 @@ struct AttributionEvent {
 class IAttributionService {
  public:
   // universalObject and linkProperties are JSON texts; error is empty on success.
-  using SessionCallback =
-      std::function<void(const std::string& universalObject, const std::string& linkProperties, const std::string& error)>;
+  using SessionCallback = std::function<void(const std::string& universalObject,
+                                             const std::string& linkProperties, const std::string& error)>;
   virtual ~IAttributionService() = default;
   // The SDK settings asset's logging switch.
   virtual bool IsLoggingEnabled() const = 0;

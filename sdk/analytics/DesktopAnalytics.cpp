@@ -16,7 +16,9 @@ std::string Quoted(std::string_view text) {
   return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string ParamsMember(const AnalyticsParameters& parameters) { return "\"params\":" + parameters.ToJson(); }
+std::string ParamsMember(const AnalyticsParameters& parameters) {
+  return "\"params\":" + parameters.ToJson();
+}
 
 }  // namespace
 
@@ -28,8 +30,8 @@ std::string AnalyticsEventFile::DefaultPath(std::string_view fileName) {
 }
 
 void AnalyticsEventFile::Append(std::string_view kind, std::string_view name, std::string_view extraJson) {
-  std::string line = "{\"time\":" + Quoted(engine::DateTime::UtcNow().ToString()) + "," + Quoted(kind) + ":" +
-                     Quoted(name);
+  std::string line =
+      "{\"time\":" + Quoted(engine::DateTime::UtcNow().ToString()) + "," + Quoted(kind) + ":" + Quoted(name);
   if (!extraJson.empty()) {
     line += ",";
     line += extraJson;
@@ -71,7 +73,9 @@ void DesktopSocialAppEvents::Init(std::function<void()> onComplete) {
   });
 }
 
-void DesktopSocialAppEvents::ActivateApp() { _file.Append("sdk", "activate_app"); }
+void DesktopSocialAppEvents::ActivateApp() {
+  _file.Append("sdk", "activate_app");
+}
 
 void DesktopSocialAppEvents::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
                                          const AnalyticsParameters& parameters) {
@@ -84,9 +88,12 @@ void DesktopSocialAppEvents::LogAppEvent(std::string_view name, std::optional<fl
 
 DesktopBackendAnalytics::DesktopBackendAnalytics(std::string path) : _file(std::move(path)) {}
 
-void DesktopBackendAnalytics::LogEvent(std::string_view name) { _file.Append("event", name); }
+void DesktopBackendAnalytics::LogEvent(std::string_view name) {
+  _file.Append("event", name);
+}
 
-void DesktopBackendAnalytics::LogEvent(std::string_view name, const std::vector<BackendParameter>& parameters) {
+void DesktopBackendAnalytics::LogEvent(std::string_view name,
+                                       const std::vector<BackendParameter>& parameters) {
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
   for (const BackendParameter& p : parameters) {
     std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
@@ -123,7 +130,8 @@ void DesktopAttributionService::InitSession(SessionCallback callback) {
 void DesktopAttributionService::SendEvent(const AttributionEvent& event) {
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   for (const auto& [key, value] : event.customData) data[key] = value;
-  std::string extra = "\"data\":" + data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string extra =
+      "\"data\":" + data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (event.isStandardPurchase) {
     extra = "\"standard\":\"PURCHASE\",\"revenue\":" +
             (event.revenue ? nlohmann::json(*event.revenue).dump() : std::string("null")) +

@@ -16,7 +16,8 @@ AnalyticsEnv::~AnalyticsEnv() {
 AnalyticsController& AnalyticsEnv::Make(bool allowEngine) {
   AnalyticsServices services{&social, &backend, &attribution, &engineAnalytics, {}};
   if (allowEngine) {
-    for (const AnalyticsEventSpec& spec : AnalyticsCatalogue::All()) services.engineAvailableEvents.insert(spec.name);
+    for (const AnalyticsEventSpec& spec : AnalyticsCatalogue::All())
+      services.engineAvailableEvents.insert(spec.name);
   }
   if (!hooks.openThemesApply) hooks.openThemesApply = [] {};
   controller = std::make_unique<AnalyticsController>(bus, std::move(services), clock, &host, hooks);

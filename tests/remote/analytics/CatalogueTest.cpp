@@ -65,7 +65,8 @@ struct Case {
   bool repeatable = true;  // a second call sends it again (for Log and Direct)
 };
 
-std::string Line(const std::string& event, const AnalyticsEventSpec& spec, const std::string& params, int mask) {
+std::string Line(const std::string& event, const AnalyticsEventSpec& spec, const std::string& params,
+                 int mask) {
   return event + "|" + params + "|" + std::to_string(mask) + "|" + AnalyticsCatalogue::ToString(spec.mode);
 }
 
@@ -78,7 +79,8 @@ const char* TypeLetter(const sdk::AnalyticsValue& v) {
 
 std::vector<Case> Cases() {
   const std::string LevelWallet =
-      "level_id:i chapter:i level:i try:i tickets:i undo:i hint:i shuffle:i switch:i difficulty:f icon_pack:i";
+      "level_id:i chapter:i level:i try:i tickets:i undo:i hint:i shuffle:i switch:i difficulty:f "
+      "icon_pack:i";
   const std::string Booster = "level_id:i chapter:i level:i try:i booster_id:t";
   const std::string Inter = "ad_unit_id:t class_name:t creative:t third_party_id:t placement:t";
   const std::string Rewarded = "ad_unit_id:t class_name:t third_party_id:t placement:t";
@@ -88,7 +90,9 @@ std::vector<Case> Cases() {
       {"ads_session_1", {}, "ads_session_1||15|log"},
       {"ads_session_5", {}, "ads_session_5||15|log", [](AnalyticsEnv&) { C::SetSessionNumber(4); }},
       {"ads_session_10", {}, "ads_session_10||15|log", [](AnalyticsEnv&) { C::SetSessionNumber(9); }},
-      {"ads_session_1_2", {}, "ads_session_1_2||15|once",
+      {"ads_session_1_2",
+       {},
+       "ads_session_1_2||15|once",
        [](AnalyticsEnv&) {
          C::SetSessionNumber(1);
          Tools::PlayerPrefsExtensions::SetDate("first_open_time", engine::DateTime::Now().AddDays(-1));
@@ -103,7 +107,8 @@ std::vector<Case> Cases() {
       {"fb_mobile_content_view", [](C& c) { c.LogViewedContent(); }, "fb_mobile_content_view||1|social"},
       // Level play
       {"app_game_started", [](C& c) { c.SendGameStarted(WeeklyNew(), Wallet); },
-       "app_game_started|placement:t level_id:i chapter:i try:i type:t tickets:i undo:i hint:i shuffle:i switch:i "
+       "app_game_started|placement:t level_id:i chapter:i try:i type:t tickets:i undo:i hint:i shuffle:i "
+       "switch:i "
        "difficulty:f icon_pack:i day:t|15|log"},
       {"app_game_started_first", [](C& c) { c.SendGameStartedFirst(Regular()); },
        "app_game_started_first|level_id:i chapter:i|15|once"},
@@ -124,14 +129,18 @@ std::vector<Case> Cases() {
        "app_game_ended_fail|" + LevelWallet + " time_spend:i date:t moves:i|15|log"},
       {"app_game_ended_first", [](C& c) { c.SendGameEndedMilestones(Regular(), 1); },
        "app_game_ended_first|level_id:i chapter:i|15|once"},
-      {"app_game_ended_2", [](C& c) { c.SendGameEndedMilestones(Regular(), 2); }, "app_game_ended_2||15|once"},
-      {"app_game_ended_5", [](C& c) { c.SendGameEndedMilestones(Regular(), 5); }, "app_game_ended_5||15|once"},
-      {"app_game_ended_10", [](C& c) { c.SendGameEndedMilestones(Regular(), 10); }, "app_game_ended_10||15|once"},
+      {"app_game_ended_2", [](C& c) { c.SendGameEndedMilestones(Regular(), 2); },
+       "app_game_ended_2||15|once"},
+      {"app_game_ended_5", [](C& c) { c.SendGameEndedMilestones(Regular(), 5); },
+       "app_game_ended_5||15|once"},
+      {"app_game_ended_10", [](C& c) { c.SendGameEndedMilestones(Regular(), 10); },
+       "app_game_ended_10||15|once"},
       {"app_game_quit", [](C& c) { c.SendGameQuit(Regular()); },
        "app_game_quit|placement:t level_id:i chapter:i level:i try:i type:t|15|log"},
       {"app_game_restarted", [](C& c) { c.SendGameRestarted(Regular(), "win", 3, 4); },
        "app_game_restarted|placement:t level_id:i chapter:i level:i try:i type:t icon_pack:i|15|log"},
-      {"app_game_error", [](C& c) { c.SendGameError(1001, 24); }, "app_game_error|level_id:i level:i chapter:i|15|log"},
+      {"app_game_error", [](C& c) { c.SendGameError(1001, 24); },
+       "app_game_error|level_id:i level:i chapter:i|15|log"},
       {"app_game_screen_action_first", [](C& c) { c.SendFirstActionInGame(Regular()); },
        "app_game_screen_action_first|level_id:i chapter:i try:i|15|once"},
       {"app_game_booster_used", [](C& c) { c.SendBoosterUsed(Regular(), CurrencyType::Hint, 2); },
@@ -143,14 +152,16 @@ std::vector<Case> Cases() {
       {"app_game_shuffle_used", [](C& c) { c.SendBoosterUsed(Regular(), CurrencyType::Shuffle, 1); },
        "app_game_shuffle_used|" + Booster + " continuous_count:i|15|log"},
       {"app_game_switch_used", [](C& c) { c.SendSwitchUsed(Regular(), 1, 2, 3); },
-       "app_game_switch_used|" + Booster + " continuous_count:i icon_pack_original:i icon_pack_switched:i|15|log"},
+       "app_game_switch_used|" + Booster +
+           " continuous_count:i icon_pack_original:i icon_pack_switched:i|15|log"},
       {"app_game_booster_shown", [](C& c) { c.SendBoosterShown(Regular(), CurrencyType::Hint); },
        "app_game_booster_shown|" + Booster + "|15|log"},
       {"app_game_booster_action", [](C& c) { c.SendBoosterAction(Regular(), CurrencyType::Hint, "cancel"); },
        "app_game_booster_action|" + Booster + " action:t|15|log"},
       {"app_extra_hints_shown", [](C& c) { c.SendBuyExtraHintsShow(24, 1001); },
        "app_extra_hints_shown|level:i level_id:i|15|log"},
-      {"app_extra_hints_action", [](C& c) { c.SendBuyExtraHintsAction(24, 1001, "buy", 3, CurrencyType::Hint); },
+      {"app_extra_hints_action",
+       [](C& c) { c.SendBuyExtraHintsAction(24, 1001, "buy", 3, CurrencyType::Hint); },
        "app_extra_hints_action|level:i level_id:i action:t count:i type:t|15|log"},
       {"app_second_chance_shown", [](C& c) { c.SendSecondChanceShown(24, 1001, 2, 1); },
        "app_second_chance_shown|level:i level_id:i try:i shown_count:i|15|log"},
@@ -197,14 +208,17 @@ std::vector<Case> Cases() {
       {"app_chest_no_place_tap", [](C& c) { c.SendOpenDropWindowTapped("drop", 20); },
        "app_chest_no_place_tap|button:t count:i|15|log"},
       {"app_coolbox_unlock", [](C& c) { c.SendCoolBoxUnlocked(); }, "app_coolbox_unlock||15|log"},
-      {"app_coolbox_open", [](C& c) { c.SendCoolBoxOpened(Chest); }, "app_coolbox_open|prize:t count:t|15|log"},
+      {"app_coolbox_open", [](C& c) { c.SendCoolBoxOpened(Chest); },
+       "app_coolbox_open|prize:t count:t|15|log"},
       {"app_piggybank_unlock", [](C& c) { c.SendPiggyBankUnlocked(); }, "app_piggybank_unlock||15|log"},
-      {"app_piggybank_open", [](C& c) { c.SendPiggyBankOpened(Chest); }, "app_piggybank_open|prize:t count:t|15|log"},
+      {"app_piggybank_open", [](C& c) { c.SendPiggyBankOpened(Chest); },
+       "app_piggybank_open|prize:t count:t|15|log"},
       {"app_new_card", [](C& c) { c.SendOnGotCard("animals", "cat", 2); },
        "app_new_card|collection:t title:t count:i|15|log"},
       {"app_collection_tap", [](C& c) { c.SendOnCollectionTapped("animals"); },
        "app_collection_tap|collection:t|15|log"},
-      {"app_card_tap", [](C& c) { c.SendOnCardTapped("animals", "cat"); }, "app_card_tap|collection:t title:t|15|log"},
+      {"app_card_tap", [](C& c) { c.SendOnCardTapped("animals", "cat"); },
+       "app_card_tap|collection:t title:t|15|log"},
       {"app_card_share", [](C& c) { c.SendOnCardDuplicateTapped("animals", "cat", "share"); },
        "app_card_share|collection:t title:t button:t|15|log"},
       {"app_collection_end", [](C& c) { c.SendOnCollectionCompleted("animals", Chest); },
@@ -214,12 +228,17 @@ std::vector<Case> Cases() {
       {"app_sharing_shown", [](C& c) { c.SharingShown("card"); }, "app_sharing_shown|type:t|15|log"},
       {"app_sharing", [](C& c) { c.Sharing("card", "fail", "no network"); },
        "app_sharing|type:t result:t fail_fb_answer:t|15|log"},
-      {"app_tutorial_popup", [](C& c) { c.TutorialPopupShow("chest"); }, "app_tutorial_popup|placement:t|15|log"},
+      {"app_tutorial_popup", [](C& c) { c.TutorialPopupShow("chest"); },
+       "app_tutorial_popup|placement:t|15|log"},
       // Mini games
-      {"app_game_lottery_open", [](C& c) { c.SendMiniGameOpen(1, "hub"); }, "app_game_lottery_open|placement:t|15|log"},
-      {"app_game_memo_open", [](C& c) { c.SendMiniGameOpen(2, "hub"); }, "app_game_memo_open|placement:t|15|log"},
-      {"app_game_slots_open", [](C& c) { c.SendMiniGameOpen(3, "hub"); }, "app_game_slots_open|placement:t|15|log"},
-      {"app_game_wheel_open", [](C& c) { c.SendMiniGameOpen(4, "hub"); }, "app_game_wheel_open|placement:t|15|log"},
+      {"app_game_lottery_open", [](C& c) { c.SendMiniGameOpen(1, "hub"); },
+       "app_game_lottery_open|placement:t|15|log"},
+      {"app_game_memo_open", [](C& c) { c.SendMiniGameOpen(2, "hub"); },
+       "app_game_memo_open|placement:t|15|log"},
+      {"app_game_slots_open", [](C& c) { c.SendMiniGameOpen(3, "hub"); },
+       "app_game_slots_open|placement:t|15|log"},
+      {"app_game_wheel_open", [](C& c) { c.SendMiniGameOpen(4, "hub"); },
+       "app_game_wheel_open|placement:t|15|log"},
       {"app_game_wheel_start", [](C& c) { c.SendGameWheelStart(); }, "app_game_wheel_start||15|log"},
       {"app_game_memo_start", [](C& c) { c.SendGameMemoStart(); }, "app_game_memo_start||15|log"},
       {"app_game_slots_start", [](C& c) { c.SendGameSlotStart(); }, "app_game_slots_start||15|log"},
@@ -228,14 +247,18 @@ std::vector<Case> Cases() {
        "app_game_wheel_end|prize:t count:i|15|log"},
       {"app_game_memo_end", [](C& c) { c.SendGameMemoEnd(CurrencyType::Hint, 1); },
        "app_game_memo_end|prize:t count:i|15|log"},
-      {"app_game_slots_end", [](C& c) { c.SendGameSlotEnd(std::nullopt); }, "app_game_slots_end|prize:t count:t|15|log"},
-      {"app_game_lottery_end", [](C& c) { c.SendGameLottoEnd(Chest); }, "app_game_lottery_end|prize:t count:t|15|log"},
+      {"app_game_slots_end", [](C& c) { c.SendGameSlotEnd(std::nullopt); },
+       "app_game_slots_end|prize:t count:t|15|log"},
+      {"app_game_lottery_end", [](C& c) { c.SendGameLottoEnd(Chest); },
+       "app_game_lottery_end|prize:t count:t|15|log"},
       {"app_game_secretcode_open", [](C& c) { c.SendOnMgSecretOpened(); },
        "app_game_secretcode_open|placement:t|15|log"},
       {"app_game_secretcode_tap", [](C& c) { c.SendOnMgSecretTapped("open"); },
        "app_game_secretcode_tap|button:t|15|log"},
-      {"app_game_secretcode_help", [](C& c) { c.SendOnMgSecretHelpClicked(); }, "app_game_secretcode_help||15|log"},
-      {"app_game_secretcode_start", [](C& c) { c.SendOnMgSecretStarted(); }, "app_game_secretcode_start||15|log"},
+      {"app_game_secretcode_help", [](C& c) { c.SendOnMgSecretHelpClicked(); },
+       "app_game_secretcode_help||15|log"},
+      {"app_game_secretcode_start", [](C& c) { c.SendOnMgSecretStarted(); },
+       "app_game_secretcode_start||15|log"},
       {"app_game_secretcode_end", [](C& c) { c.SendOnMgSecretEnded(std::nullopt); },
        "app_game_secretcode_end|prize:t count:t|15|log"},
       // Shop, bonuses and offers
@@ -266,7 +289,8 @@ std::vector<Case> Cases() {
       {"app_settings_screen_action", [](C& c) { c.SendSettingsScreenAction("sound_on"); },
        "app_settings_screen_action|action:t|15|log"},
       {"app_rr_shown", [](C& c) { c.SendRateUsShown(12); }, "app_rr_shown|level:i|15|log"},
-      {"app_rr_action", [](C& c) { c.SendRateUsAction(12, "rate"); }, "app_rr_action|level:i action:t|15|log"},
+      {"app_rr_action", [](C& c) { c.SendRateUsAction(12, "rate"); },
+       "app_rr_action|level:i action:t|15|log"},
       {"app_gamecenter_open", [](C& c) { c.SendGameCenterOpen("achievements"); },
        "app_gamecenter_open|type:t|15|log"},
       {"app_gamecenter_login", [](C& c) { c.SendGameCenterLogin(true, "silent"); },
@@ -284,7 +308,8 @@ std::vector<Case> Cases() {
        "ads_banner_requested|status:t|11|log"},
       {"ads_banner_potential", [](C& c) { c.SendBannerPotential("no_fill"); },
        "ads_banner_potential|status:t|11|log"},
-      {"ads_banner_failed", [](C& c) { c.SendBannerFailed("timeout"); }, "ads_banner_failed|mopub_status:t|15|log"},
+      {"ads_banner_failed", [](C& c) { c.SendBannerFailed("timeout"); },
+       "ads_banner_failed|mopub_status:t|15|log"},
       {"ads_banner_shown", [](C& c) { c.SendBannerShown("u", "cls", "cr", "n"); },
        "ads_banner_shown|ad_unit_id:t className:t third_party_id:t|11|log"},
       {"ads_banner_clicked", [](C& c) { c.SendBannerClicked("u", "cls", "cr", "n"); },
@@ -301,7 +326,8 @@ std::vector<Case> Cases() {
        "ads_interstitial_clicked|" + Inter + "|15|log"},
       {"ads_interstitial_closed", [](C& c) { c.SendInterstitalClosed("u", "cls", "cr", "n"); },
        "ads_interstitial_closed|" + Inter + "|15|log"},
-      {"ads_interstitial_expired", [](C& c) { c.SendInterstitialExpired(); }, "ads_interstitial_expired||15|log"},
+      {"ads_interstitial_expired", [](C& c) { c.SendInterstitialExpired(); },
+       "ads_interstitial_expired||15|log"},
       {"ads_interstitial_failed", [](C& c) { c.SendInterstitialFailed("no_fill"); },
        "ads_interstitial_failed|status:t|15|log"},
       {"ads_rewarded_requested", [](C& c) { c.SendRewardedRequested("success"); },
@@ -319,7 +345,8 @@ std::vector<Case> Cases() {
        "adunit_format:t adunit_id:t adunit_name:t country:t currency:t id:t precision:t network_name:t "
        "network_placement_id:t mopub_ad_information:t placement:t|2|log"},
       {"ads_optimized_purchase", [](C&) { C::ImpressionTracked(Impression(0.01)); },
-       "ads_optimized_purchase|valueToSum:f|6|log", [](AnalyticsEnv&) { C::SetImpressionCounter(998); }, false},
+       "ads_optimized_purchase|valueToSum:f|6|log", [](AnalyticsEnv&) { C::SetImpressionCounter(998); },
+       false},
       {"CUSTOM_EVENT_ON_AD_REVENUE", [](C&) { C::ImpressionTracked(Impression(0.25)); },
        "CUSTOM_EVENT_ON_AD_REVENUE|threshold:f revenue_in_usd:f|6|log",
        [](AnalyticsEnv&) { C::SetImpressionRevenueSum(998.9f); }, false},
@@ -449,12 +476,18 @@ TEST(AnalyticsCatalogue, ConformsNamesWhatDiffers) {
     std::string why;
   } rows[] = {
       {{{"collection", std::string("a")}, {"title", std::string("b")}, {"count", int32_t{1}}}, true, ""},
-      {{{"collection", std::string("a")}, {"title", std::string("b")}, {"count", 1.0f}}, false,
+      {{{"collection", std::string("a")}, {"title", std::string("b")}, {"count", 1.0f}},
+       false,
        "app_new_card: \"count\" is float, expected int"},
-      {{{"title", std::string("b")}, {"collection", std::string("a")}, {"count", int32_t{1}}}, false,
+      {{{"title", std::string("b")}, {"collection", std::string("a")}, {"count", int32_t{1}}},
+       false,
        "app_new_card: \"collection\" missing or out of order"},
-      {{{"collection", std::string("a")}, {"title", std::string("b")}, {"count", int32_t{1}}, {"x", int32_t{1}}},
-       false, "app_new_card: unexpected \"x\""},
+      {{{"collection", std::string("a")},
+        {"title", std::string("b")},
+        {"count", int32_t{1}},
+        {"x", int32_t{1}}},
+       false,
+       "app_new_card: unexpected \"x\""},
   };
   for (const Row& row : rows) {
     std::string why;

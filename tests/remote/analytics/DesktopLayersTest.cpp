@@ -62,8 +62,9 @@ TEST(AnalyticsDesktop, ARunWritesReadableEventFilesHeldEventsFirst) {
   EXPECT_NE(first, second);
 
   const auto backend = Lines(folder + "/analytics_backend.jsonl");
-  EXPECT_EQ(Events(backend), (std::vector<std::string>{"app_pause_shown", "app_session", "app_open", "ads_session_1",
-                                                       "app_pause_action", "app_session", "app_open"}));
+  EXPECT_EQ(Events(backend),
+            (std::vector<std::string>{"app_pause_shown", "app_session", "app_open", "ads_session_1",
+                                      "app_pause_action", "app_session", "app_open"}));
   for (size_t i = 0; i < backend.size(); ++i) {
     EXPECT_EQ(backend[i]["params"]["session_id"], i < 5 ? first : second) << i;
     EXPECT_TRUE(backend[i].contains("time"));
@@ -81,15 +82,17 @@ TEST(AnalyticsDesktop, ARunWritesReadableEventFilesHeldEventsFirst) {
   // The attribution session answered after the first session had started: what came before
   // waited and went out behind the next event.
   const auto attribution = Events(Lines(folder + "/analytics_attribution.jsonl"));
-  EXPECT_EQ(attribution, (std::vector<std::string>{"app_pause_action", "app_pause_shown", "app_session", "app_open",
-                                                   "ads_session_1", "app_session", "app_open"}));
-  EXPECT_TRUE(Events(Lines(folder + "/analytics_engine.jsonl")).empty()) << "the catalogue is not on its list";
+  EXPECT_EQ(attribution, (std::vector<std::string>{"app_pause_action", "app_pause_shown", "app_session",
+                                                   "app_open", "ads_session_1", "app_session", "app_open"}));
+  EXPECT_TRUE(Events(Lines(folder + "/analytics_engine.jsonl")).empty())
+      << "the catalogue is not on its list";
 }
 
 TEST(AnalyticsDesktop, EventFileIsCappedAndKeepsWholeLines) {
   const std::string folder = TestFolder("cap");
   sdk::AnalyticsEventFile file(folder + "/f.jsonl", 200);
-  for (int i = 0; i < 20; ++i) file.Append("event", "e" + std::to_string(i), "\"params\":{\"text\":\"\xC3\xA9\"}");
+  for (int i = 0; i < 20; ++i)
+    file.Append("event", "e" + std::to_string(i), "\"params\":{\"text\":\"\xC3\xA9\"}");
   const auto lines = Lines(folder + "/f.jsonl");
   EXPECT_GT(lines.size(), 0u);
   EXPECT_LT(lines.size(), 20u);

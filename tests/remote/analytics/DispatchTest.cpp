@@ -21,10 +21,12 @@ TEST(AnalyticsDispatch, HeldEventsGoFirstInOrderThenLiveOnes) {
 
   env.social.CompleteInit();
   c.LogEvent("a_third", {});
-  EXPECT_EQ(env.BackendNames(), (std::vector<std::string>{"app_eighth_tile_tap", "a_first", "a_second", "app_session",
-                                                          "app_open", "ads_session_1", "a_third"}));
+  EXPECT_EQ(env.BackendNames(),
+            (std::vector<std::string>{"app_eighth_tile_tap", "a_first", "a_second", "app_session", "app_open",
+                                      "ads_session_1", "a_third"}));
   EXPECT_EQ(c.HeldEventCount(), 0u);
-  for (size_t i = 1; i < env.backend.events.size(); ++i) EXPECT_EQ(SessionIdOf(env.backend.events[i]), *c.SessionID());
+  for (size_t i = 1; i < env.backend.events.size(); ++i)
+    EXPECT_EQ(SessionIdOf(env.backend.events[i]), *c.SessionID());
 }
 
 TEST(AnalyticsDispatch, TheQueueBeforeTheFirstSessionIsBounded) {
@@ -44,7 +46,7 @@ TEST(AnalyticsDispatch, MaskSelectsTheProviders) {
     int mask;
     bool social, backend, attribution, engine;
   } rows[] = {{1, true, false, false, false}, {2, false, true, false, false}, {4, false, false, true, false},
-              {8, false, false, false, true},  {6, false, true, true, false},  {11, true, true, false, true},
+              {8, false, false, false, true}, {6, false, true, true, false},  {11, true, true, false, true},
               {15, true, true, true, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mask);
@@ -65,9 +67,9 @@ TEST(AnalyticsDispatch, MaskSelectsTheProviders) {
 }
 
 TEST(AnalyticsDispatch, LongTextsSplitIntoNumberedPiecesOnCharacterBoundaries) {
-  const std::string e_acute = "\xC3\xA9";          // one 16-bit unit, two bytes
-  const std::string euro = "\xE2\x82\xAC";         // one unit, three bytes
-  const std::string emoji = "\xF0\x9F\x98\x80";    // two units (a surrogate pair), four bytes
+  const std::string e_acute = "\xC3\xA9";        // one 16-bit unit, two bytes
+  const std::string euro = "\xE2\x82\xAC";       // one unit, three bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two units (a surrogate pair), four bytes
   auto repeat = [](const std::string& s, int n) {
     std::string r;
     for (int i = 0; i < n; ++i) r += s;
@@ -122,7 +124,8 @@ TEST(AnalyticsDispatch, OddParameterListIsRefused) {
   AnalyticsEnv env;
   std::vector<std::string> errors;
   DDebug::SetLogLevelType(DDebug::LogLevel::Error);
-  DDebug::SetSink([&](DDebug::LogLevel, std::string_view, std::string_view text) { errors.emplace_back(text); });
+  DDebug::SetSink(
+      [&](DDebug::LogLevel, std::string_view, std::string_view text) { errors.emplace_back(text); });
   C& c = env.Start();
   env.social.CompleteInit();
   c.LogEvent("odd", {std::string("a"), int32_t{1}, std::string("b")});

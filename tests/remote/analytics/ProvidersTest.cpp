@@ -32,11 +32,10 @@ TEST(AnalyticsProviders, AttributionDataIsTextAndSkipsAbsentValues) {
   BranchAnalytics branch(sdk);
   branch.Initialize({});
   sdk.AnswerSession();
-  branch.LogEvent("e", EventParameters{{"n", int32_t{5}},
-                                       {"gone", std::monostate{}},
-                                       {"f", 0.5f},
-                                       {"b", true},
-                                       {"t", std::string("x")}});
+  branch.LogEvent(
+      "e",
+      EventParameters{
+          {"n", int32_t{5}}, {"gone", std::monostate{}}, {"f", 0.5f}, {"b", true}, {"t", std::string("x")}});
   ASSERT_EQ(sdk.sent.size(), 1u);
   using Data = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(sdk.sent[0].customData, (Data{{"n", "5"}, {"f", "0.5"}, {"b", "True"}, {"t", "x"}}));
@@ -90,18 +89,17 @@ TEST(AnalyticsProviders, AdImpressionWithoutRevenueReachesAttribution) {
 }
 
 TEST(AnalyticsProviders, BackendConvertsTypesAndLogsBareNames) {
-  const EventParameters p{{"i", int32_t{-3}},     {"l", int64_t{1} << 40}, {"f", 0.25f},
-                          {"d", 1.5},             {"t", std::string("x")}, {"yes", true},
-                          {"no", false},          {"gone", std::monostate{}}};
+  const EventParameters p{{"i", int32_t{-3}}, {"l", int64_t{1} << 40},   {"f", 0.25f},
+                          {"d", 1.5},         {"t", std::string("x")},   {"yes", true},
+                          {"no", false},      {"gone", std::monostate{}}};
   using BP = sdk::BackendParameter;
-  EXPECT_EQ(FirebaseAnalytics::ConvertDictionary(p),
-            (std::vector<BP>{{"i", int64_t{-3}},
-                             {"l", int64_t{1} << 40},
-                             {"f", 0.25},
-                             {"d", 1.5},
-                             {"t", std::string("x")},
-                             {"yes", int64_t{1}},
-                             {"no", int64_t{0}}}));
+  EXPECT_EQ(FirebaseAnalytics::ConvertDictionary(p), (std::vector<BP>{{"i", int64_t{-3}},
+                                                                      {"l", int64_t{1} << 40},
+                                                                      {"f", 0.25},
+                                                                      {"d", 1.5},
+                                                                      {"t", std::string("x")},
+                                                                      {"yes", int64_t{1}},
+                                                                      {"no", int64_t{0}}}));
 
   sdk::RecordingBackendAnalytics sdk;
   FirebaseAnalytics backend(sdk);
@@ -179,8 +177,8 @@ TEST(AnalyticsTools, RewardTextsAndDate) {
   engine::ScopedManualNow now(utc);
   const engine::DateTime local = utc.ToLocalTime();
   char expected[32];
-  std::snprintf(expected, sizeof expected, "%04d.%02d.%02d %02d:%02d", local.Year(), local.Month(), local.Day(),
-                local.Hour(), local.Minute());
+  std::snprintf(expected, sizeof expected, "%04d.%02d.%02d %02d:%02d", local.Year(), local.Month(),
+                local.Day(), local.Hour(), local.Minute());
   EventParameters p;
   AnalyticsTools::LevelInfoAddTimeNow(p);
   EXPECT_EQ(std::get<std::string>(*p.Find("date")), expected);

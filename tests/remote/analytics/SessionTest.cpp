@@ -22,7 +22,8 @@ TEST(AnalyticsSession, FreshInstallStartsSessionOneAfterTheHeldEvents) {
   EXPECT_FALSE(C::OldUser());
   EXPECT_EQ(C::SessionNumber(), 1);
   EXPECT_EQ(newSessions, 1);
-  EXPECT_EQ(env.BackendNames(), (std::vector<std::string>{"app_pause_shown", "app_session", "app_open", "ads_session_1"}));
+  EXPECT_EQ(env.BackendNames(),
+            (std::vector<std::string>{"app_pause_shown", "app_session", "app_open", "ads_session_1"}));
   for (const auto& e : env.backend.events) EXPECT_EQ(SessionIdOf(e), *c.SessionID()) << e.name;
   const auto session = env.Backend("app_session").at(0).parameters;
   EXPECT_EQ(session[0], (sdk::BackendParameter{"open_by", std::string("launch")}));
@@ -34,7 +35,11 @@ TEST(AnalyticsSession, ResumeStartsANewSessionOnlyAfterMoreThanSixtySeconds) {
     double away;
     bool hiddenByAds;
     bool newSession;
-  } rows[] = {{60.0, false, false}, {60.001, false, true}, {3600.0, false, true}, {61.0, true, false}, {5.0, false, false}};
+  } rows[] = {{60.0, false, false},
+              {60.001, false, true},
+              {3600.0, false, true},
+              {61.0, true, false},
+              {5.0, false, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.away);
     AnalyticsEnv env;
@@ -100,8 +105,8 @@ TEST(AnalyticsSession, FirstSessionStartsAfterTheTimeOutAndOnlyOnce) {
   env.clock.Advance(0.1);
   c.Tick();
   ASSERT_TRUE(c.SessionStarted());
-  EXPECT_EQ(env.BackendNames(), (std::vector<std::string>{"app_pause_shown", "app_pause_action", "app_session",
-                                                          "app_open", "ads_session_1"}));
+  EXPECT_EQ(env.BackendNames(), (std::vector<std::string>{"app_pause_shown", "app_pause_action",
+                                                          "app_session", "app_open", "ads_session_1"}));
   EXPECT_TRUE(env.social.events.empty()) << "a provider that is not ready misses the events";
 
   env.social.CompleteInit();  // late: no second first session
@@ -149,7 +154,8 @@ TEST(AnalyticsSession, SecondDaySessionSendsItsEventOnce) {
     SCOPED_TRACE(row.daysSinceInstall);
     AnalyticsEnv env;
     C::SetSessionNumber(row.sessionsBefore);
-    Tools::PlayerPrefsExtensions::SetDate("first_open_time", engine::DateTime::Now().AddDays(-row.daysSinceInstall));
+    Tools::PlayerPrefsExtensions::SetDate("first_open_time",
+                                          engine::DateTime::Now().AddDays(-row.daysSinceInstall));
     C& c = env.Start();
     env.social.CompleteInit();
     EXPECT_EQ(env.Backend("ads_session_1_2").size(), row.sent ? 1u : 0u);
