@@ -46,7 +46,8 @@ Node* Centered(Node& parent, const char* name, Vector2 anchor, Vector2 position,
   return n;
 }
 
-Label* Text(Node& node, const std::string& text, float size, Color color, TextAnchor align, bool bold = false) {
+Label* Text(Node& node, const std::string& text, float size, Color color, TextAnchor align,
+            bool bold = false) {
   auto* l = node.AddComponent<Label>(text, size, color);
   l->SetAlignment(align);
   l->SetBold(bold);
@@ -94,7 +95,9 @@ GalleryScene::~GalleryScene() {
   _ui.reset();
 }
 
-Node* GalleryScene::Find(const std::string& name) const { return _root ? _root->FindDeep(name) : nullptr; }
+Node* GalleryScene::Find(const std::string& name) const {
+  return _root ? _root->FindDeep(name) : nullptr;
+}
 
 Node* GalleryScene::Card(Node& parent, const char* title, float height) {
   Node* card = parent.CreateChild(title);
@@ -149,7 +152,8 @@ void GalleryScene::BuildButtons(Node& parent) {
   h->spacing = 24;
   h->childControlWidth = h->childControlHeight = true;
   h->childForceExpandWidth = h->childForceExpandHeight = true;
-  auto button = [&](const char* name, const char* text, const char* colour, bool interactable, char32_t icon) {
+  auto button = [&](const char* name, const char* text, const char* colour, bool interactable,
+                    char32_t icon) {
     Node* b = row->CreateChild(name);
     auto* img = b->AddComponent<Image>(_sprites->Find("button"), Hex(colour));
     img->SetType(Image::Type::Sliced);
@@ -227,7 +231,8 @@ Node* GalleryScene::MakeTile(Node& parent, char32_t picture, bool blocked, float
   li->SetPreserveAspect(true);
   Node* shade = tile->CreateChild("Shadow");
   shade->Stretch();
-  auto* si = shade->AddComponent<Image>(_sprites->Find("tile_shade"), blocked ? Color(0.10f, 0.12f, 0.28f, 0.45f) : Color::Clear());
+  auto* si = shade->AddComponent<Image>(_sprites->Find("tile_shade"),
+                                        blocked ? Color(0.10f, 0.12f, 0.28f, 0.45f) : Color::Clear());
   (void)si;
   if (blocked) li->SetColor(Color(0.85f, 0.85f, 0.9f, 1));
   Node* hit = tile->CreateChild("Collider");
@@ -242,7 +247,8 @@ void GalleryScene::BuildTiles(Node& parent) {
   board->SetAnchors({0, 0}, {1, 1});
   board->SetOffsetMin({20, 150});
   board->SetOffsetMax({-20, -80});
-  const char32_t pics[] = {0x1F34E, 0x1F34B, 0x1F347, 0x1F352, 0x1F351, 0x1F349, 0x1F350, 0x1F353, 0x1F34D, 0x1F34C};
+  const char32_t pics[] = {0x1F34E, 0x1F34B, 0x1F347, 0x1F352, 0x1F351,
+                           0x1F349, 0x1F350, 0x1F353, 0x1F34D, 0x1F34C};
   const float size = 118, step = 122, rowStep = 132;
   // Floor 0: two rows of six; floor 1: four tiles shifted by half a tile, up and to the left.
   Node* floor0 = board->CreateChild("Floor 0");
@@ -256,7 +262,8 @@ void GalleryScene::BuildTiles(Node& parent) {
       const bool covered = row == 0 ? (col >= 1 && col <= 4) : (col >= 1 && col <= 4);
       MakeTile(*floor0, pics[k++ % 10], covered, (col - 2.5f) * step, (0.5f - row) * rowStep, size);
     }
-  for (int col = 0; col < 4; ++col) MakeTile(*floor1, pics[(col * 3) % 10], false, (col - 1.5f) * step, 0, size);
+  for (int col = 0; col < 4; ++col)
+    MakeTile(*floor1, pics[(col * 3) % 10], false, (col - 1.5f) * step, 0, size);
   // The hand: eight cells on a dark tray, two picked tiles in it.
   Node* tray = card->CreateChild("Hand");
   tray->SetAnchors({0, 0}, {1, 0});

@@ -35,9 +35,15 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n ? n : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 #endif
 
 using namespace engine;
@@ -85,7 +91,8 @@ struct Board {
         logo->AddComponent<Image>(atlas.Find(pics[k % 40]))->SetPreserveAspect(true);
         Node* shade = t->CreateChild("Shadow");
         shade->Stretch();
-        shade->AddComponent<Image>(sprites->Find("tile_shade"), Color(0.1f, 0.1f, 0.3f, floor < 5 ? 0.45f : 0));
+        shade->AddComponent<Image>(sprites->Find("tile_shade"),
+                                   Color(0.1f, 0.1f, 0.3f, floor < 5 ? 0.45f : 0));
         Node* hit = t->CreateChild("Collider");
         hit->Stretch();
         hit->AddComponent<HitArea>();
@@ -96,7 +103,8 @@ struct Board {
     hand->SetAnchors({0.5f, 0}, {0.5f, 0});
     hand->SetSizeDelta({1000, 150});
     hand->SetAnchoredPosition({0, 200});
-    hand->AddComponent<Image>(sprites->Find("card"), Color(0.17f, 0.2f, 0.4f, 1))->SetType(Image::Type::Sliced);
+    hand->AddComponent<Image>(sprites->Find("card"), Color(0.17f, 0.2f, 0.4f, 1))
+        ->SetType(Image::Type::Sliced);
     for (int i = 0; i < 8; ++i) {
       Node* c = hand->CreateChild("Cell");
       c->SetSizeDelta({110, 110});

@@ -48,8 +48,10 @@ std::string FontconfigMatch(const char* pattern) {
 std::string FontLibrary::FindTextFont(FontStyle style) {
   const bool bold = style == FontStyle::Bold;
   const char* candidates[] = {
-      bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-      bold ? "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf" : "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+      bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+           : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      bold ? "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
+           : "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
       bold ? "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf" : "/usr/share/fonts/TTF/DejaVuSans.ttf",
   };
   for (const char* c : candidates)
@@ -147,9 +149,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 bool IsEmojiCodePoint(char32_t cp) {
-  return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || (cp >= 0x2B00 && cp <= 0x2BFF) ||
-         cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F1E6 && cp <= 0x1F1FF) || cp == 0x2B50 ||
-         cp == 0x23F0 || cp == 0x231B || (cp >= 0x23E9 && cp <= 0x23FA);
+  return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) ||
+         (cp >= 0x2B00 && cp <= 0x2BFF) || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0x1F1E6 && cp <= 0x1F1FF) || cp == 0x2B50 || cp == 0x23F0 || cp == 0x231B ||
+         (cp >= 0x23E9 && cp <= 0x23FA);
 }
 
 }  // namespace engine

@@ -31,7 +31,8 @@ bool WritePng(const std::string& path, const RgbaImage& image) {
   if (!s) return false;
   for (int y = 0; y < image.height; ++y) {
     std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                image.pixels.data() + static_cast<size_t>(y) * image.width, static_cast<size_t>(image.width) * 4);
+                image.pixels.data() + static_cast<size_t>(y) * image.width,
+                static_cast<size_t>(image.width) * 4);
   }
   return WritePng(path, s.get());
 }

@@ -59,7 +59,8 @@ std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool preferAccelerated) {
   if (!window) return nullptr;
   SDL_Renderer* r = nullptr;
-  if (preferAccelerated) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (preferAccelerated)
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r) return nullptr;
   std::unique_ptr<Renderer> out(new Renderer());
@@ -86,7 +87,9 @@ void Renderer::Clear(Color32 c) {
   _drawCalls = 0;
 }
 
-void Renderer::Present() { SDL_RenderPresent(_renderer); }
+void Renderer::Present() {
+  SDL_RenderPresent(_renderer);
+}
 
 std::unique_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) const {
   if (!surface) return nullptr;
@@ -100,7 +103,8 @@ std::unique_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) const {
     if (pixels) {
       bool opaque = true;
       for (int y = 0; y < pixels->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) +
+                                                            y * pixels->pitch);
         for (int x = 0; x < pixels->w; ++x)
           if ((row[x] >> 24) != 0xFF) {
             opaque = false;
@@ -140,7 +144,8 @@ const Texture* Renderer::ScaledCopy(const Texture& texture, const SDL_Rect& sour
   return raw;
 }
 
-void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Color32 tint) {
+void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target,
+                        Color32 tint) {
   if (tint.a == 0 || target.w <= 0 || target.h <= 0) return;
   ++_drawCalls;
   if (!texture) {
@@ -153,17 +158,20 @@ void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SD
         std::fabs(target.y - std::round(target.y)) < 1e-3f) {
       if (const Texture* scaled = ScaledCopy(*texture, *source, tw, th)) {
         SDL_Texture* st = scaled->Native();
-        SDL_SetTextureBlendMode(st, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(
+            st, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(st, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(st, tint.a);
-        const SDL_Rect dst{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)), tw, th};
+        const SDL_Rect dst{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)),
+                           tw, th};
         SDL_RenderCopy(_renderer, st, nullptr, &dst);
         return;
       }
     }
   }
   SDL_Texture* t = texture->Native();
-  if (_software) SDL_SetTextureBlendMode(t, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (_software)
+    SDL_SetTextureBlendMode(t, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t, tint.a);
   SDL_RenderCopyF(_renderer, t, source, &target);
@@ -182,8 +190,8 @@ void Renderer::DrawQuad(const Texture* texture, const Vector2 corners[4], const 
   DrawTriangles(texture, v, 4, kIndices, 6);
 }
 
-void Renderer::DrawTriangles(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                             int indexCount) {
+void Renderer::DrawTriangles(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) {
   ++_drawCalls;
   SDL_Texture* t = texture ? texture->Native() : nullptr;
   if (t) {
@@ -198,7 +206,9 @@ void Renderer::FillRect(const SDL_FRect& target, Color32 c) {
   SDL_RenderFillRectF(_renderer, &target);
 }
 
-void Renderer::SetClip(const SDL_Rect* clip) { SDL_RenderSetClipRect(_renderer, clip); }
+void Renderer::SetClip(const SDL_Rect* clip) {
+  SDL_RenderSetClipRect(_renderer, clip);
+}
 
 bool Renderer::ReadPixels(std::vector<Color32>& out) const {
   out.resize(static_cast<size_t>(_width) * _height);

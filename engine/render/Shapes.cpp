@@ -37,7 +37,8 @@ SurfacePtr ToSurface(int w, int h, const std::vector<Pm>& buf) {
   SurfacePtr s = CreateRgbaSurface(w, h);
   if (!s) return s;
   for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<Color32*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    auto* row =
+        reinterpret_cast<Color32*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
     for (int x = 0; x < w; ++x) {
       const Pm& p = buf[static_cast<size_t>(y) * w + x];
       if (p.a <= 0.0001f) {

@@ -27,7 +27,8 @@ struct ShapeLayer {
 SurfacePtr DrawShape(int width, int height, const std::vector<ShapeLayer>& layers);
 
 // A thick poly-line (pixels, y down) with round caps, anti-aliased, in one colour.
-SurfacePtr DrawStroke(int width, int height, const std::vector<Vector2>& points, float thickness, Color color);
+SurfacePtr DrawStroke(int width, int height, const std::vector<Vector2>& points, float thickness,
+                      Color color);
 
 // A soft radial glow: full colour in the middle fading to transparent at the edge.
 SurfacePtr DrawGlow(int size, Color color);

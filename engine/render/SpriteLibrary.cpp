@@ -86,9 +86,9 @@ void SpriteLibrary::BuildStandardShapes() {
   }
   {  // circle with a soft shadow, for knobs and round icon buttons
     const int size = 96;
-    SurfacePtr s = DrawShape(size, size,
-                             {{8, 10, 8, 4, 40, 2, grey(0, 0.3f), grey(0, 0.3f), 6},
-                              {8, 6, 8, 10, 40, 0, white, grey(0.92f)}});
+    SurfacePtr s = DrawShape(
+        size, size,
+        {{8, 10, 8, 4, 40, 2, grey(0, 0.3f), grey(0, 0.3f), 6}, {8, 6, 8, 10, 40, 0, white, grey(0.92f)}});
     Add("knob", s.get());
   }
   {  // plain circle
@@ -212,8 +212,8 @@ std::vector<char32_t> EmojiAtlas::DefaultCodePoints() {
                      0x1F33C, 0x1F33D, 0x1F33E, 0x1F33F, 0x1F340, 0x1F341, 0x1F342, 0x1F343, 0x1F344})
     cps.push_back(c);
   // icons: coin, gem, star, heart, gift, trophy, lock, key, clock, bulb, shuffle, undo, gear, cards
-  for (char32_t c : {0x1FA99, 0x1F48E, 0x2B50, 0x1F31F, 0x2764, 0x1F381, 0x1F3C6, 0x1F512, 0x1F511, 0x23F0,
-                     0x1F4A1, 0x1F500, 0x21A9, 0x2699, 0x1F0CF, 0x1F3B0, 0x1F3A1, 0x1F3AB, 0x1F9E0, 0x1F4E6,
+  for (char32_t c : {0x1FA99, 0x1F48E, 0x2B50, 0x1F31F, 0x2764,  0x1F381, 0x1F3C6, 0x1F512, 0x1F511, 0x23F0,
+                     0x1F4A1, 0x1F500, 0x21A9, 0x2699,  0x1F0CF, 0x1F3B0, 0x1F3A1, 0x1F3AB, 0x1F9E0, 0x1F4E6,
                      0x1F3C5, 0x1F525, 0x26A1, 0x1F389, 0x1F3AF, 0x1F451, 0x1F48C, 0x1F4C5, 0x1F3E0, 0x1F5D3})
     cps.push_back(c);
   return cps;

@@ -19,9 +19,11 @@ class SpriteLibrary {
   explicit SpriteLibrary(Renderer& renderer) : _renderer(renderer) {}
 
   // Turns a surface into a texture owned by the library and names the whole of it as a sprite.
-  const Sprite* Add(const std::string& name, SDL_Surface* surface, SpriteBorder border = {}, float pixelsPerUnit = 1);
+  const Sprite* Add(const std::string& name, SDL_Surface* surface, SpriteBorder border = {},
+                    float pixelsPerUnit = 1);
   // Names a region of a texture the library already owns.
-  const Sprite* AddRegion(const std::string& name, const Texture* texture, SDL_Rect region, SpriteBorder border = {});
+  const Sprite* AddRegion(const std::string& name, const Texture* texture, SDL_Rect region,
+                          SpriteBorder border = {});
   const Texture* AddTexture(SDL_Surface* surface);
 
   // Null when the name is unknown ("emoji:" names go to the atlas).

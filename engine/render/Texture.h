@@ -67,8 +67,8 @@ struct Sprite {
   bool IsValid() const { return texture != nullptr && region.w > 0 && region.h > 0; }
   Vector2 Size() const { return {static_cast<float>(region.w), static_cast<float>(region.h)}; }
   bool operator==(const Sprite& o) const {
-    return texture == o.texture && region.x == o.region.x && region.y == o.region.y && region.w == o.region.w &&
-           region.h == o.region.h;
+    return texture == o.texture && region.x == o.region.x && region.y == o.region.y &&
+           region.w == o.region.w && region.h == o.region.h;
   }
 };
 

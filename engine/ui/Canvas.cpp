@@ -36,7 +36,8 @@ float Canvas::ScaleFactor() const {
 void Canvas::ApplyScreen(int width, int height) {
   if (!IsRootCanvas()) return;
   float scale = 1;
-  if (auto* scaler = GetNode().GetComponent<CanvasScaler>()) scale = scaler->ComputeScaleFactor(width, height);
+  if (auto* scaler = GetNode().GetComponent<CanvasScaler>())
+    scale = scaler->ComputeScaleFactor(width, height);
   if (!(scale > 0)) scale = 1;
   _scaleFactor = scale;
   Node& n = GetNode();
@@ -52,7 +53,9 @@ void Canvas::OnEnable() {
   // A root canvas covers the screen from the moment it is live.
   if (UiSystem* s = GetNode().System(); s && IsRootCanvas()) ApplyScreen(s->ScreenWidth(), s->ScreenHeight());
 }
-void Canvas::OnDisable() { DirtyDrawList(*this); }
+void Canvas::OnDisable() {
+  DirtyDrawList(*this);
+}
 
 void CanvasScaler::Changed() {
   if (NodePtr() && GetNode().System()) {
@@ -109,8 +112,12 @@ bool CanvasGroup::EffectiveBlocksRaycasts() const {
     if (!g->_blocksRaycasts) return false;
   return true;
 }
-void CanvasGroup::OnEnable() { DirtyDrawList(*this); }
-void CanvasGroup::OnDisable() { DirtyDrawList(*this); }
+void CanvasGroup::OnEnable() {
+  DirtyDrawList(*this);
+}
+void CanvasGroup::OnDisable() {
+  DirtyDrawList(*this);
+}
 
 RectMask* RectMask::ParentMask() const {
   for (Node* n = GetNode().Parent(); n; n = n->Parent())
@@ -140,7 +147,11 @@ bool RectMask::Contains(Vector2 world) const {
   const Rect r = WorldClip();
   return world.x >= r.xMin() && world.x <= r.xMax() && world.y >= r.yMin() && world.y <= r.yMax();
 }
-void RectMask::OnEnable() { DirtyDrawList(*this); }
-void RectMask::OnDisable() { DirtyDrawList(*this); }
+void RectMask::OnEnable() {
+  DirtyDrawList(*this);
+}
+void RectMask::OnDisable() {
+  DirtyDrawList(*this);
+}
 
 }  // namespace engine

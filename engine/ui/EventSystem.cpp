@@ -8,7 +8,9 @@
 
 namespace engine {
 namespace {
-Node* Alive(Node* node, const LifetimeHandle& h) { return node && h.IsAlive() ? node : nullptr; }
+Node* Alive(Node* node, const LifetimeHandle& h) {
+  return node && h.IsAlive() ? node : nullptr;
+}
 }  // namespace
 
 EventSystem::EventSystem(UiSystem& ui) : _ui(ui) {
@@ -188,7 +190,9 @@ void EventSystem::Scroll(Vector2 screen, Vector2 delta) {
   if (target) SendToNode<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(d); });
 }
 
-bool EventSystem::IsPointerOverUi(Vector2 screen) { return _ui.Raycast(_ui.ScreenToWorld(screen)) != nullptr; }
+bool EventSystem::IsPointerOverUi(Vector2 screen) {
+  return _ui.Raycast(_ui.ScreenToWorld(screen)) != nullptr;
+}
 
 void EventSystem::RefreshActiveList() {
   _activeList.clear();

@@ -24,10 +24,10 @@ struct PointerEventData {
   Vector2 pressPosition;   // world position of the press
   Vector2 delta;           // world movement since the last event
   Vector2 scrollDelta;
-  Graphic* hit = nullptr;           // topmost raycast target under the pointer now
-  Node* pointerPress = nullptr;     // the pressed element
-  Node* pointerDrag = nullptr;      // the element that handles the drag
-  Node* pointerEnter = nullptr;     // the hovered node
+  Graphic* hit = nullptr;        // topmost raycast target under the pointer now
+  Node* pointerPress = nullptr;  // the pressed element
+  Node* pointerDrag = nullptr;   // the element that handles the drag
+  Node* pointerEnter = nullptr;  // the hovered node
   bool dragging = false;
   bool eligibleForClick = false;
   LifetimeHandle pressAlive, dragAlive, enterAlive;

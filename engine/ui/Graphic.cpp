@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Color32 ToTint(const Color& color, float alpha) { return Color(color.r, color.g, color.b, color.a * alpha).ToColor32(); }
+Color32 ToTint(const Color& color, float alpha) {
+  return Color(color.r, color.g, color.b, color.a * alpha).ToColor32();
+}
 
 void Graphic::OnEnable() {
   if (GetNode().System()) GetNode().System()->MarkDrawListDirty();
@@ -17,7 +19,9 @@ void Graphic::OnDisable() {
   if (GetNode().System()) GetNode().System()->MarkDrawListDirty();
 }
 
-bool Graphic::IsRaycastLocationValid(Vector2 world) const { return GetNode().ContainsWorldPoint(world); }
+bool Graphic::IsRaycastLocationValid(Vector2 world) const {
+  return GetNode().ContainsWorldPoint(world);
+}
 
 void DrawLocalRect(DrawContext& ctx, const Node& node, const Rect& local, const Texture* texture,
                    const SDL_Rect& source, Color32 tint) {
@@ -33,13 +37,15 @@ void DrawLocalRect(DrawContext& ctx, const Node& node, const Rect& local, const 
     ctx.renderer.DrawRect(texture, texture ? &source : nullptr, target, tint);
     return;
   }
-  const Vector2 corners[4] = {
-      ctx.ToScreen(m.Apply({local.xMin(), local.yMax()})), ctx.ToScreen(m.Apply({local.xMax(), local.yMax()})),
-      ctx.ToScreen(m.Apply({local.xMax(), local.yMin()})), ctx.ToScreen(m.Apply({local.xMin(), local.yMin()}))};
+  const Vector2 corners[4] = {ctx.ToScreen(m.Apply({local.xMin(), local.yMax()})),
+                              ctx.ToScreen(m.Apply({local.xMax(), local.yMax()})),
+                              ctx.ToScreen(m.Apply({local.xMax(), local.yMin()})),
+                              ctx.ToScreen(m.Apply({local.xMin(), local.yMin()}))};
   Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   if (texture) {
     const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-    const float u0 = source.x / tw, v0 = source.y / th, u1 = (source.x + source.w) / tw, v1 = (source.y + source.h) / th;
+    const float u0 = source.x / tw, v0 = source.y / th, u1 = (source.x + source.w) / tw,
+                v1 = (source.y + source.h) / th;
     uv[0] = {u0, v0};
     uv[1] = {u1, v0};
     uv[2] = {u1, v1};
@@ -205,8 +211,9 @@ void Image::DrawFilled(DrawContext& ctx, Rect rect, Color32 tint) {
     const float u = (fan[i].x - rect.x) / rect.width, v = 1 - (fan[i].y - rect.y) / rect.height;
     vertices[i].position = SDL_FPoint{p.x, p.y};
     vertices[i].color = SDL_Color{tint.r, tint.g, tint.b, tint.a};
-    vertices[i].tex_coord = hasSprite ? SDL_FPoint{(region.x + u * region.w) / tw, (region.y + v * region.h) / th}
-                                      : SDL_FPoint{0, 0};
+    vertices[i].tex_coord = hasSprite
+                                ? SDL_FPoint{(region.x + u * region.w) / tw, (region.y + v * region.h) / th}
+                                : SDL_FPoint{0, 0};
   }
   int k = 0;
   for (int i = 1; i + 1 < n; ++i) {

@@ -14,7 +14,7 @@ class Renderer;
 struct DrawContext {
   Renderer& renderer;
   int screenHeight;
-  float alpha = 1;               // product of the fade groups above
+  float alpha = 1;                 // product of the fade groups above
   const SDL_Rect* clip = nullptr;  // screen clip of the nearest mask, or null
   Vector2 ToScreen(Vector2 world) const { return {world.x, screenHeight - world.y}; }
 };
@@ -81,7 +81,8 @@ class Image : public Graphic {
 
   // Radial fill outline in local space (the centre first, then points along the border), as drawn.
   // Exposed so tests can check the swept area without pixels.
-  static int RadialFan(const Rect& rect, float amount, int origin, bool clockwise, Vector2* out, int capacity);
+  static int RadialFan(const Rect& rect, float amount, int origin, bool clockwise, Vector2* out,
+                       int capacity);
 
  private:
   void DrawSimple(DrawContext& context, Rect rect, Color32 tint);

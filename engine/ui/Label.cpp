@@ -41,7 +41,9 @@ float TtfTextMeasurer::EmojiWidth(int px) {
   return LineHeight(px) * 136.0f / 128.0f;
 }
 
-Label::Label() { _raycastTarget = false; }
+Label::Label() {
+  _raycastTarget = false;
+}
 
 Label::Label(std::string text, float fontSize, Color color) : _text(std::move(text)) {
   _raycastTarget = false;
@@ -155,11 +157,14 @@ std::string Label::LinkAt(Vector2 local) {
   EnsureLayout();
   for (const TextLink& link : _layout.links)
     for (const Rect& r : link.boxes)
-      if (local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax()) return link.id;
+      if (local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax())
+        return link.id;
   return {};
 }
 
-bool Label::IsRaycastLocationValid(Vector2 world) const { return GetNode().ContainsWorldPoint(world); }
+bool Label::IsRaycastLocationValid(Vector2 world) const {
+  return GetNode().ContainsWorldPoint(world);
+}
 
 void Label::OnPointerClick(PointerEventData& data) {
   const std::string id = LinkAt(GetNode().InverseTransformPoint(data.position));
@@ -174,8 +179,10 @@ void Label::BuildTextures(Renderer& renderer) {
   if (!fonts) return;
   const int px = std::max(1, static_cast<int>(std::lround(_style.fontSize * PixelScale())));
   for (const TextRun& run : _layout.runs) {
-    TTF_Font* font = run.emoji ? fonts->Emoji() : fonts->Get(run.bold ? FontStyle::Bold : FontStyle::Regular, px);
-    SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+    TTF_Font* font =
+        run.emoji ? fonts->Emoji() : fonts->Get(run.bold ? FontStyle::Bold : FontStyle::Regular, px);
+    SDL_Surface* s =
+        font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     SurfacePtr owner(s);
     _runTextures.push_back(s ? renderer.CreateTexture(s) : nullptr);
   }
@@ -203,7 +210,8 @@ void Label::Draw(DrawContext& ctx) {
     const SDL_Rect src{0, 0, t->Width(), t->Height()};
     const Color base = EffectiveColor();
     // A colour tag replaces the label's colour for its run; the label's alpha still fades it.
-    Color c = run.emoji ? Color(1, 1, 1, base.a) : (run.hasColor ? run.color.WithAlpha(run.color.a * base.a) : base);
+    Color c = run.emoji ? Color(1, 1, 1, base.a)
+                        : (run.hasColor ? run.color.WithAlpha(run.color.a * base.a) : base);
     if (!run.emoji && _shadowColor.a > 0) {
       Rect sr = r;
       sr.x += _shadowOffset.x;

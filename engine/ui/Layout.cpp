@@ -104,7 +104,8 @@ Vector2 LinearLayoutGroup::PreferredSize() const {
   float along = 0, across = 0;
   for (Node* c : children) {
     const Vector2 p = LayoutPreferredSize(*c);
-    const Vector2 s = Vector2{childControlWidth ? p.x : c->RectSize().x, childControlHeight ? p.y : c->RectSize().y};
+    const Vector2 s =
+        Vector2{childControlWidth ? p.x : c->RectSize().x, childControlHeight ? p.y : c->RectSize().y};
     along += _vertical ? s.y : s.x;
     across = std::max(across, _vertical ? s.x : s.y);
   }
@@ -191,12 +192,14 @@ void GridLayoutGroup::ApplyLayout() {
   const Vector2 area = GetNode().RectSize();
   const float blockW = usedCols * cellSize.x + (usedCols - 1) * spacing.x;
   const float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
-  const float offX = padding.left + (area.x - padding.left - padding.right - blockW) * AlignFactorX(childAlignment);
-  const float offY = padding.top + (area.y - padding.top - padding.bottom - blockH) * AlignFactorY(childAlignment);
+  const float offX =
+      padding.left + (area.x - padding.left - padding.right - blockW) * AlignFactorX(childAlignment);
+  const float offY =
+      padding.top + (area.y - padding.top - padding.bottom - blockH) * AlignFactorY(childAlignment);
   for (int i = 0; i < n; ++i) {
     const int col = i % cols, row = i / cols;
-    PlaceChild(GetNode(), *children[i], offX + col * (cellSize.x + spacing.x), offY + row * (cellSize.y + spacing.y),
-               cellSize.x, cellSize.y);
+    PlaceChild(GetNode(), *children[i], offX + col * (cellSize.x + spacing.x),
+               offY + row * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
   }
 }
 

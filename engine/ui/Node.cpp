@@ -42,7 +42,9 @@ void Node::DestroyComponents() {
   _components.clear();
 }
 
-Node* Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+Node* Node::CreateChild(std::string name) {
+  return AddChild(std::make_unique<Node>(std::move(name)));
+}
 
 Node* Node::AddChild(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
@@ -312,7 +314,9 @@ void Node::SetRotation(float degrees) {
   MarkDirty();
 }
 
-Vector2 Node::OffsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
+Vector2 Node::OffsetMin() const {
+  return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot);
+}
 Vector2 Node::OffsetMax() const {
   return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2{1, 1} - _pivot);
 }

@@ -14,22 +14,30 @@ inline Tween DOMove(TweenManager& m, Node& n, Vector3 end, float duration) {
       .SetTarget(n.Handle());
 }
 inline Tween DOLocalMove(TweenManager& m, Node& n, Vector3 end, float duration) {
-  return m.To<Vector3>([&n] { return n.LocalPosition(); }, [&n](Vector3 v) { n.SetLocalPosition(v); }, end, duration)
+  return m
+      .To<Vector3>([&n] { return n.LocalPosition(); }, [&n](Vector3 v) { n.SetLocalPosition(v); }, end,
+                   duration)
       .SetTarget(n.Handle());
 }
 inline Tween DOAnchorPos(TweenManager& m, Node& n, Vector2 end, float duration) {
-  return m.To<Vector2>([&n] { return n.AnchoredPosition(); }, [&n](Vector2 v) { n.SetAnchoredPosition(v); }, end,
-                       duration)
+  return m
+      .To<Vector2>([&n] { return n.AnchoredPosition(); }, [&n](Vector2 v) { n.SetAnchoredPosition(v); }, end,
+                   duration)
       .SetTarget(n.Handle());
 }
 inline Tween DOAnchorPosY(TweenManager& m, Node& n, float end, float duration) {
-  return m.To<float>([&n] { return n.AnchoredPosition().y; },
-                     [&n](float v) { n.SetAnchoredPosition({n.AnchoredPosition().x, v}); }, end, duration)
+  return m
+      .To<float>([&n] { return n.AnchoredPosition().y; },
+                 [&n](float v) {
+                   n.SetAnchoredPosition({n.AnchoredPosition().x, v});
+                 },
+                 end, duration)
       .SetTarget(n.Handle());
 }
 inline Tween DOAnchorPos3D(TweenManager& m, Node& n, Vector3 end, float duration) {
-  return m.To<Vector3>([&n] { return n.AnchoredPosition3D(); }, [&n](Vector3 v) { n.SetAnchoredPosition3D(v); }, end,
-                       duration)
+  return m
+      .To<Vector3>([&n] { return n.AnchoredPosition3D(); }, [&n](Vector3 v) { n.SetAnchoredPosition3D(v); },
+                   end, duration)
       .SetTarget(n.Handle());
 }
 inline Tween DOSizeDelta(TweenManager& m, Node& n, Vector2 end, float duration) {
@@ -37,7 +45,8 @@ inline Tween DOSizeDelta(TweenManager& m, Node& n, Vector2 end, float duration) 
       .SetTarget(n.Handle());
 }
 inline Tween DOScale(TweenManager& m, Node& n, Vector3 end, float duration) {
-  return m.To<Vector3>([&n] { return n.LocalScale(); }, [&n](Vector3 v) { n.SetLocalScale(v); }, end, duration)
+  return m
+      .To<Vector3>([&n] { return n.LocalScale(); }, [&n](Vector3 v) { n.SetLocalScale(v); }, end, duration)
       .SetTarget(n.Handle());
 }
 inline Tween DOScale(TweenManager& m, Node& n, float end, float duration) {
@@ -52,12 +61,15 @@ inline Tween DOColor(TweenManager& m, Graphic& g, Color end, float duration) {
       .SetTarget(g.GetNode().Handle());
 }
 inline Tween DOFade(TweenManager& m, Graphic& g, float alpha, float duration) {
-  return m.To<float>([&g] { return g.GetColor().a; }, [&g](float a) { g.SetColor(g.GetColor().WithAlpha(a)); }, alpha,
-                     duration)
+  return m
+      .To<float>([&g] { return g.GetColor().a; }, [&g](float a) { g.SetColor(g.GetColor().WithAlpha(a)); },
+                 alpha, duration)
       .SetTarget(g.GetNode().Handle());
 }
 inline Tween DOFade(TweenManager& m, CanvasGroup& group, float alpha, float duration) {
-  return m.To<float>([&group] { return group.Alpha(); }, [&group](float a) { group.SetAlpha(a); }, alpha, duration)
+  return m
+      .To<float>([&group] { return group.Alpha(); }, [&group](float a) { group.SetAlpha(a); }, alpha,
+                 duration)
       .SetTarget(group.GetNode().Handle());
 }
 

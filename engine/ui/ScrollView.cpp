@@ -34,7 +34,9 @@ void ScrollRect::OnDrag(PointerEventData& data) {
   SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+  _dragging = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& data) {
   if (!content) return;
@@ -174,7 +176,9 @@ void RecycledList::Refresh() {
     if (r.index >= 0 && _binder) _binder(*r.node, r.index);
 }
 
-void RecycledList::Update(float) { Place(); }
+void RecycledList::Update(float) {
+  Place();
+}
 
 void RecycledList::Place() {
   if (!_scroll || !_scroll->content || !_factory) return;

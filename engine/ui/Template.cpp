@@ -80,8 +80,8 @@ bool ReadAnchor(const json& j, TextAnchor& out, std::string& error) {
   std::string name;
   if (!ReadString(j, "alignment", name, error)) return false;
   if (name.empty()) return true;
-  static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+  static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
   for (int i = 0; i < 9; ++i)
     if (name == names[i]) {
       out = static_cast<TextAnchor>(i);
@@ -150,9 +150,12 @@ bool BuildImage(Image& img, const json& j, TemplateBuild& build, std::string& e)
     e = "unknown imageType '" + type + "'";
     return false;
   }
-  if (method == "horizontal") img.SetFillMethod(Image::FillMethod::Horizontal);
-  else if (method == "vertical") img.SetFillMethod(Image::FillMethod::Vertical);
-  else if (method.empty() || method == "radial360") img.SetFillMethod(Image::FillMethod::Radial360);
+  if (method == "horizontal")
+    img.SetFillMethod(Image::FillMethod::Horizontal);
+  else if (method == "vertical")
+    img.SetFillMethod(Image::FillMethod::Vertical);
+  else if (method.empty() || method == "radial360")
+    img.SetFillMethod(Image::FillMethod::Radial360);
   else {
     e = "unknown fillMethod '" + method + "'";
     return false;
@@ -165,15 +168,18 @@ bool BuildImage(Image& img, const json& j, TemplateBuild& build, std::string& e)
 }
 
 bool BuildLinear(LinearLayoutGroup& g, const json& j, std::string& e) {
-  return ReadPadding(j, g.padding, e) && ReadNumber(j, "spacing", g.spacing, e) && ReadAnchor(j, g.childAlignment, e) &&
-         ReadBool(j, "controlWidth", g.childControlWidth, e) && ReadBool(j, "controlHeight", g.childControlHeight, e) &&
+  return ReadPadding(j, g.padding, e) && ReadNumber(j, "spacing", g.spacing, e) &&
+         ReadAnchor(j, g.childAlignment, e) && ReadBool(j, "controlWidth", g.childControlWidth, e) &&
+         ReadBool(j, "controlHeight", g.childControlHeight, e) &&
          ReadBool(j, "expandWidth", g.childForceExpandWidth, e) &&
-         ReadBool(j, "expandHeight", g.childForceExpandHeight, e) && ReadBool(j, "reverse", g.reverseArrangement, e);
+         ReadBool(j, "expandHeight", g.childForceExpandHeight, e) &&
+         ReadBool(j, "reverse", g.reverseArrangement, e);
 }
 
 bool ApplyRect(Node& node, const json& j, std::string& e) {
-  Vector2 amin = node.AnchorMin(), amax = node.AnchorMax(), pivot = node.Pivot(), pos = node.AnchoredPosition(),
-          size = node.SizeDelta(), scale{node.LocalScale().x, node.LocalScale().y};
+  Vector2 amin = node.AnchorMin(), amax = node.AnchorMax(), pivot = node.Pivot(),
+          pos = node.AnchoredPosition(), size = node.SizeDelta(),
+          scale{node.LocalScale().x, node.LocalScale().y};
   float rotation = node.Rotation();
   bool stretch = false;
   if (!ReadBool(j, "stretch", stretch, e)) return false;
@@ -183,9 +189,9 @@ bool ApplyRect(Node& node, const json& j, std::string& e) {
     size = {0, 0};
     pos = {0, 0};
   }
-  if (!ReadVec2(j, "anchorMin", amin, e) || !ReadVec2(j, "anchorMax", amax, e) || !ReadVec2(j, "pivot", pivot, e) ||
-      !ReadVec2(j, "position", pos, e) || !ReadVec2(j, "size", size, e) || !ReadVec2(j, "scale", scale, e) ||
-      !ReadNumber(j, "rotation", rotation, e))
+  if (!ReadVec2(j, "anchorMin", amin, e) || !ReadVec2(j, "anchorMax", amax, e) ||
+      !ReadVec2(j, "pivot", pivot, e) || !ReadVec2(j, "position", pos, e) || !ReadVec2(j, "size", size, e) ||
+      !ReadVec2(j, "scale", scale, e) || !ReadNumber(j, "rotation", rotation, e))
     return false;
   node.SetAnchors(amin, amax);
   node.SetPivot(pivot);
@@ -296,7 +302,8 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
     auto* c = n.AddComponent<Canvas>();
     int order = 0;
     bool override = false;
-    if (!ReadNumber(j, "sortingOrder", order, e) || !ReadBool(j, "overrideSorting", override, e)) return false;
+    if (!ReadNumber(j, "sortingOrder", order, e) || !ReadBool(j, "overrideSorting", override, e))
+      return false;
     c->SetSortingOrder(order);
     c->SetOverrideSorting(override);
     return true;
@@ -341,11 +348,11 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
     Color color = Color::White(), shadow = Color::Clear();
     TextAnchor align = TextAnchor::UpperLeft;
     bool wrap = true, upper = false, bold = false, raycast = false, rich = true;
-    if (!ReadString(j, "text", text, e) || !ReadNumber(j, "fontSize", size, e) || !ReadColorKey(j, "color", color, e) ||
-        !ReadAnchor(j, align, e) || !ReadBool(j, "wrap", wrap, e) || !ReadBool(j, "upperCase", upper, e) ||
-        !ReadBool(j, "bold", bold, e) || !ReadNumber(j, "lineSpacing", spacing, e) ||
-        !ReadBool(j, "raycastTarget", raycast, e) || !ReadBool(j, "richText", rich, e) ||
-        !ReadColorKey(j, "shadow", shadow, e))
+    if (!ReadString(j, "text", text, e) || !ReadNumber(j, "fontSize", size, e) ||
+        !ReadColorKey(j, "color", color, e) || !ReadAnchor(j, align, e) || !ReadBool(j, "wrap", wrap, e) ||
+        !ReadBool(j, "upperCase", upper, e) || !ReadBool(j, "bold", bold, e) ||
+        !ReadNumber(j, "lineSpacing", spacing, e) || !ReadBool(j, "raycastTarget", raycast, e) ||
+        !ReadBool(j, "richText", rich, e) || !ReadColorKey(j, "shadow", shadow, e))
       return false;
     l->SetFontSize(size);
     l->SetColor(color);
@@ -433,21 +440,24 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
     auto* f = n.AddComponent<ContentSizeFitter>();
     std::string h, v;
     if (!ReadString(j, "horizontal", h, e) || !ReadString(j, "vertical", v, e)) return false;
-    f->horizontalFit = h == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
-    f->verticalFit = v == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
+    f->horizontalFit =
+        h == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
+    f->verticalFit =
+        v == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
     return true;
   });
   r.Register("LayoutElement", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
     auto* l = n.AddComponent<LayoutElement>();
     return ReadNumber(j, "minWidth", l->minWidth, e) && ReadNumber(j, "minHeight", l->minHeight, e) &&
            ReadNumber(j, "preferredWidth", l->preferredWidth, e) &&
-           ReadNumber(j, "preferredHeight", l->preferredHeight, e) && ReadBool(j, "ignoreLayout", l->ignoreLayout, e);
+           ReadNumber(j, "preferredHeight", l->preferredHeight, e) &&
+           ReadBool(j, "ignoreLayout", l->ignoreLayout, e);
   });
   return r;
 }
 
-std::optional<TemplateData> ParseTemplate(const std::string& text, const std::string& name, const std::string& source,
-                                          std::string& error) {
+std::optional<TemplateData> ParseTemplate(const std::string& text, const std::string& name,
+                                          const std::string& source, std::string& error) {
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     error = source + ": not valid JSON";
@@ -460,7 +470,8 @@ std::optional<TemplateData> ParseTemplate(const std::string& text, const std::st
   return TemplateData{name, source, std::move(root)};
 }
 
-std::optional<TemplateData> LoadTemplateFile(const std::string& path, const std::string& name, std::string& error) {
+std::optional<TemplateData> LoadTemplateFile(const std::string& path, const std::string& name,
+                                             std::string& error) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     error = path + ": no such template";

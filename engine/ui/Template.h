@@ -37,7 +37,8 @@ class TemplateBuild;
 class ComponentRegistry {
  public:
   // Adds the component described by `data` to `node`; returns false and sets `error` on bad data.
-  using Factory = std::function<bool(Node& node, const nlohmann::json& data, TemplateBuild& build, std::string& error)>;
+  using Factory =
+      std::function<bool(Node& node, const nlohmann::json& data, TemplateBuild& build, std::string& error)>;
   void Register(const std::string& type, Factory factory) { _factories[type] = std::move(factory); }
   const Factory* Find(const std::string& type) const;
   // A registry with the engine's own components (Canvas, Image, Label, Button, ...).
@@ -50,7 +51,8 @@ class ComponentRegistry {
 // State of one instantiation: resources, and references between nodes resolved at the end.
 class TemplateBuild {
  public:
-  TemplateBuild(SpriteLibrary* sprites, const ComponentRegistry& registry) : _sprites(sprites), _registry(registry) {}
+  TemplateBuild(SpriteLibrary* sprites, const ComponentRegistry& registry)
+      : _sprites(sprites), _registry(registry) {}
   SpriteLibrary* Sprites() const { return _sprites; }
   const ComponentRegistry& Registry() const { return _registry; }
   // Runs after the whole tree exists; `path` is relative to the template's root node.
@@ -69,9 +71,10 @@ class TemplateBuild {
 };
 
 // Reads a template file (at most 4 MiB); nullopt with a message on failure.
-std::optional<TemplateData> LoadTemplateFile(const std::string& path, const std::string& name, std::string& error);
-std::optional<TemplateData> ParseTemplate(const std::string& text, const std::string& name, const std::string& source,
-                                          std::string& error);
+std::optional<TemplateData> LoadTemplateFile(const std::string& path, const std::string& name,
+                                             std::string& error);
+std::optional<TemplateData> ParseTemplate(const std::string& text, const std::string& name,
+                                          const std::string& source, std::string& error);
 
 // Builds the tree under `parent` (keeping its local layout). On failure nothing is left under the
 // parent, null is returned and `error` says what and where.

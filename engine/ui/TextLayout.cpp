@@ -117,8 +117,9 @@ bool ParseMarkupColor(std::string_view t, Color& out) {
       const char* name;
       Color c;
     };
-    static const Named names[] = {{"white", {1, 1, 1, 1}},   {"black", {0, 0, 0, 1}},    {"red", {1, 0, 0, 1}},
-                                  {"green", {0, 1, 0, 1}},   {"blue", {0, 0, 1, 1}},     {"yellow", {1, 0.92f, 0.016f, 1}},
+    static const Named names[] = {{"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
+                                  {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
+                                  {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
                                   {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}}};
     for (const Named& n : names)
       if (t == n.name) {
@@ -133,7 +134,8 @@ bool ParseMarkupColor(std::string_view t, Color& out) {
   for (size_t k = 0; k < t.size(); ++k)
     if ((v[k] = HexValue(t[k])) < 0) return false;
   if (t.size() <= 4) {
-    out = Color(v[0] * 17 / 255.f, v[1] * 17 / 255.f, v[2] * 17 / 255.f, t.size() == 4 ? v[3] * 17 / 255.f : 1.f);
+    out = Color(v[0] * 17 / 255.f, v[1] * 17 / 255.f, v[2] * 17 / 255.f,
+                t.size() == 4 ? v[3] * 17 / 255.f : 1.f);
   } else {
     out = Color((v[0] * 16 + v[1]) / 255.f, (v[2] * 16 + v[3]) / 255.f, (v[4] * 16 + v[5]) / 255.f,
                 t.size() == 8 ? (v[6] * 16 + v[7]) / 255.f : 1.f);
@@ -193,8 +195,10 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
       char32_t cp;
       const int n = DecodeUtf8(t.data() + i, t.size() - i, cp);
       PieceKind kind = PieceKind::Word;
-      if (cp == '\n') kind = PieceKind::Newline;
-      else if (cp == ' ' || cp == '\t') kind = PieceKind::Space;
+      if (cp == '\n')
+        kind = PieceKind::Newline;
+      else if (cp == ' ' || cp == '\t')
+        kind = PieceKind::Space;
       const bool emoji = kind == PieceKind::Word && measurer.IsEmoji(cp);
       const bool joinable = !pieces.empty() && pieces.back().span == si && pieces.back().kind == kind &&
                             kind != PieceKind::Newline && pieces.back().emoji == emoji && !emoji;
@@ -240,7 +244,8 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
   while (i < pieces.size()) {
     const Piece& p = pieces[i];
     if (p.kind == PieceKind::Newline) {
-      while (!placed.empty() && placed.back().line == line && pieces[placed.back().piece].kind == PieceKind::Space) {
+      while (!placed.empty() && placed.back().line == line &&
+             pieces[placed.back().piece].kind == PieceKind::Space) {
         x -= placed.back().width;
         placed.pop_back();
       }
@@ -265,7 +270,8 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
     while (j < pieces.size() && pieces[j].kind == PieceKind::Word) wordWidth += pieces[j++].width;
     if (x > 0 && x + wordWidth > maxWidth) {
       // trailing spaces of the finished line do not count
-      while (!placed.empty() && placed.back().line == line && pieces[placed.back().piece].kind == PieceKind::Space) {
+      while (!placed.empty() && placed.back().line == line &&
+             pieces[placed.back().piece].kind == PieceKind::Space) {
         x -= placed.back().width;
         placed.pop_back();
       }
@@ -322,7 +328,8 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
     }
     i = j;
   }
-  while (!placed.empty() && placed.back().line == line && pieces[placed.back().piece].kind == PieceKind::Space) {
+  while (!placed.empty() && placed.back().line == line &&
+         pieces[placed.back().piece].kind == PieceKind::Space) {
     x -= placed.back().width;
     placed.pop_back();
   }
@@ -342,7 +349,9 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
     const Piece& p = pieces[pl.piece];
     const Span& s = spans[p.span];
     float left = (areaW - lineWidths[pl.line]) * col * 0.5f + pl.x;
-    if (!style.wrap) left = (rect.width * pixelScale - blockWidth) * col * 0.5f + (blockWidth - lineWidths[pl.line]) * col * 0.5f + pl.x;
+    if (!style.wrap)
+      left = (rect.width * pixelScale - blockWidth) * col * 0.5f +
+             (blockWidth - lineWidths[pl.line]) * col * 0.5f + pl.x;
     TextRun* last = out.runs.empty() ? nullptr : &out.runs.back();
     if (last && last->line == pl.line && !p.emoji && !last->emoji && last->bold == s.bold &&
         last->hasColor == s.hasColor && last->color == s.color && last->link == s.link) {
@@ -359,8 +368,8 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
     run.link = s.link;
     run.line = pl.line;
     const float y = top + lineHeight * pl.line;
-    run.rect = Rect(rect.xMin() + left / pixelScale, rect.yMax() - (y + lineHeight) / pixelScale, pl.width / pixelScale,
-                    lineHeight / pixelScale);
+    run.rect = Rect(rect.xMin() + left / pixelScale, rect.yMax() - (y + lineHeight) / pixelScale,
+                    pl.width / pixelScale, lineHeight / pixelScale);
     out.runs.push_back(std::move(run));
   }
   // Link boxes: per line, the union of the link's runs.
@@ -376,7 +385,8 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
     }
   }
   // Spaces only: drop them from the runs (they draw nothing) but keep their extent in the boxes.
-  std::erase_if(out.runs, [](const TextRun& r) { return r.text.find_first_not_of(" \t") == std::string::npos; });
+  std::erase_if(out.runs,
+                [](const TextRun& r) { return r.text.find_first_not_of(" \t") == std::string::npos; });
   out.lineCount = lineCount;
   out.size = {blockWidth / pixelScale, blockHeight / pixelScale};
 }

@@ -10,13 +10,16 @@
 
 namespace engine {
 
-inline SubscriptionBag AttachUiToFrameLoop(FrameLoop& loop, UiSystem& ui, EventSystem& events, Renderer* renderer) {
+inline SubscriptionBag AttachUiToFrameLoop(FrameLoop& loop, UiSystem& ui, EventSystem& events,
+                                           Renderer* renderer) {
   SubscriptionBag bag;
   bag += loop.AddPhaseHandler(FramePhase::EventSystem, [&events](const FrameClock&) { events.Process(); });
   bag += loop.AddPhaseHandler(FramePhase::Update,
                               [&ui](const FrameClock& c) { ui.Update(static_cast<float>(c.DeltaTime())); });
   bag += loop.AddPhaseHandler(FramePhase::Layout, [&ui](const FrameClock&) { ui.Layout(); });
-  if (renderer) bag += loop.AddPhaseHandler(FramePhase::Render, [&ui, renderer](const FrameClock&) { ui.Render(*renderer); });
+  if (renderer)
+    bag += loop.AddPhaseHandler(FramePhase::Render,
+                                [&ui, renderer](const FrameClock&) { ui.Render(*renderer); });
   bag += loop.AddPhaseHandler(FramePhase::EndOfFrame, [&ui](const FrameClock&) { ui.EndFrame(); });
   return bag;
 }

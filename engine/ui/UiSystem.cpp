@@ -16,7 +16,9 @@ UiSystem::UiSystem(UiResources resources) : _resources(resources) {
   _items.reserve(256);
 }
 
-UiSystem::~UiSystem() { Clear(); }
+UiSystem::~UiSystem() {
+  Clear();
+}
 
 void UiSystem::Clear() {
   _destroyQueue.clear();
@@ -42,7 +44,9 @@ void UiSystem::SetScreenSize(int width, int height) {
   _layoutPending = true;
 }
 
-Node* UiSystem::CreateRoot(std::string name) { return AddRoot(std::make_unique<Node>(std::move(name))); }
+Node* UiSystem::CreateRoot(std::string name) {
+  return AddRoot(std::make_unique<Node>(std::move(name)));
+}
 
 Node* UiSystem::AddRoot(std::unique_ptr<Node> node) {
   if (!node) return nullptr;
@@ -58,7 +62,8 @@ Node* UiSystem::AddRoot(std::unique_ptr<Node> node) {
 }
 
 std::unique_ptr<Node> UiSystem::TakeRoot(Node* node) {
-  auto it = std::find_if(_roots.begin(), _roots.end(), [node](const std::unique_ptr<Node>& r) { return r.get() == node; });
+  auto it = std::find_if(_roots.begin(), _roots.end(),
+                         [node](const std::unique_ptr<Node>& r) { return r.get() == node; });
   if (it == _roots.end()) return nullptr;
   std::unique_ptr<Node> out = std::move(*it);
   _roots.erase(it);
@@ -122,7 +127,8 @@ void UiSystem::Update(float deltaTime) {
       c->_started = true;
       c->Start();
     }
-    _pendingStart.erase(_pendingStart.begin(), _pendingStart.begin() + static_cast<long>(std::min(count, _pendingStart.size())));
+    _pendingStart.erase(_pendingStart.begin(),
+                        _pendingStart.begin() + static_cast<long>(std::min(count, _pendingStart.size())));
     std::erase(_pendingStart, nullptr);
   }
   const size_t count = _live.size();
@@ -137,7 +143,9 @@ void UiSystem::Update(float deltaTime) {
   }
 }
 
-void UiSystem::QueueDestroy(Node* node) { _destroyQueue.push_back(node); }
+void UiSystem::QueueDestroy(Node* node) {
+  _destroyQueue.push_back(node);
+}
 
 void UiSystem::FlushDestroyQueue() {
   while (!_destroyQueue.empty()) {
@@ -162,7 +170,9 @@ void UiSystem::FlushDestroyQueue() {
   }
 }
 
-void UiSystem::EndFrame() { FlushDestroyQueue(); }
+void UiSystem::EndFrame() {
+  FlushDestroyQueue();
+}
 
 // ---- layout ----
 
@@ -211,7 +221,8 @@ void UiSystem::Layout() {
 
 // ---- draw list ----
 
-void UiSystem::VisitTagged(Node& node, size_t batch, CanvasGroup* group, RectMask* mask, std::vector<size_t>& tags) {
+void UiSystem::VisitTagged(Node& node, size_t batch, CanvasGroup* group, RectMask* mask,
+                           std::vector<size_t>& tags) {
   if (!node._activeInHierarchy || node._destroying) return;
   if (auto* canvas = node.GetComponent<Canvas>()) {
     if (!canvas->Enabled()) return;
@@ -248,8 +259,9 @@ void UiSystem::RebuildDrawList() {
   std::vector<size_t>& order = _orderScratch;
   order.resize(_batchBuild.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [this](size_t a, size_t b) { return _batchBuild[a].second.order < _batchBuild[b].second.order; });
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return _batchBuild[a].second.order < _batchBuild[b].second.order;
+  });
   _sortedItems.clear();
   _batches.clear();
   for (size_t bi : order) {
@@ -283,7 +295,8 @@ void UiSystem::Render(Renderer& renderer) {
         currentMask = item.mask;
         if (currentMask) {
           const Rect r = currentMask->WorldClip();
-          clip = SDL_Rect{static_cast<int>(std::floor(r.xMin())), static_cast<int>(std::floor(_screenHeight - r.yMax())),
+          clip = SDL_Rect{static_cast<int>(std::floor(r.xMin())),
+                          static_cast<int>(std::floor(_screenHeight - r.yMax())),
                           static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
           renderer.SetClip(&clip);
           ctx.clip = &clip;

@@ -66,7 +66,9 @@ class UiSystem {
   // given only that canvas (and canvases nested in it without their own order) is asked.
   void RaycastAll(Vector2 worldPoint, std::vector<Graphic*>& out, const Canvas* canvas = nullptr);
   Graphic* Raycast(Vector2 worldPoint, const Canvas* canvas = nullptr);
-  static Vector2 ScreenToWorld(Vector2 screen, int screenHeight) { return {screen.x, screenHeight - screen.y}; }
+  static Vector2 ScreenToWorld(Vector2 screen, int screenHeight) {
+    return {screen.x, screenHeight - screen.y};
+  }
   Vector2 ScreenToWorld(Vector2 screen) const { return ScreenToWorld(screen, _screenHeight); }
 
   // Graphics in draw order (for tests and benchmarks).

@@ -46,7 +46,8 @@ void from_json(const nlohmann::json& j, SerializedDictionary<K, V>& d) {
   d.valueData.clear();
   if (j.is_object()) {
     try {
-      if (auto it = j.find("keyData"); it != j.end() && it->is_array()) d.keyData = it->template get<std::vector<K>>();
+      if (auto it = j.find("keyData"); it != j.end() && it->is_array())
+        d.keyData = it->template get<std::vector<K>>();
       if (auto it = j.find("valueData"); it != j.end() && it->is_array())
         d.valueData = it->template get<std::vector<V>>();
     } catch (const nlohmann::json::exception&) {

@@ -19,7 +19,9 @@ Color TextureConverter::GetColorWhiteToAlpha(Color color) {
   return {color.r, color.g, color.b, alpha};
 }
 
-Color TextureConverter::GetColorToWhite(Color color) { return {1, 1, 1, color.a}; }
+Color TextureConverter::GetColorToWhite(Color color) {
+  return {1, 1, 1, color.a};
+}
 
 Color TextureConverter::MultiplyColors(Color s, Color d) {
   const float outA = s.a + (1 - s.a) * d.a;
@@ -38,9 +40,12 @@ Color TextureConverter::GetWhiteMaskOpaque(Color color, float& h, float& s, floa
   h = 0;
   if (max != min) {
     const float d = static_cast<float>(max - min);
-    if (max == r) h = std::fmod((g - bl) / d + 6, 6.0f);
-    else if (max == g) h = (bl - r) / d + 2;
-    else h = (r - g) / d + 4;
+    if (max == r)
+      h = std::fmod((g - bl) / d + 6, 6.0f);
+    else if (max == g)
+      h = (bl - r) / d + 2;
+    else
+      h = (r - g) / d + 4;
     h /= 6;
   }
   return MultiplyColors(Color(0, 0, 0, 1 - v), Color(1, 1, 1, 1 - s));

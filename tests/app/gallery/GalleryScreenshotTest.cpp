@@ -20,7 +20,9 @@ Vector2 ScreenCentre(const Node& n, int screenHeight) {
   return {w.x, screenHeight - w.y};
 }
 
-Color32 PixelAt(Renderer& r, Vector2 p) { return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+Color32 PixelAt(Renderer& r, Vector2 p) {
+  return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
 
 class GalleryShots : public ::testing::TestWithParam<const char*> {};
 
@@ -39,9 +41,11 @@ TEST_P(GalleryShots, EveryWidgetIsDrawnWhereItBelongs) {
   ASSERT_NE(play, nullptr);
   const Color32 green = PixelAt(*renderer, ScreenCentre(*play, profile.height) + Vector2{0, 30});
   EXPECT_GT(green.g, green.r + 60) << "play is green";
-  const Color32 orange = PixelAt(*renderer, ScreenCentre(*scene.Find("Shop"), profile.height) + Vector2{60, 30});
+  const Color32 orange =
+      PixelAt(*renderer, ScreenCentre(*scene.Find("Shop"), profile.height) + Vector2{60, 30});
   EXPECT_GT(orange.r, orange.b + 80) << "shop is orange";
-  const Color32 locked = PixelAt(*renderer, ScreenCentre(*scene.Find("Locked"), profile.height) + Vector2{60, 30});
+  const Color32 locked =
+      PixelAt(*renderer, ScreenCentre(*scene.Find("Locked"), profile.height) + Vector2{60, 30});
   EXPECT_LT(locked.b, 230) << "the locked button is dimmed";
 
   // Nothing the player touches reaches into the status bar or notch.
@@ -59,13 +63,14 @@ TEST_P(GalleryShots, EveryWidgetIsDrawnWhereItBelongs) {
   Node* tile = scene.Find("Floor 1")->Child(0);
   Vector2 tc[4];
   tile->GetWorldCorners(tc);  // a point on the face beside the picture: 8% in from the left
-  const Color32 face = PixelAt(*renderer, {tc[0].x + (tc[3].x - tc[0].x) * 0.08f,
-                                           profile.height - (tc[0].y + tc[1].y) / 2});
+  const Color32 face =
+      PixelAt(*renderer, {tc[0].x + (tc[3].x - tc[0].x) * 0.08f, profile.height - (tc[0].y + tc[1].y) / 2});
   EXPECT_GT(face.r, 200);
   EXPECT_GT(face.g, 180);
   EXPECT_GT(scene.Atlas().CellSize(), 0);
 
-  const std::string dir = std::getenv("ZENDALO_TEST_DATA_DIR") ? std::getenv("ZENDALO_TEST_DATA_DIR") : "/tmp";
+  const std::string dir =
+      std::getenv("ZENDALO_TEST_DATA_DIR") ? std::getenv("ZENDALO_TEST_DATA_DIR") : "/tmp";
   EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_" + profile.name + ".png"));
 
   // The message window from its template dims the page and shows its panel in the middle.
@@ -75,7 +80,8 @@ TEST_P(GalleryShots, EveryWidgetIsDrawnWhereItBelongs) {
   const Color32 panel = renderer->ReadPixel(profile.width / 2, profile.height / 2 + 40);
   EXPECT_GT(panel.r + panel.g + panel.b, 600) << "white panel in the middle";
   const Color32 dimmed = renderer->ReadPixel(20, profile.height - 20);
-  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (before.r + before.g + before.b) * 6 / 10) << "the page behind is dimmed";
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (before.r + before.g + before.b) * 6 / 10)
+      << "the page behind is dimmed";
   EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_" + profile.name + "_window.png"));
 
   // Scrolled to the bottom the recycled list shows its rows, bound from their template.

@@ -94,7 +94,8 @@ TEST(ScreenshotProbe, FadeGroupBlendsItsSubtree) {
 TEST(ScreenshotProbe, ScaledPicturesFollowTheirTintAndFade) {
   Screen s;
   // An opaque picture drawn larger than it is: the software renderer keeps a scaled copy.
-  auto* img = s.Box(*s.canvas, 20, 20, 120, 90)->AddComponent<Image>(s.sprites.Find("white"), Color(1, 0, 0, 1));
+  auto* img =
+      s.Box(*s.canvas, 20, 20, 120, 90)->AddComponent<Image>(s.sprites.Find("white"), Color(1, 0, 0, 1));
   s.Draw();
   ExpectNear(s.At(80, 60), {255, 0, 0}, 0, "scaled and tinted red");
   img->SetColor(Color(0, 1, 0, 1));
@@ -181,7 +182,8 @@ TEST(ScreenshotProbe, EmojiAtlasHoldsColourPictures) {
   Screen s;
   if (!s.fonts.HasEmoji()) GTEST_SKIP() << "no emoji font";
   EmojiAtlas atlas;
-  ASSERT_EQ(atlas.Build(*s.renderer, s.fonts, {0x1F34E, 0x1F34B, 0x10FFFD}), 2) << "the unknown code point is skipped";
+  ASSERT_EQ(atlas.Build(*s.renderer, s.fonts, {0x1F34E, 0x1F34B, 0x10FFFD}), 2)
+      << "the unknown code point is skipped";
   EXPECT_EQ(atlas.CellSize(), 136);
   const Sprite* apple = atlas.Find(0x1F34E);
   ASSERT_NE(apple, nullptr);

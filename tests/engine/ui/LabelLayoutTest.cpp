@@ -27,7 +27,9 @@ class FixedMeasurer : public TextMeasurer {
 };
 
 // Rect with its top-left corner at (0, 0): x grows right, y grows up so lines go negative.
-Rect Area(float w, float h) { return Rect(0, -h, w, h); }
+Rect Area(float w, float h) {
+  return Rect(0, -h, w, h);
+}
 
 TextLayoutResult Lay(const std::string& text, float width, TextStyle style = {}, float height = 200) {
   FixedMeasurer m;
@@ -73,8 +75,8 @@ struct AlignCase {
 TEST(LabelLayout, AlignsEveryLineInTheRectangle) {
   // Two lines of 70 and 30 in a 100 x 100 box; the block is 48 high.
   const AlignCase cases[] = {
-      {TextAnchor::UpperLeft, 0, 0, 0},        {TextAnchor::UpperCenter, 15, 35, 0},
-      {TextAnchor::UpperRight, 30, 70, 0},     {TextAnchor::MiddleCenter, 15, 35, -26},
+      {TextAnchor::UpperLeft, 0, 0, 0},      {TextAnchor::UpperCenter, 15, 35, 0},
+      {TextAnchor::UpperRight, 30, 70, 0},   {TextAnchor::MiddleCenter, 15, 35, -26},
       {TextAnchor::LowerRight, 30, 70, -52},
   };
   for (const AlignCase& c : cases) {

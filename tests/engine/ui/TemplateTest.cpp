@@ -80,7 +80,8 @@ const BadCase kBad[] = {
      "no child 'Nope'"},
     {"wrong value type", R"({"name":"W","size":"big"})", "'size' must be [x, y]"},
     {"component without type", R"({"name":"W","components":[{"alpha":1}]})", "needs a \"type\""},
-    {"bad colour", R"({"name":"W","components":[{"type":"Image","color":"#12"}]})", "'color' is not a colour"},
+    {"bad colour", R"({"name":"W","components":[{"type":"Image","color":"#12"}]})",
+     "'color' is not a colour"},
     {"children not a list", R"({"name":"W","children":{}})", "'children' must be a list"},
 };
 
@@ -141,8 +142,8 @@ TEST(Template, GameComponentsCanBeRegistered) {
   });
   TemplateBuild build(nullptr, registry);
   std::string error;
-  Node* w = InstantiateTemplate(Parse(R"({"name":"W","components":[{"type":"Flags","useShadow":true}]})", "W"),
-                                *parent, build, error);
+  Node* w = InstantiateTemplate(
+      Parse(R"({"name":"W","components":[{"type":"Flags","useShadow":true}]})", "W"), *parent, build, error);
   ASSERT_NE(w, nullptr) << error;
   EXPECT_TRUE(w->GetComponent<Flags>()->useShadow);
 }

@@ -49,10 +49,11 @@ TEST(SerializedDictionary, ReadsAndWritesTheTwoListsInJson) {
   auto back = j.get<SerializedDictionary<int, std::string>>();
   EXPECT_EQ(back.size(), 2u);
   EXPECT_EQ(back.at(3), "ticket");
-  auto broken = nlohmann::json::parse(R"({"keyData":[1,2],"valueData":"x"})").get<SerializedDictionary<int, std::string>>();
+  auto broken = nlohmann::json::parse(R"({"keyData":[1,2],"valueData":"x"})")
+                    .get<SerializedDictionary<int, std::string>>();
   EXPECT_TRUE(broken.empty()) << "a broken map loads empty";
-  auto wrongTypes =
-      nlohmann::json::parse(R"({"keyData":["a"],"valueData":["b"]})").get<SerializedDictionary<int, std::string>>();
+  auto wrongTypes = nlohmann::json::parse(R"({"keyData":["a"],"valueData":["b"]})")
+                        .get<SerializedDictionary<int, std::string>>();
   EXPECT_TRUE(wrongTypes.empty());
 }
 

@@ -24,23 +24,47 @@ struct PixelCase {
 };
 
 const PixelCase kPixels[] = {
-    {"white becomes transparent white", TextureConverter::Mode::WhiteToAlpha, {1, 1, 1, 1}, {255, 255, 255, 0}},
-    {"mid grey becomes half-transparent black", TextureConverter::Mode::WhiteToAlpha, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 128}},
+    {"white becomes transparent white",
+     TextureConverter::Mode::WhiteToAlpha,
+     {1, 1, 1, 1},
+     {255, 255, 255, 0}},
+    {"mid grey becomes half-transparent black",
+     TextureConverter::Mode::WhiteToAlpha,
+     {0.5f, 0.5f, 0.5f, 1},
+     {0, 0, 0, 128}},
     {"black stays opaque black", TextureConverter::Mode::WhiteToAlpha, {0, 0, 0, 1}, {0, 0, 0, 255}},
-    {"partly transparent black: channels below 0 are stored as 0", TextureConverter::Mode::WhiteToAlpha,
-     {0, 0, 0, 0.3f}, {0, 0, 0, 77}},
-    {"light red over white: alpha from the darkest channel", TextureConverter::Mode::WhiteToAlpha,
-     {1, 0.5f, 0.5f, 1}, {255, 0, 0, 128}},
-    {"silhouette keeps only the alpha", TextureConverter::Mode::WhiteTexture, {0.2f, 0.4f, 0.6f, 0.5f}, {255, 255, 255, 128}},
+    {"partly transparent black: channels below 0 are stored as 0",
+     TextureConverter::Mode::WhiteToAlpha,
+     {0, 0, 0, 0.3f},
+     {0, 0, 0, 77}},
+    {"light red over white: alpha from the darkest channel",
+     TextureConverter::Mode::WhiteToAlpha,
+     {1, 0.5f, 0.5f, 1},
+     {255, 0, 0, 128}},
+    {"silhouette keeps only the alpha",
+     TextureConverter::Mode::WhiteTexture,
+     {0.2f, 0.4f, 0.6f, 0.5f},
+     {255, 255, 255, 128}},
     {"mask: opaque red vanishes", TextureConverter::Mode::WhiteMask, {1, 0, 0, 1}, {0, 0, 0, 0}},
-    {"mask: mid grey keeps its truncated level", TextureConverter::Mode::WhiteMask, {0.5f, 0.5f, 0.5f, 1}, {127, 127, 127, 255}},
+    {"mask: mid grey keeps its truncated level",
+     TextureConverter::Mode::WhiteMask,
+     {0.5f, 0.5f, 0.5f, 1},
+     {127, 127, 127, 255}},
     {"mask: white stays white", TextureConverter::Mode::WhiteMask, {1, 1, 1, 1}, {255, 255, 255, 255}},
     {"mask: black stays black", TextureConverter::Mode::WhiteMask, {0, 0, 0, 1}, {0, 0, 0, 255}},
-    {"mask: the pixel's alpha multiplies", TextureConverter::Mode::WhiteMask, {1, 1, 1, 0.5f}, {255, 255, 255, 128}},
-    {"mask: transparent pixels are left alone", TextureConverter::Mode::WhiteMask, {0.2f, 0.4f, 0.6f, 0}, {51, 102, 153, 0}},
+    {"mask: the pixel's alpha multiplies",
+     TextureConverter::Mode::WhiteMask,
+     {1, 1, 1, 0.5f},
+     {255, 255, 255, 128}},
+    {"mask: transparent pixels are left alone",
+     TextureConverter::Mode::WhiteMask,
+     {0.2f, 0.4f, 0.6f, 0},
+     {51, 102, 153, 0}},
 };
 
-std::string TempPng(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string TempPng(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
 
 TEST(TextureConverter, ConvertsEveryPixelByItsMode) {
   for (const PixelCase& c : kPixels) {
@@ -88,7 +112,8 @@ TEST(TextureConverter, PreviewShowsTheMaskOfTheSampleWithoutItsAlpha) {
   b->SetColor(Color(0.5f, 0.5f, 0.5f, 0.25f));
   std::vector<std::string> lines;
   DDebug::SetLogLevelType(DDebug::LogLevel::Debug);
-  DDebug::SetSink([&](DDebug::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+  DDebug::SetSink(
+      [&](DDebug::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
   TextureConverter converter;
   converter.b = b;
   converter.c = c;
