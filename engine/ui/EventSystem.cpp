@@ -231,13 +231,15 @@ void EventSystem::Process() {
     const SDL_Event& e = _queue[i];
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
-        PointerDown(-1, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        _lastMouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        PointerDown(-1, _lastMouse);
         break;
       case SDL_MOUSEBUTTONUP:
         PointerUp(-1, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
-        PointerMove(-1, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        _lastMouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        PointerMove(-1, _lastMouse);
         break;
       case SDL_FINGERDOWN:
         PointerDown(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), {e.tfinger.x * w, e.tfinger.y * h});
@@ -248,13 +250,11 @@ void EventSystem::Process() {
       case SDL_FINGERMOTION:
         PointerMove(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), {e.tfinger.x * w, e.tfinger.y * h});
         break;
-      case SDL_MOUSEWHEEL: {
-        int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
-        Scroll({static_cast<float>(mx), static_cast<float>(my)},
-               {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+      case SDL_MOUSEWHEEL:
+        // The last position the mouse reported (in the renderer's logical pixels, like the
+        // motion events), not the window-space position SDL_GetMouseState would give.
+        Scroll(_lastMouse, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
         break;
-      }
       default:
         break;
     }

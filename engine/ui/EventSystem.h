@@ -154,6 +154,7 @@ class EventSystem {
   std::vector<Pointer> _pointers;
   std::vector<SDL_Event> _queue;
   std::vector<ActivePointer> _activeList;
+  Vector2 _lastMouse;
   static inline EventSystem* s_current = nullptr;
 };
 

@@ -229,3 +229,48 @@ TEST(PointerEvents, DestroyingThePressedElementDuringThePressIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event MouseEvent(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+TEST(PointerEvents, SdlEventsAreQueuedAndDispatchedInTheEventStep) {
+  EventScene s;
+  s.events.HandleSdlEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, 150, 150));
+  s.events.HandleSdlEvent(MouseEvent(SDL_MOUSEBUTTONUP, 150, 150));
+  EXPECT_EQ(s.rec->downs, 0) << "nothing happens before the event step";
+  s.events.Process();
+  EXPECT_EQ(s.rec->clicks, 1);
+  // Touch-synthesised mouse events are ignored (fingers arrive as finger events).
+  SDL_Event fake = MouseEvent(SDL_MOUSEBUTTONDOWN, 150, 150);
+  fake.button.which = SDL_TOUCH_MOUSEID;
+  s.events.HandleSdlEvent(fake);
+  s.events.Process();
+  EXPECT_EQ(s.rec->downs, 1);
+  // Fingers come in normalised coordinates.
+  SDL_Event down{};
+  down.type = SDL_FINGERDOWN;
+  down.tfinger.fingerId = 3;
+  down.tfinger.x = 150.0f / W;
+  down.tfinger.y = 150.0f / H;
+  SDL_Event up = down;
+  up.type = SDL_FINGERUP;
+  s.events.HandleSdlEvent(down);
+  s.events.HandleSdlEvent(up);
+  s.events.Process();
+  EXPECT_EQ(s.rec->clicks, 2);
+}
+
+}  // namespace
