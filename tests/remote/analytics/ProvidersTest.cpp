@@ -2,6 +2,9 @@
 #include <cstdio>
 
 #include "AnalyticsFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "remote/analytics/SendFirstActionInGameButton.h"
 #include "sdk/analytics/SystemTool.h"
 
 TEST(AnalyticsProviders, AttributionHoldsEventsUntilItsSessionAnswers) {
@@ -190,4 +193,26 @@ TEST(AnalyticsTools, SystemToolIdFollowsTheDeviceProfile) {
   EXPECT_NE(phone, sdk::SystemTool::GetInstanceId(engine::DeviceProfile::Tablet()));
   ASSERT_EQ(phone.size(), 36u);
   EXPECT_EQ(phone.find_first_not_of("0123456789abcdef-"), std::string::npos);
+}
+
+TEST(AnalyticsTools, FirstActionButtonReportsOncePerInstall) {
+  AnalyticsEnv env;
+  AnalyticsController& c = env.Start();
+  env.social.CompleteInit();
+  engine::UiSystem ui;
+  engine::Node* node = ui.CreateRoot("undo");
+  auto* button = node->AddComponent<engine::Button>();
+  auto* reporter = node->AddComponent<SendFirstActionInGameButton>();
+  AnalyticsLevelInfo info;
+  info.LevelID = 7;
+  int clicks = 0;
+  reporter->Inject([&] {
+    ++clicks;
+    c.SendFirstActionInGame(info);
+  });
+  ui.Update(0.0f);  // Start
+  button->OnClick.Invoke();
+  button->OnClick.Invoke();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(env.Backend("app_game_screen_action_first").size(), 1u);
 }
