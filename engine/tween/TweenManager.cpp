@@ -322,7 +322,8 @@ struct TweenManager::Impl {
   // Runs a node's callback; the callback may replace itself, kill or make tweens.
   void Fire(uint32_t index, TweenCallback Cold::*slot, uint8_t bit, Pass& p) {
     Node& n = N(index);
-    if (!(n.callbacks & bit) || !p.events) return;
+    // An empty slot with its bit set is a callback running further up the stack: not again.
+    if (!(n.callbacks & bit) || !p.events || !(n.cold->*slot)) return;
     if (!TargetsAlive(index, p)) return;
     const uint32_t nodeSerial = n.serial;
     TweenCallback callback = std::move(n.cold->*slot);
@@ -1033,6 +1034,10 @@ void SetCallback(Node& n, TweenCallback Cold::*slot, uint8_t bit, TweenCallback 
 template <class Self>
 Self& BasicTween<Self>::SetEase(Ease ease, float parameter) {
   if (Node* n = NodeOf(_ref)) {
+    if (n->kind == Kind::Sequence) {
+      TweenWarning("a sequence runs on linear time; ease its tweens instead");
+      return This();
+    }
     n->ease = ease;
     n->easeParameter = parameter;
     n->cold->customEase = nullptr;
@@ -1050,6 +1055,10 @@ Self& BasicTween<Self>::SetEase(std::string_view easeName) {
 template <class Self>
 Self& BasicTween<Self>::SetEase(EaseFunction curve) {
   if (Node* n = NodeOf(_ref)) {
+    if (n->kind == Kind::Sequence) {
+      TweenWarning("a sequence runs on linear time; ease its tweens instead");
+      return This();
+    }
     n->hasCustomEase = static_cast<bool>(curve);
     n->cold->customEase = std::move(curve);
   }
