@@ -394,14 +394,14 @@ void GalleryScene::BuildList(Node& parent) {
   const TemplateData* row = _templates.Find("GalleryRow", _profile.tablet, &error);
   if (!row) _errors += error + "\n";
   const char32_t icons[] = {0x2B50, 0x1F3C6, 0x1F381, 0x1F48E, 0x1F525, 0x1F3AF};
+  std::function<Node*(Node&)> rows;
+  if (row) rows = TemplateCopies(*row, _sprites.get(), _registry, &_rowError);
   list->Setup(
       scroll,
-      [this, row](Node& parentNode) -> Node* {
-        if (!row) return nullptr;
-        TemplateBuild build(_sprites.get(), _registry);
-        std::string e;
-        Node* n = InstantiateTemplate(*row, parentNode, build, e);
-        if (!n) _errors += e + "\n";
+      [this, rows](Node& parentNode) -> Node* {
+        if (!rows) return nullptr;
+        Node* n = rows(parentNode);
+        if (!n) _errors += _rowError + "\n";
         return n;
       },
       [this, icons](Node& node, int index) {

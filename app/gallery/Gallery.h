@@ -81,6 +81,7 @@ class GalleryScene {
   engine::Node* _root = nullptr;
   engine::Node* _window = nullptr;
   std::string _errors;
+  std::string _rowError;
   engine::SubscriptionBag _subscriptions;
 };
 

@@ -526,6 +526,17 @@ Node* InstantiateTemplate(const TemplateData& data, Node& parent, TemplateBuild&
   return made;
 }
 
+std::function<Node*(Node& parent)> TemplateCopies(const TemplateData& data, SpriteLibrary* sprites,
+                                                  const ComponentRegistry& registry, std::string* error) {
+  return [&data, sprites, &registry, error](Node& parent) -> Node* {
+    TemplateBuild build(sprites, registry);
+    std::string message;
+    Node* made = InstantiateTemplate(data, parent, build, message);
+    if (!made && error) *error = message;
+    return made;
+  };
+}
+
 const TemplateData* TemplateLibrary::Find(const std::string& name, bool tablet, std::string* error) {
   std::vector<std::string> paths;
   if (tablet) paths.push_back(_dir + "/Windows/Tablet/" + name + ".json");

@@ -80,6 +80,12 @@ std::optional<TemplateData> ParseTemplate(const std::string& text, const std::st
 // parent, null is returned and `error` says what and where.
 Node* InstantiateTemplate(const TemplateData& data, Node& parent, TemplateBuild& build, std::string& error);
 
+// A factory of copies of one template (for NodePool and RecycledList). A copy that fails to build
+// gives null and leaves its message in `error` when given.
+std::function<Node*(Node& parent)> TemplateCopies(const TemplateData& data, SpriteLibrary* sprites,
+                                                  const ComponentRegistry& registry,
+                                                  std::string* error = nullptr);
+
 // Finds templates by name: on a tablet first "Windows/Tablet/<name>.json", then for every device
 // "Windows/Phone/<name>.json" and "Windows/<name>.json". Parsed files are kept.
 class TemplateLibrary {

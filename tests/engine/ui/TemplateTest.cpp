@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 
@@ -146,6 +147,26 @@ TEST(Template, GameComponentsCanBeRegistered) {
       Parse(R"({"name":"W","components":[{"type":"Flags","useShadow":true}]})", "W"), *parent, build, error);
   ASSERT_NE(w, nullptr) << error;
   EXPECT_TRUE(w->GetComponent<Flags>()->useShadow);
+}
+
+TEST(Template, PoolsHandOutCopiesOfATemplate) {
+  UiSystem ui;
+  Node* parent = ui.CreateRoot("parent");
+  ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
+  const TemplateData data = Parse(kToast);
+  std::string error;
+  NodePool pool(TemplateCopies(data, nullptr, registry, &error));
+  Node* a = pool.Spawn(*parent);
+  Node* b = pool.Spawn(*parent);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_NE(a->Find("Panel/Title"), nullptr);
+  EXPECT_NE(b->Find("Panel/Ok")->GetComponent<Button>(), nullptr);
+  const TemplateData bad = Parse(R"({"name":"W","components":[{"type":"Nope"}]})", "W");
+  NodePool broken(TemplateCopies(bad, nullptr, registry, &error));
+  EXPECT_EQ(broken.Spawn(*parent), nullptr);
+  EXPECT_NE(error.find("unknown component type 'Nope'"), std::string::npos);
 }
 
 TEST(TemplateLibrary, TabletLooksInTabletThenPhoneThenShared) {
