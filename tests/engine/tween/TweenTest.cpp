@@ -572,5 +572,20 @@ TEST_F(TweenTest, UpdateFromInsideACallbackIsRefused) {
   EXPECT_EQ(warnings.size(), 1u);
 }
 
+TEST_F(TweenTest, CompletingItselfFromItsOwnUpdateRunsTheRestOnce) {
+  Tween t = Move(10, 1);
+  Record(t, "t");
+  int updates = 0;
+  t.OnUpdate([&] {
+    ++updates;
+    t.Complete(true);  // raises the events again while this one runs
+  });
+  Frame();
+  Frame();
+  EXPECT_EQ(value, 10);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"t.start", "t.step", "t.complete", "t.kill"}));
+}
+
 }  // namespace
 }  // namespace engine
