@@ -7,6 +7,7 @@
 
 #include "app/gallery/Gallery.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 
 using namespace engine;
 using gallery::GalleryProfile;
@@ -118,6 +119,34 @@ TEST(Gallery, TappingPlayOpensTheWindowAndCollectClosesIt) {
   scene.Events().PointerDown(0, ok);
   scene.Events().PointerUp(0, ok);
   EXPECT_FALSE(window->ActiveSelf());
+}
+
+TEST(Gallery, LinksAndSwitchesAnswerTaps) {
+  GalleryProfile profile;
+  gallery::ProfileByName("tablet", profile);
+  auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
+  GalleryScene scene(*renderer, profile, ZENDALO_RESOURCES_DIR);
+  scene.Frame(0);
+  Node* paragraph = scene.Find("Paragraph");
+  ASSERT_NE(paragraph, nullptr);
+  Label* text = paragraph->GetComponent<Label>();
+  const TextLayoutResult& layout = text->GetLayout();
+  ASSERT_EQ(layout.links.size(), 2u);
+  ASSERT_EQ(layout.links[1].id, "help");
+  const Vector2 world = paragraph->TransformPoint(layout.links[1].boxes[0].center());
+  const Vector2 tap{world.x, profile.height - world.y};
+  scene.Events().PointerDown(0, tap);
+  scene.Events().PointerUp(0, tap);
+  EXPECT_EQ(scene.Find("Tapped")->GetComponent<Label>()->Text(), "Tapped: help");
+
+  Node* sound = scene.Find("Sound");
+  auto* toggle = sound->GetComponent<Toggle>();
+  ASSERT_FALSE(toggle->IsOn());
+  const Vector2 at = ScreenCentre(*sound, profile.height);
+  scene.Events().PointerDown(0, at);
+  scene.Events().PointerUp(0, at);
+  EXPECT_TRUE(toggle->IsOn());
+  EXPECT_FLOAT_EQ(sound->Find("Knob")->AnchorMin().x, 1) << "the knob moved to the right";
 }
 
 TEST(Gallery, UnknownProfileNamesAreRefused) {
