@@ -1,0 +1,299 @@
+#include "foundation/localization/LocalizationManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/device/DeviceProfile.h"
+#include "foundation/localization/LocalizedComponents.h"
+#include "foundation/logging/DDebug.h"
+#include "remote/server/ServerManager.h"
+
+namespace Localization {
+
+const std::array<std::pair<int, const char*>, 11> LocalizationManager::AppLanguages = {{
+    {0, "en"}, {1, "ru"}, {2, "fr"}, {3, "tr"}, {4, "de"}, {5, "it"},
+    {6, "ja"}, {7, "ko"}, {8, "pt"}, {9, "es"}, {10, "zh"},
+}};
+
+LocalizationManager::LocalizationManager(IFileManager& fileManager, Server::ServerManager& serverManager)
+    : _fileManager(fileManager),
+      _serverManager(serverManager),
+      _deviceLanguage(FromPlatformCode(engine::DeviceProfile::Current().Language)) {}
+
+LocalizationManager::~LocalizationManager() {
+  _onUpdated.Unsubscribe();
+  if (_mainLockit) {
+    for (const char* lang : {_currentLanguage.c_str(), DefaultLanguage}) {
+      if (LangInfo* table = _mainLockit->GetLangInfo(lang)) _serverManager.RemoverDb(table);
+    }
+  }
+  if (_instance == this) _instance = nullptr;
+}
+
+std::mt19937& LocalizationManager::Random() {
+  static std::mt19937 random{std::random_device{}()};
+  return random;
+}
+
+void LocalizationManager::Initialize() {
+  _instance = this;
+  _currentLanguage = GetLanguageKey(_deviceLanguage);
+  _mainLockit = std::make_unique<LocalizationContainer>();
+  for (const std::string& language : {_currentLanguage, std::string(DefaultLanguage)}) {
+    const std::string path = _fileManager.GetLangInfoPath(language);
+    std::unique_ptr<LangInfo> table =
+        _serverManager.LoadDb<LangInfo>(path, ResourcePrefix + language, true);
+    if (!table) {
+      // Every app language ships a table; should one be missing, an empty table still takes the
+      // server's copy (no stamp: any copy is newer) instead of never being refreshed.
+      DDebug::LogWarning("Localization: no table for \"" + language + "\"; starting from an empty one");
+      table = std::make_unique<LangInfo>();
+    }
+    LangInfo* previous = _mainLockit->GetLangInfo(language);
+    if (previous) _serverManager.RemoverDb(previous);
+    _mainLockit->SetLangInfo(language, std::move(table));
+    _mainLockit->GetLangInfo(language)->SetLang(language);
+    _serverManager.SetForUpdate(_mainLockit->GetLangInfo(language), path);
+  }
+  _mainLockit->Init();
+  RetranslateAll();
+  _onUpdated = _mainLockit->OnUpdated.Subscribe([] {
+    LocalizationText::TranslateAll();
+    LocalizationImage::TranslateAll();
+  });
+}
+
+void LocalizationManager::RetranslateAll() {
+  LocalizationText::TranslateAll();
+  LocalizationImage::TranslateAll();
+}
+
+const std::string& LocalizationManager::CurrentLanguage() {
+  static const std::string fallback = DefaultLanguage;
+  if (!_instance || _instance->_currentLanguage.empty()) return fallback;
+  return _instance->_currentLanguage;
+}
+
+std::string LocalizationManager::TranslateKey(std::string_view key, bool emptyIfNotFound) {
+  if (key.empty()) return {};
+  if (!_instance || !_instance->_mainLockit) return emptyIfNotFound ? std::string() : std::string(key);
+  const LocalizationContainer& lockit = *_instance->_mainLockit;
+  const std::string* text = lockit.GetTranslate(_instance->_currentLanguage, key);
+  if (!text) text = lockit.GetTranslate(DefaultLanguage, key);
+  if (text && *text != key) return *text;
+  return emptyIfNotFound ? std::string() : std::string(key);
+}
+
+bool LocalizationManager::TryGetTranslateFromDict(const Dictionary& localization, std::string_view language,
+                                                  std::string_view key, std::string& result) {
+  auto lang = localization.find(language);
+  if (lang != localization.end()) {
+    auto text = lang->second.find(key);
+    if (text != lang->second.end()) {
+      result = text->second;
+      return true;
+    }
+  }
+  result.clear();
+  return false;
+}
+
+std::string LocalizationManager::TranslateKey(const Dictionary& localization, std::string_view key,
+                                              std::string_view defaultVal) {
+  std::string result;
+  if (TryGetTranslateFromDict(localization, CurrentLanguage(), key, result)) return result;
+  if (TryGetTranslateFromDict(localization, DefaultLanguage, key, result)) return result;
+  return std::string(defaultVal);
+}
+
+NotificationLocalize LocalizationManager::GetNotification(std::string_view key, int randomCount) {
+  std::string used(key);
+  if (randomCount > 1) {
+    std::uniform_int_distribution<int> pick(1, randomCount);
+    used += engine::Format("_{0}", pick(Random()));
+  }
+  NotificationLocalize result;
+  result.Title = TranslateKey(used + "_title", false);
+  result.Body = TranslateKey(used + "_body", false);
+  result.Key = used;
+  return result;
+}
+
+std::string LocalizationManager::GetLanguageKey(DeviceLanguage language) {
+  switch (language) {
+    case DeviceLanguage::Russian:
+    case DeviceLanguage::Belarusian:
+    case DeviceLanguage::Ukrainian: return "ru";
+    case DeviceLanguage::French: return "fr";
+    case DeviceLanguage::Turkish: return "tr";
+    case DeviceLanguage::German: return "de";
+    case DeviceLanguage::Italian: return "it";
+    case DeviceLanguage::Japanese: return "ja";
+    case DeviceLanguage::Korean: return "ko";
+    case DeviceLanguage::Portuguese: return "pt";
+    case DeviceLanguage::Spanish: return "es";
+    case DeviceLanguage::Chinese:
+    case DeviceLanguage::ChineseSimplified:
+    case DeviceLanguage::ChineseTraditional: return "zh";
+    default: return "en";
+  }
+}
+
+std::string LocalizationManager::GetLanguageKey(int id) {
+  for (const auto& [langId, code] : AppLanguages) {
+    if (langId == id) return code;
+  }
+  return DefaultLanguage;
+}
+
+DeviceLanguage LocalizationManager::GetSystemLanguage(std::string_view code) {
+  if (code == "ko") return DeviceLanguage::Korean;
+  if (code == "zh") return DeviceLanguage::Chinese;
+  if (code == "es") return DeviceLanguage::Spanish;
+  if (code == "it") return DeviceLanguage::Italian;
+  if (code == "tr") return DeviceLanguage::Turkish;
+  if (code == "ru") return DeviceLanguage::Russian;
+  if (code == "fr") return DeviceLanguage::French;
+  if (code == "de") return DeviceLanguage::German;
+  if (code == "pt") return DeviceLanguage::Portuguese;
+  if (code == "ja") return DeviceLanguage::Japanese;
+  return DeviceLanguage::English;
+}
+
+int LocalizationManager::GetLanguageId(std::string_view code) {
+  for (const auto& [id, langCode] : AppLanguages) {
+    if (code == langCode) return id;
+  }
+  return 0;
+}
+
+void LocalizationManager::ChangeLanguage(int id) {
+  if (_instance) _instance->_currentLanguage = GetLanguageKey(id);
+  LocalizationText::TranslateAll();
+  LocalizationImage::TranslateAll();
+}
+
+void LocalizationManager::NextLanguage() {
+  const int next = (GetLanguageId(CurrentLanguage()) + 1) % static_cast<int>(AppLanguages.size());
+  ChangeLanguage(next);
+}
+
+DeviceLanguage LocalizationManager::FromPlatformCode(std::string_view code) {
+  std::string lower;
+  for (char c : code) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::replace(lower.begin(), lower.end(), '_', '-');
+  if (lower == "zh-tw" || lower == "zh-hk" || lower == "zh-mo" || lower == "zh-hant" || lower.rfind("zh-hant-", 0) == 0)
+    return DeviceLanguage::ChineseTraditional;
+  if (lower == "zh-cn" || lower == "zh-sg" || lower == "zh-hans" || lower.rfind("zh-hans-", 0) == 0)
+    return DeviceLanguage::ChineseSimplified;
+  const std::string base = lower.substr(0, lower.find('-'));
+  static const std::pair<const char*, DeviceLanguage> table[] = {
+      {"af", DeviceLanguage::Afrikaans},  {"ar", DeviceLanguage::Arabic},     {"eu", DeviceLanguage::Basque},
+      {"be", DeviceLanguage::Belarusian}, {"bg", DeviceLanguage::Bulgarian},  {"ca", DeviceLanguage::Catalan},
+      {"zh", DeviceLanguage::Chinese},    {"cs", DeviceLanguage::Czech},      {"da", DeviceLanguage::Danish},
+      {"nl", DeviceLanguage::Dutch},      {"en", DeviceLanguage::English},    {"et", DeviceLanguage::Estonian},
+      {"fo", DeviceLanguage::Faroese},    {"fi", DeviceLanguage::Finnish},    {"fr", DeviceLanguage::French},
+      {"de", DeviceLanguage::German},     {"el", DeviceLanguage::Greek},      {"he", DeviceLanguage::Hebrew},
+      {"iw", DeviceLanguage::Hebrew},     {"hu", DeviceLanguage::Hungarian},  {"is", DeviceLanguage::Icelandic},
+      {"id", DeviceLanguage::Indonesian}, {"in", DeviceLanguage::Indonesian}, {"it", DeviceLanguage::Italian},
+      {"ja", DeviceLanguage::Japanese},   {"ko", DeviceLanguage::Korean},     {"lv", DeviceLanguage::Latvian},
+      {"lt", DeviceLanguage::Lithuanian}, {"no", DeviceLanguage::Norwegian},  {"nb", DeviceLanguage::Norwegian},
+      {"nn", DeviceLanguage::Norwegian},  {"pl", DeviceLanguage::Polish},     {"pt", DeviceLanguage::Portuguese},
+      {"ro", DeviceLanguage::Romanian},   {"ru", DeviceLanguage::Russian},    {"sh", DeviceLanguage::SerboCroatian},
+      {"sr", DeviceLanguage::SerboCroatian}, {"hr", DeviceLanguage::SerboCroatian}, {"sk", DeviceLanguage::Slovak},
+      {"sl", DeviceLanguage::Slovenian},  {"es", DeviceLanguage::Spanish},    {"sv", DeviceLanguage::Swedish},
+      {"th", DeviceLanguage::Thai},       {"tr", DeviceLanguage::Turkish},    {"uk", DeviceLanguage::Ukrainian},
+      {"vi", DeviceLanguage::Vietnamese}, {"hi", DeviceLanguage::Hindi},
+  };
+  for (const auto& [name, language] : table) {
+    if (base == name) return language;
+  }
+  return DeviceLanguage::Unknown;
+}
+
+std::string Rule::GetText() const {
+  std::string translated;
+  if (!formats.empty()) {
+    std::vector<engine::FormatArg> args(formats.begin(), formats.end());
+    translated = engine::FormatComposite(LocalizationManager::TranslateKey(key, false), args);
+  } else {
+    translated = LocalizationManager::TranslateKey(key, EmptyIfNotTranslate);
+  }
+  std::string result = prefix.value_or(std::string()) + translated + postfix.value_or(std::string());
+  return Upcase ? ToUpperText(result) : result;
+}
+
+namespace {
+char32_t UpperOf(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c == 0x131) return U'I';  // dotless i
+  if (c >= 0x100 && c <= 0x17F) {
+    // Pairs: even upper, odd lower, except the run 0x139..0x148 and 0x179..0x17E (odd upper).
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddUpper) return (c % 2 == 0) ? c - 1 : c;
+    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    return (c % 2 == 1) ? c - 1 : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 32;  // Greek, final sigma
+  if (c >= 0x3AC && c <= 0x3AF) {
+    static constexpr char32_t map[] = {0x386, 0x388, 0x389, 0x38A};
+    return map[c - 0x3AC];
+  }
+  if (c >= 0x430 && c <= 0x44F) return c - 32;   // Cyrillic
+  if (c >= 0x450 && c <= 0x45F) return c - 80;   // Cyrillic with marks (ё, є, і, ї, ...)
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+}  // namespace
+
+std::string ToUpperText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  bool inTag = false;  // markup tags (<b>, <color=#ff00aa>) keep their case
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {  // not UTF-8: keep the byte as it is
+      out += text[i++];
+      continue;
+    }
+    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    bool ok = true;
+    for (int k = 1; k < length; ++k) {
+      const auto n = static_cast<unsigned char>(text[i + k]);
+      if ((n & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (!ok) {
+      out += text[i++];
+      continue;
+    }
+    if (c == U'<') inTag = true;
+    AppendUtf8(out, inTag ? c : UpperOf(c));
+    if (c == U'>') inTag = false;
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace Localization

@@ -1,0 +1,391 @@
+// Language choice, lookups with fallbacks, text rules, the label registry, images, fonts, timers,
+// and the refresh of tables from the local server.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Node.h"
+#include "foundation/localization/LocalizationManager.h"
+#include "foundation/localization/LocalizedComponents.h"
+#include "tests/remote/server/ServerFixture.h"
+
+namespace {
+
+using Localization::DeviceLanguage;
+using Localization::LocalizationImage;
+using Localization::LocalizationManager;
+using Localization::LocalizationText;
+using Localization::Rule;
+using Localization::TimeSpanExtensions;
+
+std::string Table(int64_t stamp, const nlohmann::json& translates) {
+  return nlohmann::json{{"meta", {{"lastupdate", stamp}}}, {"_translates", translates}}.dump();
+}
+
+class LocalizationTest : public server_test::ServerFixture {
+ protected:
+  void SetUp() override {
+    ServerFixture::SetUp();
+    WriteBuiltInHosts(0);
+    server.SetDocument("servers", HostsJson(0));
+    WriteLockit("en", Table(1, {{"hello", "Hello"},
+                                {"only_en", "English only"},
+                                {"same", "same"},
+                                {"empty", ""},
+                                {"bonus_time_for_combo", "+{0} sec"},
+                                {"timer_day", "{0} day"},
+                                {"timer_days_24", "{0} days*"},
+                                {"timer_days", "{0} days"},
+                                {"timer_hour", "{0} hour"},
+                                {"timer_hours_24", "{0} hours*"},
+                                {"timer_hours", "{0} hours"},
+                                {"timer_min", "{0} min"},
+                                {"timer_mins_24", "{0} mins*"},
+                                {"timer_mins", "{0} mins"},
+                                {"timer_less_min", "less than a minute"},
+                                {"daily_time_left", "Ends in {0}"},
+                                {"chest_opened_push_title", "Open!"},
+                                {"chest_opened_push_body", "Collect it"},
+                                {"local_4d_1_title", "T1"},
+                                {"local_4d_2_title", "T2"},
+                                {"local_4d_3_title", "T3"}}));
+    WriteLockit("ru", Table(1, {{"hello", "Привет"}, {"empty", ""}}));
+    WriteLockit("tr", Table(1, {{"title", "istanbul"}}));
+  }
+  void TearDown() override {
+    localization.reset();
+    ServerFixture::TearDown();
+  }
+  void WriteLockit(const std::string& lang, const std::string& json) {
+    server_test::WriteText(resDir / "Configs" / ("lockit_" + lang + ".json"), json);
+  }
+  LocalizationManager& Start(DeviceLanguage device) {
+    auto& m = Make(&session);
+    m.Initialize();
+    localization = std::make_unique<LocalizationManager>(*files, m);
+    localization->SetDeviceLanguage(device);
+    localization->Initialize();
+    return *localization;
+  }
+  // A node with a label, owned by the test.
+  std::unique_ptr<engine::Node> MakeLabel(const std::string& text = "initial") {
+    auto node = std::make_unique<engine::Node>("Label");
+    node->AddComponent<engine::Label>(text);
+    return node;
+  }
+  static engine::Label* LabelOf(engine::Node& node) { return node.GetComponent<engine::Label>(); }
+
+  engine::Event<> session;
+  std::unique_ptr<LocalizationManager> localization;
+};
+
+TEST(LocalizationLanguages, DeviceLanguageToAppLanguage) {
+  struct Case {
+    const char* platform;
+    const char* code;
+  } cases[] = {{"en-US", "en"}, {"uk", "ru"},    {"be", "ru"},    {"ru_RU", "ru"}, {"zh-TW", "zh"}, {"zh-Hans", "zh"},
+               {"zh", "zh"},    {"pt_BR", "pt"}, {"tr", "tr"},    {"ja", "ja"},    {"ko-KR", "ko"}, {"pl", "en"},
+               {"xx", "en"},    {"", "en"},      {"es-419", "es"}, {"fr-CA", "fr"}, {"de", "de"},    {"it", "it"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LocalizationManager::GetLanguageKey(LocalizationManager::FromPlatformCode(c.platform)), c.code)
+        << c.platform;
+  }
+  EXPECT_EQ(LocalizationManager::FromPlatformCode("zh-TW"), DeviceLanguage::ChineseTraditional);
+  EXPECT_EQ(LocalizationManager::FromPlatformCode("xx"), DeviceLanguage::Unknown);
+}
+
+TEST(LocalizationLanguages, CodesIdsAndTheReverseMap) {
+  for (const auto& [id, code] : LocalizationManager::AppLanguages) {
+    EXPECT_EQ(LocalizationManager::GetLanguageId(code), id);
+    EXPECT_EQ(LocalizationManager::GetLanguageKey(id), code);
+    EXPECT_EQ(LocalizationManager::GetLanguageKey(LocalizationManager::GetSystemLanguage(code)), code);
+  }
+  EXPECT_EQ(LocalizationManager::GetLanguageId("pl"), 0);
+  EXPECT_EQ(LocalizationManager::GetSystemLanguage(""), DeviceLanguage::English);
+  EXPECT_EQ(LocalizationManager::GetSystemLanguage("uk"), DeviceLanguage::English);
+}
+
+TEST(LocalizationLanguages, BeforeInitializeKeysComeBack) {
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "en");
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello"), "hello");
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello", true), "");
+  EXPECT_EQ(LocalizationManager::TranslateKey(""), "");
+}
+
+TEST_F(LocalizationTest, TranslateKeyFallsBackToEnglishThenTheKey) {
+  Start(DeviceLanguage::Ukrainian);
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "ru");
+  struct Case {
+    const char* key;
+    bool emptyIfNotFound;
+    const char* text;
+  } cases[] = {
+      {"hello", false, "Привет"},      {"only_en", false, "English only"}, {"only_en", true, "English only"},
+      {"missing", false, "missing"},   {"missing", true, ""},              {"same", false, "same"},
+      {"same", true, ""},              {"empty", false, "empty"},          {"", false, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalizationManager::TranslateKey(c.key, c.emptyIfNotFound), c.text) << c.key;
+}
+
+TEST_F(LocalizationTest, ChangeAndNextLanguage) {
+  Start(DeviceLanguage::Chinese);
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "zh");
+  LocalizationManager::NextLanguage();  // 10 wraps to 0
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "en");
+  LocalizationManager::NextLanguage();
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "ru");
+  // Only the two tables of the start are loaded: Russian now shows English texts.
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello"), "Hello");
+}
+
+TEST_F(LocalizationTest, RuleText) {
+  Start(DeviceLanguage::English);
+  EXPECT_EQ(Rule::Create("bonus_time_for_combo", 5).GetText(), "+5 sec");
+  EXPECT_EQ(Rule::CreateP("hello", std::string("<b>"), std::string("</b>")).GetText(), "<b>Hello</b>");
+  EXPECT_EQ(Rule::CreateP("hello", std::nullopt, std::string("!")).GetText(), "Hello!");
+  Rule empty = Rule::Create("missing");
+  EXPECT_EQ(empty.GetText(), "missing");
+  empty.EmptyIfNotTranslate = true;
+  EXPECT_EQ(empty.GetText(), "");
+  Rule upper = Rule::Create("only_en");
+  upper.Upcase = true;
+  EXPECT_EQ(upper.GetText(), "ENGLISH ONLY");
+}
+
+TEST_F(LocalizationTest, FormatsFromTablesNeverBreakTheText) {
+  server_test::WriteText(resDir / "Configs" / "lockit_en.json",
+                         Table(1, {{"two", "{0} of {1}"}, {"far", "x{3}y"}, {"stray", "{0} { x}"}, {"bad", "{0:Q9}"}}));
+  Start(DeviceLanguage::English);
+  EXPECT_EQ(Rule::Create("two", 1, "b").GetText(), "1 of b");
+  EXPECT_EQ(Rule::Create("two", 1).GetText(), "1 of {1}");   // more holes than arguments
+  EXPECT_EQ(Rule::Create("far", 1).GetText(), "x{3}y");
+  EXPECT_EQ(Rule::Create("stray", 7).GetText(), "7 { x}");
+  EXPECT_EQ(Rule::Create("bad", 7).GetText(), "7");
+}
+
+TEST_F(LocalizationTest, UpperCaseInTurkishUsesTheEnglishRule) {
+  Start(DeviceLanguage::Turkish);
+  Rule rule = Rule::Create("title");
+  rule.Upcase = true;
+  EXPECT_EQ(rule.GetText(), "ISTANBUL");
+  EXPECT_EQ(Localization::ToUpperText("привет ёж é ß <b>x</b>"), "ПРИВЕТ ЁЖ É ß <b>X</b>");
+}
+
+TEST_F(LocalizationTest, Notifications) {
+  Start(DeviceLanguage::English);
+  const auto plain = LocalizationManager::GetNotification("chest_opened_push", 1);
+  EXPECT_EQ(plain.Key, "chest_opened_push");
+  EXPECT_EQ(plain.Title, "Open!");
+  EXPECT_EQ(plain.Body, "Collect it");
+  EXPECT_EQ(LocalizationManager::GetNotification("chest_opened_push").Key, "chest_opened_push");
+  std::set<std::string> seen;
+  LocalizationManager::SeedRandom(7);
+  for (int i = 0; i < 200; ++i) {
+    const auto n = LocalizationManager::GetNotification("local_4d", 3);
+    seen.insert(n.Key);
+    EXPECT_EQ(n.Title, "T" + n.Key.substr(n.Key.size() - 1));
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"local_4d_1", "local_4d_2", "local_4d_3"}));
+}
+
+TEST_F(LocalizationTest, LabelRegistry) {
+  Start(DeviceLanguage::English);
+  auto node = MakeLabel();
+  engine::Label* label = LabelOf(*node);
+  const size_t before = LocalizationText::RegisteredCount();
+  LocalizationText::Add(label, Rule::Create("only_en"));
+  LocalizationText::Add(label, Rule::Create("hello"));  // the second rule replaces the first
+  EXPECT_EQ(LocalizationText::RegisteredCount(), before + 1);
+  EXPECT_EQ(label->Text(), "Hello");
+  LocalizationText::Remove(label);
+  EXPECT_EQ(LocalizationText::RegisteredCount(), before);
+  LocalizationText::Remove(label);  // not present: nothing happens
+}
+
+TEST_F(LocalizationTest, SkipAndEmptyFlagsOfARuleWithoutTranslation) {
+  Start(DeviceLanguage::English);
+  struct Case {
+    bool skip, empty;
+    const char* shown;
+  } cases[] = {{true, true, "initial"}, {true, false, "missing"}, {false, true, ""}, {false, false, "missing"}};
+  for (const Case& c : cases) {
+    auto node = MakeLabel();
+    Rule rule = Rule::Create("missing");
+    rule.SkipChangeVisibleIfnNotTranslated = c.skip;
+    rule.EmptyIfNotTranslate = c.empty;
+    LocalizationText::Translate(LabelOf(*node), rule);
+    EXPECT_EQ(LabelOf(*node)->Text(), c.shown) << c.skip << c.empty;
+  }
+}
+
+TEST_F(LocalizationTest, ALabelDestroyedWithoutRemoveIsNotTouched) {
+  Start(DeviceLanguage::English);
+  const size_t before = LocalizationText::RegisteredCount();
+  auto gone = MakeLabel();
+  LocalizationText::Add(LabelOf(*gone), Rule::Create("hello"));
+  gone.reset();  // no Remove
+  auto stays = MakeLabel();
+  auto* component = stays->AddComponent<Localization::LocalizationText>(Rule::Create("only_en"));
+  component->Start();
+  auto left = MakeLabel();
+  engine::Label* leftLabel = LabelOf(*left);
+  LocalizationText::Add(leftLabel, Rule::Create("hello"));
+  left->RemoveComponent(leftLabel);  // the label leaves a node that lives on
+  EXPECT_EQ(LocalizationText::RegisteredCount(), before + 3);
+  LocalizationText::TranslateAll();  // the sanitizer build catches any touch of the dead ones
+  EXPECT_EQ(LocalizationText::RegisteredCount(), before + 1);
+  EXPECT_EQ(LabelOf(*stays)->Text(), "English only");
+  stays.reset();  // the component's own registration ends with it
+  EXPECT_EQ(LocalizationText::RegisteredCount(), before);
+}
+
+TEST_F(LocalizationTest, ImageFallsBackToTheEnglishSpriteAndSize) {
+  Start(DeviceLanguage::Russian);
+  engine::Sprite english, russian;
+  auto node = std::make_unique<engine::Node>("Image");
+  auto* image = node->AddComponent<engine::Image>();
+  auto* item = node->AddComponent<LocalizationImage>();
+  item->_params[DeviceLanguage::English] = {&english, {120, 40}};
+  EXPECT_EQ(image->GetSprite(), nullptr);  // registration alone applies nothing
+  LocalizationImage::TranslateAll();
+  EXPECT_EQ(image->GetSprite(), &english);
+  EXPECT_EQ(node->SizeDelta(), (engine::Vector2{120, 40}));
+  item->_params[DeviceLanguage::Russian] = {&russian, {90, 30}};
+  LocalizationImage::TranslateAll();
+  EXPECT_EQ(image->GetSprite(), &russian);
+  EXPECT_EQ(node->SizeDelta(), (engine::Vector2{90, 30}));
+  const size_t live = LocalizationImage::LiveCount();
+  node.reset();
+  EXPECT_EQ(LocalizationImage::LiveCount(), live - 1);
+}
+
+TEST(LocalizationFonts, FacesAreLoadedOncePerTypeAndAMissingOneIsRemembered) {
+  Localization::FontSwitcher::ResetForTests();
+  std::vector<std::string> asked;
+  Localization::FontSwitcher::SetLoader([&](const std::string& name) -> std::optional<Localization::FontAsset> {
+    asked.push_back(name);
+    if (name == "Multi SDF") return std::nullopt;
+    return Localization::FontAsset{name, name == "Heavy SDF"};
+  });
+  engine::Node a("a"), b("b"), c("c");
+  a.AddComponent<engine::Label>("x");
+  b.AddComponent<engine::Label>("y");
+  c.AddComponent<engine::Label>("z")->SetBold(true);
+  a.AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy)->SwitchFont();
+  b.AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy)->SwitchFont();
+  c.AddComponent<Localization::FontSwitcher>(Localization::FontType::Multi)->SwitchFont();
+  c.GetComponent<Localization::FontSwitcher>()->SwitchFont();
+  EXPECT_EQ(asked, (std::vector<std::string>{"Heavy SDF", "Multi SDF"}));
+  EXPECT_TRUE(a.GetComponent<engine::Label>()->Bold());
+  EXPECT_TRUE(c.GetComponent<engine::Label>()->Bold());  // no face: the label keeps its own
+  Localization::FontSwitcher::ResetForTests();
+}
+
+TEST_F(LocalizationTest, TimerTexts) {
+  Start(DeviceLanguage::English);
+  using engine::TimeSpan;
+  auto span = [](int d, int h, int m, int s) {
+    return TimeSpan::FromDays(d) + TimeSpan::FromHours(h) + TimeSpan::FromMinutes(m) + TimeSpan::FromSeconds(s);
+  };
+  struct Case {
+    TimeSpan span;
+    const char* text;
+  } cases[] = {
+      {span(1, 0, 5, 0), "1 day"},          {span(2, 3, 0, 0), "2 days* 3 hours*"}, {span(0, 3, 0, 0), "3 hours*"},
+      {span(0, 1, 21, 0), "1 hour 21 mins"}, {span(0, 0, 22, 0), "22 mins"},        {span(0, 0, 0, 30), "less than a minute"},
+      {TimeSpan::FromSeconds(-40), "less than a minute"}, {span(5, 1, 0, 0), "5 days 1 hour"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeSpanExtensions::ConvertToText(c.span), c.text) << c.text;
+  EXPECT_EQ(TimeSpanExtensions::ConvertToText(span(0, 0, 4, 0), std::string("daily_time_left")), "Ends in 4 mins*");
+
+  const std::pair<int, const char*> postfixes[] = {{1, ""}, {2, "s_24"}, {4, "s_24"}, {0, "s"}, {-1, "s"},
+                                                   {5, "s"}, {21, "s"},  {22, "s"}};
+  for (const auto& [count, postfix] : postfixes) EXPECT_EQ(TimeSpanExtensions::KeyPostfix(count), postfix) << count;
+
+  const std::pair<float, const char*> clocks[] = {{59.2f, "01:00"}, {3599.5f, "01:00:00"}, {-5.0f, "00:00"},
+                                                  {61.0f, "01:01"}, {360000.0f, "100:00:00"}, {0.0f, "00:00"}};
+  for (const auto& [seconds, text] : clocks) EXPECT_EQ(TimeSpanExtensions::SecondsToTimeText(seconds, ':'), text);
+}
+
+TEST_F(LocalizationTest, ARefreshedTableReTranslatesTheLabelsOnce) {
+  server.SetDocument("localization/localization/en", Table(5, {{"hello", "Hello again"}}));
+  auto& m = Make(&session);
+  m.Initialize();
+  localization = std::make_unique<LocalizationManager>(*files, m);
+  localization->SetDeviceLanguage(DeviceLanguage::English);
+  localization->Initialize();
+  auto node = MakeLabel();
+  LocalizationText::Add(LabelOf(*node), Rule::Create("hello"));
+  EXPECT_EQ(LabelOf(*node)->Text(), "Hello");
+  const size_t passes = LocalizationText::TranslateAllPasses();
+  ASSERT_TRUE(RunIdle());
+  EXPECT_EQ(LabelOf(*node)->Text(), "Hello again");
+  EXPECT_EQ(LocalizationText::TranslateAllPasses(), passes + 1);
+  // The refreshed table was cached: the next start reads it before the built-in one.
+  LocalizationText::Remove(LabelOf(*node));
+  localization.reset();
+  manager.reset();
+  server.SetFault(0, test_support::DbFault::Refused);
+  Start(DeviceLanguage::English);
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello"), "Hello again");
+}
+
+TEST_F(LocalizationTest, ALanguageWithoutAnyTableStartsEmptyAndStillRefreshes) {
+  server.SetDocument("localization/localization/it", Table(0, {{"hello", "Ciao"}}));
+  Start(DeviceLanguage::Italian);
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "it");
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello"), "Hello");
+  ASSERT_TRUE(RunIdle());
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello"), "Ciao");
+}
+
+TEST_F(LocalizationTest, AnOlderOrEqualTableIsIgnored) {
+  server.SetDocument("localization/localization/en", Table(1, {{"hello", "Equal stamp"}}));
+  Start(DeviceLanguage::English);
+  const size_t passes = LocalizationText::TranslateAllPasses();
+  ASSERT_TRUE(RunIdle());
+  EXPECT_EQ(LocalizationManager::TranslateKey("hello"), "Hello");
+  EXPECT_EQ(LocalizationText::TranslateAllPasses(), passes);
+}
+
+}  // namespace
+
+namespace {
+
+// The holes ("{0}", "{1}") a text fills.
+std::set<std::string> Holes(const std::string& text) {
+  std::set<std::string> holes;
+  for (size_t i = text.find('{'); i != std::string::npos; i = text.find('{', i + 1)) {
+    const size_t end = text.find('}', i);
+    if (end != std::string::npos) holes.insert(text.substr(i, end - i + 1));
+  }
+  return holes;
+}
+
+TEST(BuiltInTables, EveryLanguageShipsATableThatReadsAndKeepsTheEnglishHoles) {
+  Server::ResourceText::SetFolderOverride(ZENDALO_RESOURCES_DIR);
+  std::string text;
+  ASSERT_TRUE(Server::ResourceText::Load("Configs/lockit_en", text));
+  std::string error;
+  auto english = Server::ParseRecord<Localization::LangInfo>(text, error);
+  ASSERT_NE(english, nullptr) << error;
+  EXPECT_GT(english->Translates().size(), 200u);
+  for (const auto& [id, code] : LocalizationManager::AppLanguages) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(Server::ResourceText::Load(std::string("Configs/lockit_") + code, text));
+    auto table = Server::ParseRecord<Localization::LangInfo>(text, error);
+    ASSERT_NE(table, nullptr) << error;
+    EXPECT_GE(table->LastUpdated(), 0);
+    for (const auto& [key, translated] : table->Translates()) {
+      const std::string* source = (*english)[key];
+      ASSERT_NE(source, nullptr) << key << " is not an English key";
+      EXPECT_EQ(Holes(translated), Holes(*source)) << key;
+      EXPECT_FALSE(translated.empty()) << key;
+    }
+  }
+  Server::ResourceText::SetFolderOverride({});
+}
+
+}  // namespace
