@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/board_demo/BoardDemo.h"
 #include "app/gallery/Gallery.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/SdlWindowBackend.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
   // The toolkit gallery reads its own flags (--profile=phone|tablet|notch, --screenshot=<png>).
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--gallery") return gallery::RunGallery(argc, argv);
+  // The board demo (--board-demo[=<level>], --device=phone|tablet, --opening=0..5, --screenshot=<png>).
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).rfind("--board-demo", 0) == 0) return board_demo::RunBoardDemo(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
   for (const Mode& mode : kModes) {
