@@ -17,6 +17,7 @@
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadBinaryFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
+#include "puzzle/view/TileThemeColors.h"
 
 namespace board_demo {
 
@@ -79,6 +80,8 @@ BoardDemoScene::BoardDemoScene(engine::Renderer& renderer, const DeviceProfile& 
   _atlas.Build(renderer, _fonts, cps);
   _atlas.RegisterInto(*_sprites);
   if (!_pack->BuildSprites(*_sprites, _atlas, profile.IsTablet(), &error)) _errors += error + "\n";
+  // The default screen theme's overlay for covered tiles.
+  TileThemeColors::HiddenTileColor = _pack->HiddenTileColor;
   _ui = std::make_unique<UiSystem>(UiResources{&_fonts, _sprites.get()});
   _ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
   _events = std::make_unique<EventSystem>(*_ui);
@@ -436,7 +439,7 @@ void BoardDemoScene::Draw() {
 }
 
 bool WriteScreenshot(const DeviceProfile& profile, const std::string& path, DemoOptions options, float at, int picks,
-                     const std::string& resourcesDir, std::string* error) {
+                     const std::string& resourcesDir, std::string* error, const std::string& then, float after) {
   auto renderer = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
   if (!renderer) {
     if (error) *error = "no software renderer";
@@ -461,15 +464,22 @@ bool WriteScreenshot(const DeviceProfile& profile, const std::string& path, Demo
       if (t - playingAt > 0.4f) break;
     }
   }
-  for (int i = 0; i < picks; ++i) {
-    scene.PickAnyFree();
-    for (int f = 0; f < 40; ++f) {
+  auto step = [&](float seconds) {
+    for (float s = 0; s < seconds; s += dt) {
       scene.Ui().Update(dt);
       scene.Tweens().Update(dt, dt);
       scene.Ui().Layout();
       scene.Ui().EndFrame();
     }
+  };
+  for (int i = 0; i < picks; ++i) {
+    scene.PickAnyFree();
+    step(0.66f);
   }
+  if (then == "hint") scene.Hint();
+  if (then == "shuffle") scene.Shuffle();
+  if (then == "undo") scene.Undo();
+  if (!then.empty()) step(after);
   scene.Frame(dt);
   if (!scene.Errors().empty() && error) *error = scene.Errors();
   return renderer->SaveScreenshot(path);
@@ -481,6 +491,8 @@ int RunBoardDemo(int argc, char** argv) {
   float at = -1;
   int picks = 0;
   long frames = -1;
+  std::string then;
+  float after = 0.5f;
   std::string deviceError;
   DeviceProfile profile = DeviceProfile::FromArguments(argc, argv, &deviceError);
   if (!deviceError.empty()) std::fprintf(stderr, "zendalo: %s\n", deviceError.c_str());
@@ -511,6 +523,14 @@ int RunBoardDemo(int argc, char** argv) {
       picks = static_cast<int>(std::clamp(number(8), 0L, 8L));
     } else if (a.rfind("--seed=", 0) == 0) {
       options.seed = static_cast<uint64_t>(number(7));
+    } else if (a.rfind("--then=", 0) == 0) {
+      then = std::string(a.substr(7));
+      if (then != "hint" && then != "shuffle" && then != "undo") {
+        std::fprintf(stderr, "zendalo: --then must be hint, shuffle or undo\n");
+        return 2;
+      }
+    } else if (a.rfind("--after=", 0) == 0) {
+      after = std::clamp(std::strtof(std::string(a.substr(8)).c_str(), nullptr), 0.0f, 30.0f);
     } else if (a.rfind("--frames=", 0) == 0) {
       frames = number(9);
     }
@@ -518,7 +538,7 @@ int RunBoardDemo(int argc, char** argv) {
   const std::string resources = ZENDALO_RESOURCES_DIR;
   if (!screenshot.empty()) {
     std::string error;
-    const bool ok = WriteScreenshot(profile, screenshot, options, at, picks, resources, &error);
+    const bool ok = WriteScreenshot(profile, screenshot, options, at, picks, resources, &error, then, after);
     if (!error.empty()) std::fprintf(stderr, "zendalo: board demo: %s\n", error.c_str());
     return ok ? 0 : 1;
   }

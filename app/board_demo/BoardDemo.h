@@ -3,7 +3,7 @@
 // opening, covered tiles shaded, free tiles sent to a hand by stand-in rules (three equal tiles
 // leave), undo, the hint jump and shuffle. It stands in for the level controller until that
 // exists: zendalo --board-demo[=<level>] [--device=phone|tablet] [--opening=0..5]
-// [--screenshot=<png> [--at=<seconds>] [--picks=<n>]].
+// [--screenshot=<png> [--at=<seconds>] [--picks=<n>] [--then=hint|shuffle|undo [--after=<s>]]].
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,8 +117,10 @@ class BoardDemoScene : public IGameViewHost, public IGameInteractions, public IB
 };
 
 // Draws the demo with the software renderer and writes a PNG; false on failure.
+// `then` (hint, shuffle or undo) is played after the picks, and `after` seconds pass before the shot.
 bool WriteScreenshot(const engine::DeviceProfile& profile, const std::string& path, DemoOptions options, float at,
-                     int picks, const std::string& resourcesDir, std::string* error = nullptr);
+                     int picks, const std::string& resourcesDir, std::string* error = nullptr,
+                     const std::string& then = {}, float after = 0.5f);
 
 // The --board-demo mode of the game binary.
 int RunBoardDemo(int argc, char** argv);

@@ -99,3 +99,48 @@ TEST(BoardScreenshot, PickingAFreeTileSendsItToTheHandAndFreesWhatItCovered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on the screen reaches the tile through the event system, and the boosters answer.
+TEST(BoardScreenshot, ClicksPickTilesAndPressBoosters) {
+  const engine::DeviceProfile profile = engine::DeviceProfile::Phone();
+  auto gfx = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
+  board_demo::DemoOptions options;
+  options.level = 1;
+  options.opening = 2;
+  board_demo::BoardDemoScene scene(*gfx, profile, ZENDALO_RESOURCES_DIR, options);
+  scene.Ui().Update(0);
+  ASSERT_TRUE(scene.StartLevel());
+  for (int f = 0; f < 600 && !scene.Playing(); ++f) scene.Frame(1 / 60.0f);
+  ASSERT_TRUE(scene.Playing());
+  auto click = [&](engine::Node& node) {
+    const engine::Vector2 w = node.TransformPoint({0, 0});
+    const engine::Vector2 screen{w.x, static_cast<float>(gfx->Height()) - w.y};
+    scene.Events().PointerDown(0, screen);
+    scene.Events().PointerUp(0, screen);
+    scene.Frame(1 / 60.0f);
+  };
+  CellItem* tile = scene.Renderer().CellItems().front();
+  click(tile->Collider->GetNode());
+  EXPECT_EQ(tile->Cell->space, Cell::Space::Hand) << "the touched tile went to the hand";
+  for (int f = 0; f < 40; ++f) scene.Frame(1 / 60.0f);
+  click(*scene.Find("Undo"));
+  EXPECT_EQ(tile->Cell->space, Cell::Space::Field) << "undo brings it back";
+  for (int f = 0; f < 40; ++f) scene.Frame(1 / 60.0f);
+  click(*scene.Find("Hint"));
+  EXPECT_NE(scene.Renderer().MagnifierCell(), nullptr);
+  EXPECT_TRUE(scene.Renderer().MagnifierTween().IsActive());
+  click(*scene.Find("Shuffle"));
+  for (int f = 0; f < 600 && !scene.Renderer().ShowCellsTween().IsActive(); ++f) scene.Frame(1 / 60.0f);
+  EXPECT_TRUE(scene.Renderer().ShowCellsTween().IsActive()) << "the shuffle replays the opening";
+  CellItem* free = nullptr;
+  for (CellItem* v : scene.Renderer().CellItems())
+    if (!v->Blocked && v->Cell->space == Cell::Space::Field) free = v;
+  ASSERT_NE(free, nullptr);
+  for (int f = 0; f < 600 && scene.Renderer().ShowCellsTween().IsActive(); ++f) scene.Frame(1 / 60.0f);
+  click(free->Collider->GetNode());
+  EXPECT_EQ(free->Cell->space, Cell::Space::Hand) << "input is back after the shuffle";
+}
+
+}  // namespace
