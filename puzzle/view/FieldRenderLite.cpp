@@ -46,6 +46,8 @@ void FieldRenderLite::InitializeField(Field& field, CellPool* pool, ScriptableCe
       container->Stretch();
     }
     container->SetActive(false);
+    // An opening stopped in flight may have left the container off its place.
+    container->SetLocalPosition(Vector3::Zero());
     _cellsOnFloors.emplace_back();
     sorted.clear();
     for (const auto& c : field.GetFloor(i).Cells()) sorted.push_back(c.get());

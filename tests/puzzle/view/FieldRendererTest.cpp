@@ -258,6 +258,38 @@ TEST(FieldRenderer, DisposingDuringTheOpeningEndsItWithoutStartingPlay) {
   EXPECT_FALSE(b.scaler->StartRect().has_value());
 }
 
+TEST(FieldRenderer, HighlightFadesFreeTilesOnly) {
+  BoardFixture b;
+  b.Build(SmallBoard());
+  CellItem* free = b.ViewAt(0, 2, 0);
+  CellItem* covered = b.ViewAt(0, 0, 0);
+  b.renderer->SetHighlighted(free, true);
+  b.renderer->SetHighlighted(covered, true);
+  b.renderer->SetHighlighted(nullptr, true);
+  b.Run(0.12f);
+  EXPECT_EQ(free->Renderer->GetColor(), b.pack.PressedTileColor);
+  EXPECT_EQ(covered->Renderer->GetColor(), engine::Color::White());
+  b.renderer->SetHighlighted(free, false);
+  b.Run(0.12f);
+  EXPECT_EQ(free->Renderer->GetColor(), engine::Color::White());
+}
+
+TEST(FieldRenderer, NextLevelReusesFloorsAndPutsAStoppedFloorBack) {
+  BoardFixture b;
+  b.Build(SmallBoard());
+  engine::Node* floor1 = b.renderer->FloorTransform(1);
+  FieldRenderer::AnimationType = 1;
+  b.renderer->ShowCells([] {});
+  b.Run(0.8f);  // floor 1 is flying in
+  b.renderer->StopShowingAnimation();
+  b.renderer->DisposeField();
+  EXPECT_EQ(b.pool->NumActive(), 0u);
+  b.Build(SmallBoard());
+  EXPECT_EQ(b.renderer->FloorTransform(1), floor1) << "containers are kept from level to level";
+  EXPECT_EQ(floor1->LocalPosition(), Vector3::Zero());
+  EXPECT_EQ(b.pool->CopiesMade(), 65u) << "the second level reuses the pooled objects";
+}
+
 TEST(FieldRenderer, ResumedBoardPutsHandTilesInTheHandAndHidesCollectedOnes) {
   BoardFixture b;
   std::vector<CellItem*> inHand;
