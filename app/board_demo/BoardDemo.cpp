@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
+#include "puzzle/hint/MoveFinder.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadBinaryFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
@@ -384,7 +385,19 @@ void BoardDemoScene::Undo() {
 }
 
 void BoardDemoScene::Hint() {
-  if (!_playing || _interactionLocks > 0) return;
+  if (!_playing || _interactionLocks > 0 || !_field) return;
+  // As the level controller does: the solver plays ahead on a copy of the board and of the
+  // blocker map; the renderer finds the proposed tile on the real board by value.
+  std::unique_ptr<Field> copy = _field->GetCopy();
+  std::unique_ptr<IFieldBlocksController> clone = _blockers.GetClone(*copy);
+  MoveFinder finder(*copy, clone.get());
+  if (std::optional<MoveFinder::FoundPlace> found = finder.CalculateMoves(3); found && found->Cell) {
+    found->Cell->space = Cell::Space::Field;
+    _renderer->AnimateMagnifier(*found->Cell, 0);
+    SetStatus("Try this one");
+    return;
+  }
+  // No sequence found: point at a free tile whose picture the hand already holds.
   std::map<int32_t, int> inHand;
   for (CellItem* v : _inHand) ++inHand[v->Cell->Id];
   CellItem* best = nullptr;
@@ -398,9 +411,8 @@ void BoardDemoScene::Hint() {
     }
   }
   if (!best) return;
-  // The hint search works on a copy of the board: the renderer matches the copy by value.
-  std::unique_ptr<Cell> copy = best->Cell->GetCopy();
-  _renderer->AnimateMagnifier(*copy, 0);
+  std::unique_ptr<Cell> cell = best->Cell->GetCopy();
+  _renderer->AnimateMagnifier(*cell, 0);
   SetStatus("Try this one");
 }
 
