@@ -4,10 +4,11 @@
 
 namespace Localization {
 
-void LangInfo::MergeInternal(const Server::AInfoFromServer* newData) {
-  const auto* other = dynamic_cast<const LangInfo*>(newData);
+void LangInfo::MergeInternal(Server::AInfoFromServer* newData) {
+  auto* other = dynamic_cast<LangInfo*>(newData);
   if (!other || !other->_hasTranslates) return;
-  _translates = other->_translates;
+  // Swapped, not assigned: the old texts leave with the copy and are freed wherever it goes.
+  std::swap(_translates, other->_translates);
   _hasTranslates = true;
 }
 
@@ -29,17 +30,11 @@ void LangInfo::ReadJson(const nlohmann::json& doc) {
   _hasTranslates = true;
 }
 
-void LocalizationContainer::MergeInternal(const Server::AInfoFromServer* newData) {
-  const auto* other = dynamic_cast<const LocalizationContainer*>(newData);
+void LocalizationContainer::MergeInternal(Server::AInfoFromServer* newData) {
+  auto* other = dynamic_cast<LocalizationContainer*>(newData);
   if (!other) return;
-  std::map<std::string, std::unique_ptr<LangInfo>, std::less<>> langs;
-  for (const auto& [lang, table] : other->_langs) {
-    auto copy = std::make_unique<LangInfo>();
-    copy->Merge(table.get());
-    langs.emplace(lang, std::move(copy));
-  }
   _relays.Clear();
-  _langs = std::move(langs);
+  _langs = std::move(other->_langs);
   Init();
 }
 

@@ -25,7 +25,7 @@ class LangInfo final : public Server::AInfoFromServer {
 
   std::string DbUrl() const override { return _dbUrl; }
   // A table with "_translates" replaces the held map whole; one without keeps it.
-  void MergeInternal(const Server::AInfoFromServer* newData) override;
+  void MergeInternal(Server::AInfoFromServer* newData) override;
 
   void SetLang(const std::string& lang) { _dbUrl = DbUrlPrefix + lang; }
   // The text of key, none when the table has none.
@@ -55,7 +55,7 @@ class LangInfo final : public Server::AInfoFromServer {
 class LocalizationContainer final : public Server::AInfoFromServer {
  public:
   std::string DbUrl() const override { return "localization"; }
-  void MergeInternal(const Server::AInfoFromServer* newData) override;
+  void MergeInternal(Server::AInfoFromServer* newData) override;
 
   // Names each table after its language and relays its OnUpdated as the container's own.
   void Init();

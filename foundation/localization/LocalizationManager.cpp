@@ -269,7 +269,7 @@ std::string ToUpperText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
-  bool inTag = false;  // markup tags (<b>, <color=#ff00aa>) keep their case
+  bool inTag = false;  // markup tags (<b>, </b>, <color=#ff00aa>) keep their case
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
     int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -288,7 +288,13 @@ std::string ToUpperText(std::string_view text) {
       out += text[i++];
       continue;
     }
-    if (c == U'<') inTag = true;
+    if (c == U'<' && !inTag) {
+      // Only a tag-like "<" (a letter or "/" next, a ">" close by) opens a tag.
+      const size_t close = text.find('>', i);
+      const char next = i + 1 < text.size() ? text[i + 1] : ' ';
+      inTag = close != std::string_view::npos && close - i <= 64 &&
+              (next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'));
+    }
     AppendUtf8(out, inTag ? c : UpperOf(c));
     if (c == U'>') inTag = false;
     i += length;

@@ -188,10 +188,10 @@ std::string TimeSpanExtensions::ConvertToText(engine::TimeSpan timeSpan, const s
   std::string text;
   if (d >= 1) {
     text = Piece("timer_day", d);
-    if (h >= 1) text += " " + Piece("timer_hour", h);
+    if (h >= 1) text.append(1, ' ').append(Piece("timer_hour", h));
   } else if (h >= 1) {
     text = Piece("timer_hour", h);
-    if (m >= 1) text += " " + Piece("timer_min", m);
+    if (m >= 1) text.append(1, ' ').append(Piece("timer_min", m));
   } else if (m >= 1) {
     text = Piece("timer_min", m);
   } else {
@@ -204,16 +204,20 @@ std::string TimeSpanExtensions::ConvertToText(engine::TimeSpan timeSpan, const s
 std::string TimeSpanExtensions::SecondsToTimeText(float time, char separator) {
   int64_t t = std::isfinite(time) ? static_cast<int64_t>(std::ceil(std::max(0.0f, time))) : 0;
   std::string out;
-  auto two = [](int64_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); };
+  // Appended in place: g++ 12 at -O3 warns falsely on "0" + text.
+  auto two = [&out](int64_t v) {
+    if (v < 10) out.push_back('0');
+    out.append(std::to_string(v));
+  };
   if (t >= 3600) {
-    out += two(t / 3600);
-    out += separator;
+    two(t / 3600);
+    out.push_back(separator);
     t %= 3600;
   }
   const int64_t minutes = t / 60;
-  out += two(minutes);
-  out += separator;
-  out += two(t - 60 * minutes);
+  two(minutes);
+  out.push_back(separator);
+  two(t - 60 * minutes);
   return out;
 }
 

@@ -42,12 +42,13 @@ class AInfoFromServer {
   virtual int ServerTimeout() const { return DefaultServerTimeout; }
   // The stamp of this copy, -1 when it carries none.
   virtual int64_t LastUpdated() const { return Meta ? Meta->LastUpdated : -1; }
-  // Folds a newer server copy into this live record; none and foreign types are ignored.
-  virtual void MergeInternal(const AInfoFromServer* newData) = 0;
+  // Folds a newer server copy into this live record; none and foreign types are ignored. The copy
+  // is thrown away afterwards, so its content may be moved out instead of copied.
+  virtual void MergeInternal(AInfoFromServer* newData) = 0;
   virtual void InvokeOnUpdated() { OnUpdated.Invoke(); }
 
   // Takes over newData's stamp (a new DbMeta when it has none), then MergeInternal in every case.
-  void Merge(const AInfoFromServer* newData);
+  void Merge(AInfoFromServer* newData);
 
   const std::optional<DbMeta>& GetMeta() const { return Meta; }
   // Anything that may outlive the record (a refresh in flight) checks this first.

@@ -18,6 +18,7 @@
 #include "foundation/data/files/Serializer.h"
 #include "foundation/logging/DDebug.h"
 #include "remote/server/AInfoFromServer.h"
+#include "remote/server/CacheFileWriter.h"
 #include "remote/server/ResourceText.h"
 
 namespace Server {
@@ -77,7 +78,13 @@ class DbHolder {
   int64_t LastUpdated() const { return Data() ? Data()->LastUpdated() : -1; }
 
   // Writes the record to LocalPath; false when there is no path, no record, or the write failed.
-  virtual bool Save() = 0;
+  bool Save() {
+    std::vector<uint8_t> bytes;
+    if (!Encode(bytes)) return false;
+    return static_cast<bool>(CacheFileWriter::Write(LocalPath(), CacheFileWriter::Issue(LocalPath()), bytes));
+  }
+  // The cache file image of the record; false when there is no path or no record, or it does not encode.
+  virtual bool Encode(std::vector<uint8_t>& bytes) const = 0;
   virtual std::unique_ptr<AInfoFromServer> Parse(std::string_view text, std::string& error) const = 0;
   virtual const std::type_info& RealType() const = 0;
 
@@ -138,9 +145,12 @@ class DbWrapper final : public DbHolder {
     if (record) Own(std::move(record));
   }
 
-  bool Save() override {
+  bool Encode(std::vector<uint8_t>& bytes) const override {
     if (LocalPath().empty() || !Get()) return false;
-    return static_cast<bool>(Serializer::SerializeObject(LocalPath(), Get()));
+    std::string error;
+    if (Serializer::Encode(DataFiles::ObjectView<T>{Get()}, bytes, error)) return true;
+    DDebug::LogError([&] { return "Server cache " + LocalPath() + " does not encode: " + error; });
+    return false;
   }
 
   std::unique_ptr<AInfoFromServer> Parse(std::string_view text, std::string& error) const override {

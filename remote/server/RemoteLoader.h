@@ -9,11 +9,8 @@
 // ResultType is a nullable handle (a std::shared_ptr): null means "nothing".
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +20,7 @@
 #include "engine/files/FileIO.h"
 #include "foundation/threading/CoroutineCaller.h"
 #include "remote/server/ServerManager.h"
+#include "remote/server/WorkCounter.h"
 
 namespace Server {
 
@@ -75,9 +73,7 @@ class RemoteLoader {
   size_t PendingCount() const { return _loadingIconMap.size(); }
   // Blocks until no file read or write is running on a worker; false on timeout (tests, tools).
   bool WaitForFileWork(double timeoutSeconds) const {
-    std::unique_lock lock(_work->mutex);
-    return _work->idle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                [&] { return _work->inFlight == 0; });
+    return _work->WaitIdle(timeoutSeconds);
   }
   engine::RoutineHost& Host() { return _host; }
 
@@ -95,22 +91,6 @@ class RemoteLoader {
   struct FileJob {
     std::atomic<bool> done{false};
     std::optional<std::vector<uint8_t>> bytes;
-  };
-  struct FileWork {
-    std::mutex mutex;
-    std::condition_variable idle;
-    int inFlight = 0;
-    void Begin() {
-      std::lock_guard lock(mutex);
-      ++inFlight;
-    }
-    void End() {
-      {
-        std::lock_guard lock(mutex);
-        --inFlight;
-      }
-      idle.notify_all();
-    }
   };
 
   static void Deliver(LoadData& load, const ResultType& result) {
@@ -171,7 +151,7 @@ class RemoteLoader {
   engine::ThreadPool& _pool;
   CoroutineCaller _loadQueue;
   std::vector<std::shared_ptr<LoadData>> _loadingIconMap;
-  std::shared_ptr<FileWork> _work = std::make_shared<FileWork>();
+  std::shared_ptr<WorkCounter> _work = std::make_shared<WorkCounter>();
 };
 
 }  // namespace Server

@@ -1,6 +1,7 @@
 #include "remote/server/ServerManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "engine/core/MainThread.h"
@@ -8,12 +9,13 @@
 namespace Server {
 
 ServerManager::ServerManager(IFileManager& fileManager, engine::FrameLoop& loop, ServerConfig& serverConfig,
-                             engine::Event<>* newSession, engine::HttpWorker* http)
+                             engine::Event<>* newSession, engine::HttpWorker* http, engine::ThreadPool* pool)
     : _fileManager(fileManager),
       _host(loop),
       _serverConfig(serverConfig),
       _newSession(newSession),
-      _http(http ? *http : engine::HttpWorker::Shared()) {}
+      _http(http ? *http : engine::HttpWorker::Shared()),
+      _pool(pool) {}
 
 ServerManager::~ServerManager() { Dispose(); }
 
@@ -125,9 +127,30 @@ void ServerManager::Merge(DbHolder& holder, std::unique_ptr<AInfoFromServer> fre
   if (!live || !fresh) return;
   if (holder.LastUpdated() < fresh->LastUpdated()) {
     live->Merge(fresh.get());
-    holder.Save();
+    SaveInBackground(holder);
     live->InvokeOnUpdated();
   }
+  // What the merge left in the copy can be large; free it off the main thread.
+  if (_pool && fresh) {
+    auto rest = std::make_shared<std::unique_ptr<AInfoFromServer>>(std::move(fresh));
+    _pool->Run([rest] { rest->reset(); });
+  }
+}
+
+void ServerManager::SaveInBackground(DbHolder& holder) {
+  if (!_pool) {
+    holder.Save();
+    return;
+  }
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!holder.Encode(*bytes)) return;
+  const std::string path = holder.LocalPath();
+  const uint64_t ticket = CacheFileWriter::Issue(path);
+  _work->Begin();
+  _pool->Run([path, ticket, bytes, work = _work] {
+    CacheFileWriter::Write(path, ticket, *bytes);
+    work->End();
+  });
 }
 
 engine::Routine ServerManager::UpdateDb(std::shared_ptr<DbHolder> holder, bool onlyFromMainHost) {
@@ -144,7 +167,31 @@ engine::Routine ServerManager::UpdateDb(std::shared_ptr<DbHolder> holder, bool o
   if (!result || !result->IsSuccess) co_return;
   if (!holder->Data()) co_return;  // the record went while its request ran
   std::string error;
-  std::unique_ptr<AInfoFromServer> fresh = holder->Parse(result->ResultString, error);
+  std::unique_ptr<AInfoFromServer> fresh;
+  if (_pool && result->ResultString.size() >= ParseOnWorkerBytes) {
+    // A large document would stall frames; only the merge needs the main thread.
+    struct ParseJob {
+      std::string text;
+      std::unique_ptr<AInfoFromServer> record;
+      std::string error;
+      std::atomic<bool> done{false};
+    };
+    auto job = std::make_shared<ParseJob>();
+    job->text = std::move(result->ResultString);
+    std::shared_ptr<const DbHolder> parser = holder;
+    _work->Begin();
+    _pool->Run([job, parser, work = _work] {
+      job->record = parser->Parse(job->text, job->error);
+      job->done.store(true, std::memory_order_release);
+      work->End();
+    });
+    co_await engine::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
+    fresh = std::move(job->record);
+    error = std::move(job->error);
+    if (!holder->Data()) co_return;
+  } else {
+    fresh = holder->Parse(result->ResultString, error);
+  }
   if (!error.empty()) {
     DDebug::LogError("Error JSON Deserialize: " + error);
     co_return;

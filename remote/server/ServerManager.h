@@ -22,6 +22,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Routine.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/http/HttpWorker.h"
 #include "foundation/data/files/IFileManager.h"
 #include "foundation/logging/DDebug.h"
@@ -29,6 +30,7 @@
 #include "remote/server/DbWrapper.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServersInfo.h"
+#include "remote/server/WorkCounter.h"
 
 namespace Server {
 
@@ -57,9 +59,15 @@ class ServerManager {
   static constexpr double MinBytesStartSeconds = 5.0;
   static constexpr size_t MaxNameLength = 256;
 
+  // Documents from this size on are parsed on a worker thread (when there is a pool).
+  static constexpr size_t ParseOnWorkerBytes = 64u * 1024u;
+
   // newSession: the analytics service's new-session event (may be null: no refresh at sessions).
+  // pool: where large documents are parsed and refreshed records written to their cache files;
+  // without one both happen on the main thread.
   ServerManager(IFileManager& fileManager, engine::FrameLoop& loop, ServerConfig& serverConfig,
-                engine::Event<>* newSession = nullptr, engine::HttpWorker* http = nullptr);
+                engine::Event<>* newSession = nullptr, engine::HttpWorker* http = nullptr,
+                engine::ThreadPool* pool = nullptr);
   ~ServerManager();
   ServerManager(const ServerManager&) = delete;
   ServerManager& operator=(const ServerManager&) = delete;
@@ -105,6 +113,8 @@ class ServerManager {
   size_t RegisteredCount() const { return _dbs.size(); }
   size_t CachedHolderCount() const { return _notUpdatingCache.size(); }
   engine::RoutineHost& Host() { return _host; }
+  // Blocks until parsing and cache writes on the pool have ended; false on timeout (tests, tools).
+  bool WaitForBackgroundWork(double timeoutSeconds) const { return _work->WaitIdle(timeoutSeconds); }
 
  private:
   engine::Routine UpdateDb(std::shared_ptr<DbHolder> holder, bool onlyFromMainHost);
@@ -116,6 +126,8 @@ class ServerManager {
                            std::function<void(std::optional<RequestResult>)> done);
   void StartDownload(engine::Routine routine);
   void Merge(DbHolder& holder, std::unique_ptr<AInfoFromServer> fresh);
+  // Saves on the pool when there is one (the bytes are made here, on the main thread).
+  void SaveInBackground(DbHolder& holder);
   std::shared_ptr<DbHolder> FindRegistered(const AInfoFromServer* info) const;
 
   IFileManager& _fileManager;
@@ -123,6 +135,7 @@ class ServerManager {
   ServerConfig& _serverConfig;
   engine::Event<>* _newSession;
   engine::HttpWorker& _http;
+  engine::ThreadPool* _pool;
   Limits _limits;
   std::unique_ptr<CoroutineCaller> _refreshQueue;
   std::shared_ptr<DbWrapper<ServersInfo>> _dbServers;
@@ -130,6 +143,7 @@ class ServerManager {
   std::vector<std::shared_ptr<DbHolder>> _notUpdatingCache;
   std::vector<engine::RoutineHandle> _downloads;
   engine::Subscription _sessionSubscription;
+  std::shared_ptr<WorkCounter> _work = std::make_shared<WorkCounter>();
 };
 
 template <class T>

@@ -12,7 +12,7 @@ void DbMeta::ReadJson(const nlohmann::json& doc) {
   if (auto it = doc.find("count"); it != doc.end() && !it->is_null()) Count = it->get<int32_t>();
 }
 
-void AInfoFromServer::Merge(const AInfoFromServer* newData) {
+void AInfoFromServer::Merge(AInfoFromServer* newData) {
   if (newData) Meta = newData->Meta ? *newData->Meta : DbMeta{};
   MergeInternal(newData);
 }
@@ -26,8 +26,8 @@ void AInfoFromServer::ReadBaseJson(const nlohmann::json& doc) {
   Meta = meta;
 }
 
-void ServersInfo::MergeInternal(const AInfoFromServer* newData) {
-  if (const auto* other = dynamic_cast<const ServersInfo*>(newData)) _hosts = other->_hosts;
+void ServersInfo::MergeInternal(AInfoFromServer* newData) {
+  if (auto* other = dynamic_cast<ServersInfo*>(newData)) _hosts = std::move(other->_hosts);
 }
 
 bool ServersInfo::SetSuccessHost(const std::string& host) {

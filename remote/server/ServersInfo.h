@@ -21,7 +21,7 @@ class ServersInfo final : public AInfoFromServer {
   static constexpr size_t MaxHostLength = 200;
 
   std::string DbUrl() const override { return "servers"; }
-  void MergeInternal(const AInfoFromServer* newData) override;
+  void MergeInternal(AInfoFromServer* newData) override;
 
   // Moves host to the front; false when it is not in the list or already first.
   bool SetSuccessHost(const std::string& host);

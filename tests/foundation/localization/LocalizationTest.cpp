@@ -171,6 +171,7 @@ TEST_F(LocalizationTest, UpperCaseInTurkishUsesTheEnglishRule) {
   rule.Upcase = true;
   EXPECT_EQ(rule.GetText(), "ISTANBUL");
   EXPECT_EQ(Localization::ToUpperText("привет ёж é ß <b>x</b>"), "ПРИВЕТ ЁЖ É ß <b>X</b>");
+  EXPECT_EQ(Localization::ToUpperText("a < b > c"), "A < B > C");  // not a tag
 }
 
 TEST_F(LocalizationTest, Notifications) {

@@ -18,6 +18,7 @@
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/http/HttpWorker.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
@@ -119,8 +120,8 @@ class ServerFixture : public ::testing::Test {
   }
   void WriteBuiltInHosts(int64_t stamp = 0) { WriteText(resDir / "Configs" / "servers.json", HostsJson(stamp)); }
 
-  Server::ServerManager& Make(engine::Event<>* session = nullptr) {
-    manager = std::make_unique<Server::ServerManager>(*files, loop, config, session, http.get());
+  Server::ServerManager& Make(engine::Event<>* session = nullptr, engine::ThreadPool* pool = nullptr) {
+    manager = std::make_unique<Server::ServerManager>(*files, loop, config, session, http.get(), pool);
     return *manager;
   }
 
@@ -135,6 +136,9 @@ class ServerFixture : public ::testing::Test {
     return true;
   }
   void WaitSettled() {
+    if (manager) {
+      ASSERT_TRUE(manager->WaitForBackgroundWork(10.0));
+    }
     for (int i = 0; i < 400 && !Settled(); ++i) http->WaitForCompletion(http->CompletionCount(), 0.025);
     ASSERT_TRUE(Settled()) << "transfers did not settle";
   }

@@ -303,6 +303,26 @@ TEST_F(ServerManagerTest, TextRequestsGiveUpWhenNothingStartsWithinTwoSeconds) {
   EXPECT_LE(clock.Now() - start, 3.0 * Hosts + 1);
 }
 
+TEST_F(ServerManagerTest, ALargeDocumentIsParsedAndCachedOnTheWorkers) {
+  nlohmann::json doc{{"meta", {{"lastupdate", 50}}}, {"items", nlohmann::json::array()}};
+  for (int i = 0; i < 8000; ++i) doc["items"].push_back("item number " + std::to_string(i));
+  ASSERT_GE(doc.dump().size(), Server::ServerManager::ParseOnWorkerBytes);
+  server.SetDocument("catalogue", doc.dump());
+  engine::ThreadPool pool(2);
+  auto& m = Make(&session, &pool);
+  m.Initialize();
+  catalogue = m.LoadDb<TestCatalogue>(CachePath(), "Configs/catalogue");
+  updates = catalogue->OnUpdated.Subscribe([this] { ++updated; });
+  m.SetForUpdate(catalogue.get(), CachePath());
+  ASSERT_TRUE(RunIdle());
+  EXPECT_EQ(updated, 1);
+  ASSERT_EQ(catalogue->Items.size(), 8000u);
+  EXPECT_EQ(catalogue->Items.back(), "item number 7999");
+  ASSERT_TRUE(m.WaitForBackgroundWork(10.0));  // the cache write runs on the pool
+  EXPECT_EQ(CachedCatalogue()->Items.size(), 8000u);
+  EXPECT_EQ(CachedCatalogue()->LastUpdated(), 50);
+}
+
 TEST_F(ServerManagerTest, SaveDbLocalDoesNotGrowOnRepeatedFailures) {
   auto& m = Make();
   m.Initialize();

@@ -220,6 +220,18 @@ TEST_F(HolderTest, SaveReportsTheRealWriteResult) {
   EXPECT_FALSE(holder.Save());
 }
 
+TEST_F(HolderTest, ALateWriteNeverReplacesANewerCacheFile) {
+  const std::string path = Cache();
+  const uint64_t older = Server::CacheFileWriter::Issue(path);
+  const uint64_t newer = Server::CacheFileWriter::Issue(path);
+  const std::vector<uint8_t> oldBytes{1, 1}, newBytes{2, 2, 2};
+  ASSERT_TRUE(Server::CacheFileWriter::Write(path, newer, newBytes));
+  ASSERT_TRUE(Server::CacheFileWriter::Write(path, older, oldBytes));  // skipped
+  std::vector<uint8_t> onDisk;
+  ASSERT_TRUE(engine::FileIO::ReadAllBytes(path, onDisk));
+  EXPECT_EQ(onDisk, newBytes);
+}
+
 TEST_F(HolderTest, AWatchedRecordThatIsDestroyedLeavesTheHolderEmpty) {
   auto record = std::make_unique<TestCatalogue>();
   Server::DbWrapper<TestCatalogue> holder(Cache(), record.get());

@@ -13,9 +13,9 @@
 class TestCatalogue final : public Server::AInfoFromServer {
  public:
   std::string DbUrl() const override { return "catalogue"; }
-  void MergeInternal(const Server::AInfoFromServer* newData) override {
+  void MergeInternal(Server::AInfoFromServer* newData) override {
     ++MergeCalls;
-    if (const auto* other = dynamic_cast<const TestCatalogue*>(newData)) Items = other->Items;
+    if (const auto* other = dynamic_cast<TestCatalogue*>(newData)) Items = other->Items;
   }
   void ReadJson(const nlohmann::json& doc) {
     ReadBaseJson(doc);
