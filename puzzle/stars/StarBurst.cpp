@@ -16,7 +16,7 @@ void StarBurst::Play() {
   Node& root = GetNode();
   while (static_cast<int>(_sparkles.size()) < _count) {
     Node* n = root.CreateChild("Sparkle");
-    n->SetSizeDelta({40, 40});
+    n->SetSizeDelta({58, 58});
     Image* img = n->AddComponent<Image>(_sprite, Color(1, 0.85f, 0.3f, 0));
     img->SetRaycastTarget(false);
     _sparkles.push_back(img);

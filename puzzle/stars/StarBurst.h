@@ -11,7 +11,7 @@
 
 class StarBurst : public engine::Component {
  public:
-  StarBurst(engine::TweenManager& tweens, const engine::Sprite* sprite, int count = 14)
+  StarBurst(engine::TweenManager& tweens, const engine::Sprite* sprite, int count = 18)
       : _tweens(tweens), _sprite(sprite), _count(count) {}
 
   // Uniform in [0, 1].

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Shapes.h"
+
 namespace StarSprites {
 
 namespace {
@@ -110,6 +112,12 @@ void AddTo(engine::SpriteLibrary& library) {
   library.Add(Gold, DrawStar(128, gold).get());
   library.Add(Silver, DrawStar(128, silver).get());
   library.Add(Sparkle, DrawSparkle(64).get());
+  {  // the timer's background: a frosted pill with a white rim, tinted by the countdown's flash
+    const int w = 120, h = 88, r = 44;
+    engine::SurfacePtr s = engine::DrawShape(
+        w, h, {{0, 0, 0, 0, r, 0, Color(1, 1, 1, 0.20f), Color(1, 1, 1, 0.08f)}, {0, 0, 0, 0, r, 0, Color::White(), Color::White(), 0, 5}});
+    library.Add(TimerBack, s.get(), {r + 2.f, r - 1.f, r + 2.f, r - 1.f});
+  }
 }
 
 }  // namespace StarSprites

@@ -24,10 +24,10 @@ void StarsWithTimerController::Initialize(int timerSeconds, int starsCount, std:
                                           std::function<void()> onTimerEnd) {
   _onTimerChanged = std::move(onTimerChanged);
   _onTimeEnd = std::move(onTimerEnd);
-  MaxMultiplier = RemoteConfigManager::GetInt(RemoteKey::alt_stars_combo_max);
-  MultiplierTimeout = RemoteConfigManager::GetFloat(RemoteKey::alt_stars_combo_time);
+  _maxMultiplier = RemoteConfigManager::GetInt(RemoteKey::alt_stars_combo_max);
+  _multiplierTimeout = RemoteConfigManager::GetFloat(RemoteKey::alt_stars_combo_time);
   // A maximum of 0 from the server would make every step endless; one step then spans the time.
-  MultiplierDeltaTimeout = MultiplierTimeout / static_cast<float>(std::max(MaxMultiplier, 1));
+  _multiplierDeltaTimeout = _multiplierTimeout / static_cast<float>(std::max(_maxMultiplier, 1));
   SetTimerSeconds(timerSeconds);
   UpdateMultiplier(1, true);
   UpdateStarsCount(starsCount);
@@ -124,7 +124,7 @@ void StarsWithTimerController::UpdateMultiplier(int multiplier, bool force) {
   if (bar) {
     _tweens
         .To<float>([bar] { return bar->SizeDelta().x; }, [bar](float w) { bar->SetSizeDelta({w, bar->SizeDelta().y}); },
-                   0.0f, MultiplierDeltaTimeout * static_cast<float>(MaxMultiplier + 1))
+                   0.0f, _multiplierDeltaTimeout * static_cast<float>(_maxMultiplier + 1))
         .SetEase(Ease::Linear)
         .SetTarget(bar->Handle());
   }

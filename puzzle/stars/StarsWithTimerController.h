@@ -58,9 +58,10 @@ class StarsWithTimerController : public engine::Component {
   engine::Event<> TimeEnd;
 
   StarsView* GetStarsView() const { return _parts.starsView; }
-  int MaxMultiplier = 4;
-  float MultiplierTimeout = 4;
-  float MultiplierDeltaTimeout = 1;
+  int MaxMultiplier() const { return _maxMultiplier; }
+  float MultiplierTimeout() const { return _multiplierTimeout; }
+  float MultiplierDeltaTimeout() const { return _multiplierDeltaTimeout; }
+  void SetMultiplierDeltaTimeout(float seconds) { _multiplierDeltaTimeout = seconds; }
   engine::Node* RectTransformSafe() { return &GetNode(); }
   float OffsetTop() const;
 
@@ -92,4 +93,7 @@ class StarsWithTimerController : public engine::Component {
   engine::Tween _timerEndTween;
   engine::Tween _textColorTween;
   bool _isMultiplierShowing = false;
+  int _maxMultiplier = 4;
+  float _multiplierTimeout = 4;
+  float _multiplierDeltaTimeout = 1;
 };

@@ -185,7 +185,7 @@ TEST(StarsWithTimer, MultiplierShowsFromTwoAndItsBarRestartsOnlyWhenForced) {
   const StarsWithTimerController::Parts& p = f.timer->GetParts();
   f.Run(0.3f);
   EXPECT_FLOAT_EQ(p.multiplierContainer->Alpha(), 0);
-  EXPECT_FLOAT_EQ(f.timer->MultiplierDeltaTimeout, 1.0f) << "defaults: 4 s over 4 steps";
+  EXPECT_FLOAT_EQ(f.timer->MultiplierDeltaTimeout(), 1.0f) << "defaults: 4 s over 4 steps";
 
   f.timer->UpdateMultiplier(4, true);
   EXPECT_EQ(p.multiplierText->Text(), "x4");
@@ -225,8 +225,8 @@ TEST(StarsWithTimer, MultiplierStepComesFromRemoteConfiguration) {
     service.SetActiveValue("alt_stars_combo_max", c.max);
     service.SetActiveValue("alt_stars_combo_time", c.time);
     f.Init(30, 7);
-    EXPECT_EQ(f.timer->MaxMultiplier, c.maxMultiplier);
-    EXPECT_FLOAT_EQ(f.timer->MultiplierDeltaTimeout, c.step) << "a maximum of 0 never gives an endless step";
+    EXPECT_EQ(f.timer->MaxMultiplier(), c.maxMultiplier);
+    EXPECT_FLOAT_EQ(f.timer->MultiplierDeltaTimeout(), c.step) << "a maximum of 0 never gives an endless step";
     EXPECT_EQ(f.stars->Count(), 7);
     RemoteConfigManager::ResetForTests();
   }
