@@ -56,13 +56,20 @@ void LocalizationText::TranslateAll() {
   ZENDALO_ASSERT_MAIN_THREAD();
   ++_passes;
   auto& registry = Registry();
-  for (auto it = registry.begin(); it != registry.end();) {
-    if (!IsLive(it->first, it->second)) {
-      it = registry.erase(it);
+  // Walk a snapshot: a label update may add or remove registrations (a layout callback).
+  static std::vector<engine::Component*> snapshot;
+  snapshot.clear();
+  snapshot.reserve(registry.size());
+  for (const auto& [component, entry] : registry) snapshot.push_back(component);
+  for (engine::Component* component : snapshot) {
+    auto it = registry.find(component);
+    if (it == registry.end()) continue;
+    if (!IsLive(component, it->second)) {
+      registry.erase(it);
       continue;
     }
-    Translate(it->first, it->second.rule);
-    ++it;
+    const Rule rule = it->second.rule;  // the entry may be replaced while the label updates
+    Translate(component, rule);
   }
 }
 

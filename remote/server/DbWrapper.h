@@ -110,6 +110,10 @@ class DbWrapper final : public DbHolder {
       : DbHolder(std::move(localPath), std::move(resourcePath)) {}
   // Watches a record owned elsewhere (no resource path).
   DbWrapper(std::string localPath, T* watched) : DbHolder(std::move(localPath), {}) { Point(watched); }
+  // Owns a record made elsewhere (no resource path).
+  DbWrapper(std::string localPath, std::unique_ptr<T> owned) : DbHolder(std::move(localPath), {}) {
+    Own(std::move(owned));
+  }
 
   T* Get() const { return static_cast<T*>(Data()); }
   // Hands the owned record over (none when the holder only watches one).

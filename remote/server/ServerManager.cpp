@@ -22,6 +22,11 @@ ServerManager::~ServerManager() { Dispose(); }
 void ServerManager::Initialize() {
   _dbServers = std::make_shared<DbWrapper<ServersInfo>>(_fileManager.ServersDbPath(), "Configs/servers");
   _dbServers->LoadLocal();
+  if (!_dbServers->Get()) {
+    // Neither cache nor resource: an empty list (no stamp) still takes the main server's.
+    DDebug::LogError("ServerManager: no host list in the cache or the resources");
+    _dbServers = std::make_shared<DbWrapper<ServersInfo>>(_fileManager.ServersDbPath(), std::make_unique<ServersInfo>());
+  }
   _refreshQueue = std::make_unique<CoroutineCaller>(_host, true);
   UpdateAllDbs();
   if (_newSession) _sessionSubscription = _newSession->Subscribe([this] { UpdateAllDbs(); });

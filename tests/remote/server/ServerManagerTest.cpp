@@ -194,6 +194,16 @@ TEST_F(ServerManagerTest, ANewerHostListFromTheMainServerReplacesTheOrderAtTheNe
   EXPECT_EQ(manager->HostList()->LastUpdated(), 7);
 }
 
+TEST_F(ServerManagerTest, WithoutAnyHostListTheMainServerStillGivesOne) {
+  engine::FileIO::Delete((resDir / "Configs" / "servers.json").string());
+  server.SetDocument("servers", HostsJson(3, {2, 1}));
+  auto& m = Make();
+  m.Initialize();
+  EXPECT_TRUE(m.GetHosts().empty());
+  ASSERT_TRUE(RunIdle());
+  EXPECT_EQ(m.GetHosts(), (std::vector<std::string>{server.Host(2), server.Host(1)}));
+}
+
 TEST_F(ServerManagerTest, RegistrationIsOncePerRecordAndRemovalStopsRefreshes) {
   StartAndRefresh();
   manager->SetForUpdate(catalogue.get(), CachePath());
