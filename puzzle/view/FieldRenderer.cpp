@@ -35,6 +35,7 @@ std::string VectorText(Vector3 v) {
 FieldRenderer::FieldRenderer(TweenManager& tweens, Node& fieldObject) : FieldRenderLite(tweens, fieldObject) {}
 
 FieldRenderer::~FieldRenderer() {
+  _shuffleLife.End();
   _showCellsTween.Kill(false);
   _magnifierTween.Kill(false);
 }
@@ -293,7 +294,7 @@ void FieldRenderer::Shuffle(std::function<void()> endCallback) {
       .To<float>([area] { return area->AnchoredPosition().x; },
                  [area](float x) { TransformExtensions::SetAnchorPositionX(*area, x); }, 3000.0f, 0.3f)
       .SetEase(Ease::InBack)
-      .SetTarget(area->Handle())
+      .SetTarget(_shuffleLife.Handle())
       .OnComplete([this, area, endCallback = std::move(endCallback)]() mutable {
         HideFast();
         TransformExtensions::SetAnchorPositionX(*area, 0);

@@ -81,4 +81,7 @@ class FieldRenderer : public FieldRenderLite, public ITouchItemGetter<CellItem> 
   engine::Tween _showCellsTween;
   int _currentDir = 0;
   std::function<int(int)> _random;
+  // The shuffle's slide lives with the renderer, not with the board area: a re-fit (which stops
+  // the area's animations) must not cut a shuffle short and leave the level's input locked.
+  engine::Lifetime _shuffleLife;
 };

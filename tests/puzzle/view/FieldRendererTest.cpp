@@ -213,6 +213,25 @@ TEST(FieldRenderer, ShuffleKeepsPictureCountsAndHandTilesAndLocksInputMeanwhile)
   EXPECT_FLOAT_EQ(b.area->AnchoredPosition().x, 0);
 }
 
+TEST(FieldRenderer, ShuffleRightAfterAnUndoStillGivesInputBack) {
+  BoardFixture b;
+  b.Build(SmallBoard());
+  CountingInteractions level;
+  b.renderer->SetLevelInteractions(&level, &level);
+  CellItem* top = b.ViewAt(1, 0.5f, 0);
+  top->Cell->space = Cell::Space::Hand;
+  b.renderer->UpdateBlockers();
+  b.renderer->BackToField(*top, nullptr);
+  b.Run(0.1f);
+  bool finished = false;
+  b.renderer->Shuffle([&] { finished = true; });
+  // The undo's return ends inside the slide and re-fits the board area.
+  b.RunUntil([&] { return finished; });
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(level.locks, 0);
+  EXPECT_TRUE(level.boosters);
+}
+
 TEST(FieldRenderer, ShuffleWithNoTileOnTheBoardOnlyReappliesPictures) {
   BoardFixture b;
   b.Build({{{0, 0, 0}, {1, 0, 1}}});
