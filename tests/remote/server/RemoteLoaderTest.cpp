@@ -116,6 +116,16 @@ TEST_F(RemoteLoaderTest, APictureThatDoesNotDecodeIsNeitherDeliveredNorCached) {
   EXPECT_FALSE(engine::FileIO::Exists(key.path));
 }
 
+TEST_F(RemoteLoaderTest, PicturesAreDecodedWithinAPixelCap) {
+  const std::string png = Png(5, 5);
+  const std::vector<uint8_t> bytes(png.begin(), png.end());
+  auto picture = Server::DecodeTexture(bytes, 25);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Pixels().At(4, 4), engine::Color32(200, 10, 10, 255));
+  EXPECT_EQ(Server::DecodeTexture(bytes, 24), nullptr);
+  EXPECT_EQ(Server::DecodeTexture({}, 25), nullptr);
+}
+
 TEST_F(RemoteLoaderTest, LoadsRunOneAtATimeInRequestOrder) {
   std::vector<int> order;
   for (int i : {3, 1, 2}) {

@@ -333,6 +333,23 @@ TEST_F(ServerManagerTest, ALargeDocumentIsParsedAndCachedOnTheWorkers) {
   EXPECT_EQ(CachedCatalogue()->LastUpdated(), 50);
 }
 
+TEST_F(ServerManagerTest, ANameThatIsNoPlainPathIsNeverRequested) {
+  auto& m = Make();
+  m.Initialize();
+  ASSERT_TRUE(RunIdle());
+  server.ClearLog();
+  int calls = 0;
+  for (const char* name : {"../secret", "a//b", "x\r\nHost: evil"}) {
+    m.GetBytesAsync(name, 15, nullptr, [&](auto bytes) {
+      ++calls;
+      EXPECT_FALSE(bytes.has_value());
+    });
+  }
+  ASSERT_TRUE(RunIdle());
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(server.Log().empty());
+}
+
 TEST_F(ServerManagerTest, SaveDbLocalDoesNotGrowOnRepeatedFailures) {
   auto& m = Make();
   m.Initialize();
