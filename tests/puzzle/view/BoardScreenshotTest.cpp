@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "app/board_demo/BoardDemo.h"
 
@@ -101,6 +102,27 @@ TEST(BoardScreenshot, PickingAFreeTileSendsItToTheHandAndFreesWhatItCovered) {
 }  // namespace
 
 namespace {
+
+TEST(BoardScreenshot, EveryPictureOfEveryShippedPackIsInTheEmojiFont) {
+  auto gfx = engine::Renderer::CreateSoftware(64, 64);
+  std::string error;
+  auto pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
+  ASSERT_TRUE(pack) << error;
+  engine::FontLibrary fonts;
+  engine::EmojiAtlas atlas;
+  const std::vector<char32_t> all = pack->AllCodePoints();
+  EXPECT_EQ(atlas.Build(*gfx, fonts, all), static_cast<int>(all.size())) << "a picture the font lacks";
+  engine::SpriteLibrary sprites(*gfx);
+  for (bool tablet : {false, true}) {
+    ASSERT_TRUE(pack->BuildSprites(sprites, atlas, tablet, &error)) << error;
+    for (const PackCellView& p : pack->Packs) {
+      std::set<const engine::Sprite*> distinct(p.Sprites.begin(), p.Sprites.end());
+      EXPECT_EQ(distinct.size(), p.CodePoints.size()) << p.Name << ": every id has its own picture";
+      ASSERT_NE(p.CellBackground, nullptr);
+      EXPECT_EQ(p.CellBackground->Size(), pack->BackgroundView().TileSize) << (tablet ? "tablet" : "phone");
+    }
+  }
+}
 
 // A click on the screen reaches the tile through the event system, and the boosters answer.
 TEST(BoardScreenshot, ClicksPickTilesAndPressBoosters) {

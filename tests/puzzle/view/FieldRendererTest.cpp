@@ -168,6 +168,17 @@ TEST(FieldRenderer, HintJumpFindsTheTileByValueAndHops) {
   EXPECT_EQ(target->Transform->AnchoredPosition3D(), target->Position);
 }
 
+TEST(FieldRenderer, HintJumpWithoutDelayStartsAtOnce) {
+  for (float deltaStart : {0.0f, -1.0f}) {
+    BoardFixture b;
+    b.Build(SmallBoard());
+    CellItem* target = b.ViewAt(0, 2, 1);
+    b.renderer->AnimateMagnifier(*target->Cell->GetCopy(), deltaStart);
+    b.Run(0.18f + BoardFixture::kDt);
+    EXPECT_NEAR(target->Transform->AnchoredPosition().y, target->Position.y + 20, 0.2f) << "deltaStart " << deltaStart;
+  }
+}
+
 TEST(FieldRenderer, HintJumpWithoutAMatchingTileDoesNothing) {
   BoardFixture b;
   b.Build(SmallBoard());
