@@ -81,6 +81,7 @@ BoardDemoScene::BoardDemoScene(engine::Renderer& renderer, const DeviceProfile& 
   _atlas.Build(renderer, _fonts, cps);
   _atlas.RegisterInto(*_sprites);
   if (!_pack->BuildSprites(*_sprites, _atlas, profile.IsTablet(), &error)) _errors += error + "\n";
+  _pack->SetCurrentPackIndex(options.pack);
   // The default screen theme's overlay for covered tiles.
   TileThemeColors::HiddenTileColor = _pack->HiddenTileColor;
   _ui = std::make_unique<UiSystem>(UiResources{&_fonts, _sprites.get()});
@@ -533,6 +534,8 @@ int RunBoardDemo(int argc, char** argv) {
       at = std::strtof(std::string(a.substr(5)).c_str(), nullptr);
     } else if (a.rfind("--picks=", 0) == 0) {
       picks = static_cast<int>(std::clamp(number(8), 0L, 8L));
+    } else if (a.rfind("--pack=", 0) == 0) {
+      options.pack = static_cast<int>(std::clamp(number(7), 0L, 63L));
     } else if (a.rfind("--seed=", 0) == 0) {
       options.seed = static_cast<uint64_t>(number(7));
     } else if (a.rfind("--then=", 0) == 0) {

@@ -2,7 +2,7 @@
 // A developer screen that shows a built-in level layout with the board view: the selected
 // opening, covered tiles shaded, free tiles sent to a hand by stand-in rules (three equal tiles
 // leave), undo, the hint jump and shuffle. It stands in for the level controller until that
-// exists: zendalo --board-demo[=<level>] [--device=phone|tablet] [--opening=0..5]
+// exists: zendalo --board-demo[=<level>] [--device=phone|tablet] [--opening=0..5] [--pack=n]
 // [--screenshot=<png> [--at=<seconds>] [--picks=<n>] [--then=hint|shuffle|undo [--after=<s>]]].
 #include <memory>
 #include <string>
@@ -28,6 +28,7 @@ struct DemoOptions {
   int level = 12;
   int opening = -1;  // -1: the remote configuration's "field_animation_type"
   uint64_t seed = 7;
+  int pack = 0;  // picture pack index
 };
 
 class BoardDemoScene : public IGameViewHost, public IGameInteractions, public IBoostersInteractions {
