@@ -5,6 +5,7 @@
 #include "engine/ui/UiSystem.h"
 #include "puzzle/view/FieldViewAnimator.h"
 #include "puzzle/view/GameViewAnimator.h"
+#include "puzzle/view/TriggerCollider2D.h"
 
 namespace {
 
@@ -131,6 +132,20 @@ TEST(GameViewAnimator, HideEndsWithTheCanvasesOffAfterThePanels) {
   EXPECT_FALSE(s.canvas->Enabled());
   EXPECT_FLOAT_EQ(s.settings->AnchoredPosition().x, 54);
   EXPECT_EQ(s.host.hidden, 1);
+}
+
+TEST(TriggerCollider2D, ForwardsEachNoticeToItsOwnEvent) {
+  engine::Node node("Trigger");
+  auto* t = node.AddComponent<TriggerCollider2D>();
+  int enter = 0, exit = 0;
+  engine::Subscription a = t->_onTriggerEnter.Subscribe([&] { ++enter; });
+  engine::Subscription b = t->_onTriggerExit.Subscribe([&] { ++exit; });
+  t->OnTriggerEnter2D();
+  t->OnTriggerStay2D();  // nobody listens: nothing happens
+  t->OnTriggerExit2D();
+  t->OnTriggerExit2D();
+  EXPECT_EQ(enter, 1);
+  EXPECT_EQ(exit, 2);
 }
 
 }  // namespace
