@@ -1,0 +1,674 @@
+#include "level/standin/LevelStandIn.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/files/FileIO.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/NodeTweens.h"
+#include "engine/ui/TextLayout.h"
+#include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/vibration/VibrationManager.h"
+#include "foundation/logging/DDebug.h"
+#include "puzzle/levels/ILevelGenerator.h"
+#include "puzzle/levels/LoadBinaryFieldGenerator.h"
+#include "puzzle/levels/RandomSource.h"
+#include "remote/config/RemoteConfigManager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kBoardWidth = 1440;
+constexpr float kBoardHeight = 1560;
+constexpr int kHandCells = 8;
+constexpr float kHudHeight = 150;
+constexpr float kHandHeight = 190;
+constexpr float kBottomBar = 300;  // booster bar and status line
+
+Color Hex(const char* text) {
+  Color c;
+  ParseMarkupColor(text, c);
+  return c;
+}
+
+Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+  Node* n = parent.CreateChild(name);
+  n->SetAnchors(anchor, anchor);
+  n->SetPivot(pivot);
+  n->SetSizeDelta(size);
+  n->SetAnchoredPosition(position);
+  return n;
+}
+
+// The combo's glow along the hand: stronger for a higher combo, fading out when it ends.
+class GlowBurn final : public IHandBurnEffect {
+ public:
+  GlowBurn(TweenManager& tweens, Image& glow) : _tweens(tweens), _glow(glow) { _glow.GetNode().SetActive(false); }
+  void SetActive(bool active) override { _glow.GetNode().SetActive(active); }
+  bool IsActive() const override { return _glow.GetNode().ActiveSelf(); }
+  void Play() override { Fade(std::min(1.0f, _color.a * 9)); }
+  void StopEmitting() override { Fade(0); }
+  void ClearParticles() override { _glow.SetColor(_glow.GetColor().WithAlpha(0)); }
+  Color StartColor() const override { return _color; }
+  void SetStartColor(Color color) override {
+    _color = color;
+    if (_glow.GetNode().ActiveSelf()) Fade(std::min(1.0f, _color.a * 9));
+  }
+
+ private:
+  void Fade(float alpha) {
+    _tween.Kill(false);
+    Image* g = &_glow;
+    _tween = _tweens.To<float>([g] { return g->GetColor().a; }, [g](float a) { g->SetColor(g->GetColor().WithAlpha(a)); },
+                               alpha, 0.3f)
+                 .SetTarget(_glow.GetNode().Handle());
+  }
+  TweenManager& _tweens;
+  Image& _glow;
+  Color _color{1.0f, 0.55f, 0.15f, 0.05f};
+  Tween _tween;
+};
+
+}  // namespace
+
+LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
+    : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
+  Build();
+}
+
+LevelStandIn::~LevelStandIn() {
+  DisposeLevel();
+  _subscriptions.Clear();
+  if (_root) _root->Destroy();
+}
+
+Node* LevelStandIn::Round(Node& parent, const char* name, char32_t icon, Vector2 position, float size,
+                          const char* colour, const char* caption) {
+  Node* b = Anchored(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {size, size});
+  b->AddComponent<Image>(_d.sprites.Find("knob"), Hex(colour));
+  b->AddComponent<Button>();
+  Node* i = Anchored(*b, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 3}, {size * 0.56f, size * 0.56f});
+  i->AddComponent<Image>(_d.sprites.Find(EmojiSpriteName(icon)))->SetPreserveAspect(true);
+  i->GetComponent<Image>()->SetRaycastTarget(false);
+  if (caption) {
+    Node* c = Anchored(*b, "Caption", {0.5f, 0}, {0.5f, 1}, {0, -4}, {size + 60, 44});
+    Label* l = c->AddComponent<Label>(caption, 30, Color::White());
+    l->SetAlignment(TextAnchor::MiddleCenter);
+    l->SetWrap(false);
+    l->SetBold(true);
+    l->SetRaycastTarget(false);
+  }
+  return b;
+}
+
+void LevelStandIn::BuildHud(Node& safe) {
+  Node* hud = safe.CreateChild("Hud");
+  hud->SetAnchors({0, 1}, {1, 1});
+  hud->SetPivot({0.5f, 1});
+  hud->SetSizeDelta({0, kHudHeight});
+  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {420, 96});
+  pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
+  Node* t = pill->CreateChild("Text");
+  t->Stretch();
+  _title = t->AddComponent<Label>("Level 1", 44, Color::White());
+  _title->SetAlignment(TextAnchor::MiddleCenter);
+  _title->SetBold(true);
+  _title->SetWrap(false);
+  Node* starPill = Anchored(*hud, "Stars", {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 0}, {300, 96});
+  starPill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
+  Node* star = Anchored(*starPill, "Star", {0, 0.5f}, {0.5f, 0.5f}, {10, 4}, {84, 84});
+  star->AddComponent<Image>(_d.sprites.Find(EmojiSpriteName(0x2B50)))->SetPreserveAspect(true);
+  Node* count = starPill->CreateChild("Count");
+  count->Stretch();
+  count->SetOffsetMin({50, 0});
+  _stars = count->AddComponent<Label>("0", 44, Color::White());
+  _stars->SetAlignment(TextAnchor::MiddleCenter);
+  _stars->SetBold(true);
+  _stars->SetWrap(false);
+  Node* mult = Anchored(*hud, "Multiplier", {0.5f, 0}, {0.5f, 1}, {250, -4}, {200, 50});
+  _multiplier = mult->AddComponent<Label>("", 38, Hex("#FFD36E"));
+  _multiplier->SetAlignment(TextAnchor::MiddleCenter);
+  _multiplier->SetBold(true);
+  _multiplier->SetWrap(false);
+}
+
+void LevelStandIn::BuildHand(Node& safe) {
+  _handWrapper = Anchored(safe, "HandWrapper", {0.5f, 1}, {0.5f, 1}, {0, -(kHudHeight + 10)}, {1040, kHandHeight});
+  Node* glow = Anchored(*_handWrapper, "Burn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1180, 330});
+  Image* glowImage = glow->AddComponent<Image>(_d.sprites.Find("glow"), Color(1.0f, 0.55f, 0.15f, 0));
+  glowImage->SetRaycastTarget(false);
+  _burn = std::make_unique<GlowBurn>(_d.tweens, *glowImage);
+  Node* back = _handWrapper->CreateChild("HandBack");
+  back->Stretch();
+  back->AddComponent<Image>(_d.sprites.Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))->SetType(Image::Type::Sliced);
+  Node* panel = _handWrapper->CreateChild("HandPanel");
+  panel->Stretch();
+  const CellBackgroundView& style = _d.pack.BackgroundView();
+  const float step = style.TileSize.x + 10;
+  const float scale = 1000.0f / (step * kHandCells);
+  Node* backs = Anchored(*back, "CellBacks", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
+  backs->SetLocalScale({scale, scale, 1});
+  Node* cells = Anchored(*panel, "Cells", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
+  cells->SetLocalScale({scale, scale, 1});
+  const float fieldTopY = (kBottomBar - (kHudHeight + kHandHeight + 20)) / 2;
+  const float fieldBottomY = (kBottomBar - 20 + kHandHeight + 10 - (kHudHeight + 10)) / 2;
+  HandSideChanger::Parts side;
+  side.handPanelWrapper = _handWrapper;
+  side.handTopSide = {{0, -(kHudHeight + 10)}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
+  side.handBottomSide = {{0, kBottomBar - 20}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
+  side.field = _holder;
+  side.fieldTopSide = {{0, fieldTopY}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+  side.fieldBottomSide = {{0, fieldBottomY}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+  _sideChanger = _handWrapper->AddComponent<HandSideChanger>(side);
+
+  TileHandPanel::Parts parts;
+  parts.handChanger = _sideChanger;
+  for (int i = 0; i < kHandCells; ++i) {
+    const Vector2 at{(static_cast<float>(i) - 3.5f) * step, 0};
+    Node* slot = Anchored(*backs, "CellBack", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize - Vector2{8, 8});
+    slot->AddComponent<Image>(_d.sprites.Find("rounded"), Color(1, 1, 1, 0.13f))->SetType(Image::Type::Sliced);
+    parts.tileBackPlaces.push_back(slot);
+    parts.tilePlaces.push_back(Anchored(*cells, "Cell", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize));
+  }
+  // The additional cell's button stands in the eighth cell until the level enables that cell.
+  Node* extra = Round(*cells, "AdditionalCell", 0x2795, {3.5f * step, 0}, style.TileSize.x * 0.8f, "#FFFFFF", nullptr);
+  parts.additionalCellButton = extra->GetComponent<Button>();
+  parts.handPanel = panel;
+  parts.handPanelBack = back;
+  parts.safeArea = &safe;
+  parts.duration = 0.3f;
+  parts.particleSystem = _burn.get();
+  _hand = _handWrapper->AddComponent<TileHandPanel>(_d.tweens, parts);
+}
+
+void LevelStandIn::BuildBoosters(Node& safe) {
+  _boosters = Anchored(safe, "Boosters", {0.5f, 0}, {0.5f, 0}, {0, 70}, {1000, 170});
+  _boosters->AddComponent<CanvasGroup>();
+  struct B {
+    const char* name;
+    char32_t icon;
+    float x;
+    const char* colour;
+    void (LevelStandIn::*act)();
+  };
+  const B list[] = {{"Undo", 0x21A9, -375, "#FFB74D", &LevelStandIn::Undo},
+                    {"Hint", 0x1F4A1, -125, "#64B5F6", &LevelStandIn::Hint},
+                    {"Shuffle", 0x1F500, 125, "#81C784", &LevelStandIn::Shuffle},
+                    {"Switch", 0x1F3A8, 375, "#BA68C8", &LevelStandIn::Switch}};
+  for (const B& b : list) {
+    Node* n = Round(*_boosters, b.name, b.icon, {b.x, 10}, 140, b.colour, b.name);
+    auto act = b.act;
+    _subscriptions += n->GetComponent<Button>()->OnClick.Subscribe([this, act] { (this->*act)(); });
+  }
+  Node* status = Anchored(safe, "Status", {0.5f, 0}, {0.5f, 0}, {0, 250}, {1000, 50});
+  _status = status->AddComponent<Label>("", 34, Color(1, 1, 1, 0.95f));
+  _status->SetAlignment(TextAnchor::MiddleCenter);
+  _status->SetWrap(false);
+  _status->SetBold(true);
+  _status->SetShadow(Color(0.05f, 0.05f, 0.25f, 0.35f), {0, -2});
+}
+
+void LevelStandIn::BuildCombo(Node& safe) {
+  Node* combo = Anchored(safe, "Combo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {420, 130});
+  std::string error;
+  _comboTemplate = _d.templates.Find("ComboPopup", _d.profile.IsTablet(), &error);
+  StrikeView::Parts parts;
+  if (_comboTemplate) {
+    TemplateBuild build(&_d.sprites, _registry);
+    if (Node* shown = InstantiateTemplate(*_comboTemplate, *combo, build, error)) {
+      shown->SetActive(false);
+      TemplateBinder bind(*shown, "ComboPopup");
+      parts.secondsText = bind.Get<Label>("Text");
+      parts.icon = bind.Get<Image>("Icon");
+      Image* icon = parts.icon;
+      const TemplateData* data = _comboTemplate;
+      parts.animationTransform = [this, data, icon](Node& parent) -> Node* {
+        std::string e;
+        TemplateBuild b(&_d.sprites, _registry);
+        Node* copy = InstantiateTemplate(*data, parent, b, e);
+        if (!copy) DDebug::LogError("[Combo] " + e);
+        if (copy && icon)
+          if (Node* i = copy->Find("Icon")) i->SetActive(icon->GetNode().ActiveSelf());
+        return copy;
+      };
+      parts.copyLabel = [](Node& copy) -> Label* {
+        Node* t = copy.Find("Text");
+        return t ? t->GetComponent<Label>() : nullptr;
+      };
+    }
+  }
+  if (!error.empty()) _errors += error + "\n";
+  _strikeView = combo->AddComponent<StrikeView>(_d.tweens, parts);
+}
+
+void LevelStandIn::Build() {
+  _root = _d.ui.CreateRoot("Game");
+  auto* cs = _root->AddComponent<CanvasScaler>();
+  cs->SetReferenceResolution({1080, 1920});
+  cs->SetMatchWidthOrHeight(0);
+  auto* canvas = _root->AddComponent<Canvas>();
+  canvas->ApplyScreen(_d.profile.WidthPixels, _d.profile.HeightPixels);
+  const float k = canvas->ScaleFactor();
+  const float canvasH = static_cast<float>(_d.profile.HeightPixels) / k;
+
+  Node* bg = _root->CreateChild("Background");
+  bg->Stretch();
+  bg->AddComponent<Image>(_d.sprites.Find("gradient"), Hex("#7FA8F0"))->SetRaycastTarget(false);
+
+  Node* safe = _root->CreateChild("SafeArea");
+  safe->Stretch();
+  safe->SetOffsetMin({0, static_cast<float>(_d.profile.SafeArea.Bottom) / k});
+  safe->SetOffsetMax({0, -static_cast<float>(_d.profile.SafeArea.Top) / k});
+  const float safeH = canvasH - static_cast<float>(_d.profile.SafeArea.Top + _d.profile.SafeArea.Bottom) / k;
+  BuildHud(*safe);
+
+  // The board between the hand and the booster bar; the side changer swaps it with the hand.
+  const float holderH = std::max(400.0f, safeH - kHudHeight - kHandHeight - kBottomBar - 30);
+  _holder = Anchored(*safe, "FieldHolder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, holderH});
+  const float fit = std::min(1080 / kBoardWidth, holderH / kBoardHeight);
+  Node* fitNode = Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
+  fitNode->SetLocalScale({fit, fit, 1});
+  _fieldArea = fitNode->CreateChild("Field");
+  _fieldArea->Stretch();
+  _renderer = _fieldArea->AddComponent<FieldRenderer>(_d.tweens, *_fieldArea);
+  _scaler = _fieldArea->AddComponent<FieldScaler>(_d.tweens, *_renderer, *_fieldArea, [] { return true; });
+  _renderer->SetFieldScaler(_scaler);
+  _renderer->SetLevelInteractions(this, this);
+  _fieldAnimator = _holder->AddComponent<FieldViewAnimator>(_d.tweens, *_holder, 0.35f);
+
+  BuildHand(*safe);
+  BuildBoosters(*safe);
+  BuildCombo(*safe);
+
+  // The tile pool: the template and its copies wait, inactive, under their own node.
+  Node* poolRoot = _root->CreateChild("CellPool");
+  _template = CellItemGo::Build(*poolRoot, _d.pack.BackgroundView());
+  _template->GetNode().SetActive(false);
+  _pool = std::make_unique<MonoPoolableItem<CellItemGo>::Pool>(*_template);
+}
+
+void LevelStandIn::DisposeLevel() {
+  _levelLife = std::make_unique<Lifetime>();
+  _hintSearch.Forget();
+  _levelSubscriptions.Clear();
+  _touch.reset();
+  if (_renderer) _renderer->DisposeField();
+  if (_hand) _hand->ClearPanel();
+  if (_rules) _rules->Dispose();
+  _rules.reset();
+  _inHand.clear();
+}
+
+bool LevelStandIn::StartLevel(int index) {
+  if (!_renderer || !_hand) return false;
+  ClosePanel();
+  DisposeLevel();
+  _levelIndex = ((index % BuiltInLevels) + BuiltInLevels) % BuiltInLevels;
+  _state = State::Idle;
+  _gameOverNow = false;
+  _firstPick = false;
+  _boosterRunning = 0;
+  _picks = _triples = _combos = 0;
+  // Whatever a disposed level still held is let go; only open panels keep pausing.
+  _screenLock = 0;
+  _pauseCount = _panelPauses;
+  _d.events.SetEnabled(true);
+  SetActiveInteractions(false);
+
+  const std::string path =
+      FileIO::Join(FileIO::Join(_d.resourcesDir, "Inbuild Levels"), std::to_string(_levelIndex) + ".fm");
+  std::vector<uint8_t> bytes;
+  if (auto r = FileIO::ReadAllBytes(path, bytes, 1 << 20); !r) {
+    _errors += r.error + "\n";
+    return false;
+  }
+  BinaryReader reader(bytes);
+  LoadBinaryFieldGenerator loader;
+  loader.Initialize(&reader);
+  _field = loader.GenerateField();
+  if (!_field) {
+    _errors += "level " + std::to_string(_levelIndex) + ": damaged layout\n";
+    return false;
+  }
+  SeededRandomSource random(_seeds());
+  TripleCellsZoneLevelGenerator dealer(4, random, static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
+  dealer.GenerateLevel(*_field, _field->TypeCount);
+  _blockers.InitializeBlockers(*_field);
+
+  _levelInfo = GameLevelInfo{};
+  _levelInfo.Level = _levelIndex;
+  _levelInfo.LevelID = _levelIndex;
+  _levelInfo.Seconds3 = _field->Default3StarsSeconds;
+  _levelInfo.Seconds2 = _field->Default2StarsSeconds;
+  _starsType = _levelIndex <= 0 ? StarsType::None : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
+  _title->SetText("Level " + std::to_string(_levelIndex + 1));
+  UpdateCount(0);
+  UpdateMultiplier(1, true);
+  SetStatus("");
+
+  _renderer->InitializeField(*_field, _pool.get(), _d.pack, _blockers, &_inHand);
+  MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this, this, this, this, _starsType};
+  auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));
+  _rules = std::make_unique<MosswickGameplay>(_d.tweens, c, [rng](int n) {
+    return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng);
+  });
+  _rules->InitializeFieldRenderer(*_renderer);
+  _levelSubscriptions += _rules->OnGameCompleted.Subscribe([this] { OnCompleted(); });
+  _levelSubscriptions += _rules->OnGameFailed.Subscribe([this] { OnFailed(); });
+  _levelSubscriptions += _rules->OnStrikeReward.Subscribe([this] {
+    ++_combos;
+    SetStatus("Combo x" + std::to_string(_rules->Strike().StrikePower) + "!");
+  });
+  _levelSubscriptions += _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
+  _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
+    _boosterRunning = std::max(0, _boosterRunning - 1);
+    HintNextMove();
+  });
+  _levelSubscriptions += _rules->OnEndHint.Subscribe([this] {
+    if (_boosterRunning > 0 && _screenLock == 0) _boosterRunning = 0;
+  });
+  _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
+  _levelSubscriptions += _rules->OnStepDone.Subscribe([this] {
+    if (_hand->TileCount() == 0 && _state == State::Playing) SetStatus("");
+    HintNextMove();
+  });
+  _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
+  _rules->InitializeGame();
+  _hand->SetActiveAdditionalCell(true);
+  _hand->ShowFast();
+  _strikeView->Initialize(_starsType);
+
+  _state = State::Opening;
+  _fieldAnimator->HideFast();
+  const LifetimeHandle level = _levelLife->Handle();
+  _fieldAnimator->Show().OnComplete([this, level] {
+    if (!level) return;
+    _renderer->ShowCells([this, level] {
+      if (level) OnGameActive();
+    });
+  });
+  return true;
+}
+
+void LevelStandIn::OnGameActive() {
+  _state = State::Playing;
+  SetActiveInteractions(true);
+  _touch = std::make_unique<BoardTouchManager>(*_renderer, _d.touches, _d.ui);
+  for (int i = 0; i < _pauseCount; ++i) _touch->Pause();
+  _levelSubscriptions += _touch->OnMouseDown.Subscribe([this](CellItem* view, Vector2) {
+    if (!view) return;
+    if (view->Blocked) {
+      VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::VIBRATE);
+      return;
+    }
+    _firstPick = true;
+    ++_picks;
+    AudioManager::Play(SoundClip::TilePick, 1);
+  });
+  _rules->ApplyTouchManager(*_touch);
+  SetStatus(_levelIndex == 0 ? "Tap free tiles: three alike leave the hand" : "");
+  HintNextMove();
+}
+
+void LevelStandIn::Frame(float deltaTime) {
+  if (_touch) _touch->Update();
+  if (_rules && _state == State::Playing && _pauseCount == 0 && _screenLock == 0 && _firstPick) {
+    _levelInfo.TimerAnalytics += deltaTime;
+    if (_starsType == StarsType::SimpleTimer) _levelInfo.Timer += deltaTime;
+    _rules->Tick(deltaTime);
+  }
+}
+
+void LevelStandIn::OnKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_r: Restart(); break;
+#ifdef ZENDALO_DEV_BUILD
+    case SDLK_n: StartLevel(_levelIndex + 1); break;
+    case SDLK_w:
+      if (_rules && _state == State::Playing) _rules->TestWinWithRandStars(_levelInfo);
+      break;
+#endif
+    case SDLK_u: Undo(); break;
+    case SDLK_h: Hint(); break;
+    case SDLK_s: Shuffle(); break;
+    case SDLK_t: Switch(); break;
+    case SDLK_RETURN:
+    case SDLK_SPACE:
+      if (Button* b = PanelButton()) b->Press();
+      break;
+    default: break;
+  }
+}
+
+// ---- boosters ------------------------------------------------------------------------------------
+
+void LevelStandIn::Undo() {
+  if (!_rules || !BoostersFree() || !_rules->CanBack()) return;
+  AudioManager::Play(SoundClip::BoosterUndo, 1);
+  ++_boosterRunning;
+  _rules->BackTile();
+  SetStatus("Undo");
+}
+
+void LevelStandIn::Hint() {
+  if (!_rules || !BoostersFree() || !_rules->CanHint()) return;
+  AudioManager::Play(SoundClip::BoosterHint, 1);
+  _renderer->ClearMagnifierAnimate();
+  ++_boosterRunning;
+  _rules->HintTile();
+  if (_screenLock == 0) _boosterRunning = 0;  // nothing was picked
+  SetStatus("Hint");
+}
+
+void LevelStandIn::Shuffle() {
+  if (!_rules || !BoostersFree() || !_rules->CanShuffle()) return;
+  AudioManager::Play(SoundClip::BoosterShuffle, 1);
+  _renderer->ClearMagnifierAnimate();
+  ++_boosterRunning;
+  _rules->ShuffleTiles();
+  SetStatus("Shuffle");
+}
+
+void LevelStandIn::Switch() {
+  if (!_rules || !BoostersFree()) return;
+  AudioManager::Play(SoundClip::BoosterUndo, 1);
+  _rules->SwitchTiles();
+}
+
+// ---- input lock ----------------------------------------------------------------------------------
+
+void LevelStandIn::DisableInteractions() {
+  ++_pauseCount;
+  if (_touch) _touch->Pause();
+  if (++_screenLock == 1) _d.events.SetEnabled(false);
+}
+
+void LevelStandIn::EnableInteractions() {
+  if (_pauseCount > 0) {
+    --_pauseCount;
+    if (_touch) _touch->Unpause();
+  }
+  if (_screenLock > 0) --_screenLock;
+  if (_screenLock == 0) _d.events.SetEnabled(true);
+}
+
+void LevelStandIn::SetActiveInteractions(bool active) {
+  if (!_boosters) return;
+  if (auto* g = _boosters->GetComponent<CanvasGroup>()) {
+    g->SetInteractable(active);
+    g->SetAlpha(active ? 1.0f : 0.6f);
+  }
+}
+
+Button* LevelStandIn::BoosterButton(const std::string& name) const {
+  Node* n = _boosters ? _boosters->Find(name) : nullptr;
+  return n ? n->GetComponent<Button>() : nullptr;
+}
+
+// ---- stars and the multiplier --------------------------------------------------------------------
+
+void LevelStandIn::AddStars(int count) {
+  if (_starsType == StarsType::SimpleTimer) return;
+  _levelInfo.StarsCount += count;
+}
+
+void LevelStandIn::UpdateCount(int stars) {
+  if (_stars) _stars->SetText(std::to_string(stars));
+}
+
+int LevelStandIn::MaxMultiplier() const { return RemoteConfigManager::GetInt(RemoteKey::alt_stars_combo_max); }
+
+float LevelStandIn::MultiplierDeltaTimeout() const {
+  return RemoteConfigManager::GetFloat(RemoteKey::alt_stars_combo_time) / static_cast<float>(MaxMultiplier());
+}
+
+void LevelStandIn::UpdateMultiplier(int multiplier, bool) {
+  if (_multiplier) _multiplier->SetText(multiplier >= 2 ? "x" + std::to_string(multiplier) : "");
+}
+
+// ---- hint search ---------------------------------------------------------------------------------
+
+void LevelStandIn::HintNextMove() {
+  if (RemoteConfigManager::GetBool(RemoteKey::booster_magnifier_active)) {
+    _renderer->ClearMagnifierAnimate();
+    _hintSearch.Forget();
+  }
+  if (_state != State::Playing || _boosterRunning > 0 || !_field) return;
+  if (_levelIndex >= RemoteConfigManager::GetInt(RemoteKey::booster_magnifier_lvl)) return;
+  ++_hintRequests;
+  const LifetimeHandle level = _levelLife->Handle();
+  _hintSearch.Request(*_field, _blockers, 3, [this, level](std::unique_ptr<Cell> found) {
+    if (!level || !found || _state != State::Playing) return;
+    _renderer->AnimateMagnifier(*found, RemoteConfigManager::GetFloat(RemoteKey::booster_magnifier_timeout));
+  });
+}
+
+// ---- end of the level ----------------------------------------------------------------------------
+
+void LevelStandIn::OnCompleted() {
+  if (_state == State::Won) return;
+  _state = State::Won;
+  _lastStars = _levelInfo.GetStarCount(_starsType, true);
+  AudioManager::Play(SoundClip::WinScreen, 1);
+  SetActiveInteractions(false);
+  SetStatus("Board cleared!");
+  const LifetimeHandle level = _levelLife->Handle();
+  const std::string stars = _starsType == StarsType::None ? "" : std::to_string(_lastStars) + " stars";
+  _d.tweens
+      .DelayedCall(0.9f,
+                   [this, level, stars] {
+                     if (level) OpenPanel("StandInWinPanel", stars, true);
+                   })
+      .SetTarget(_root->Handle());
+}
+
+void LevelStandIn::OnFailed() {
+  if (_state == State::Lost) return;
+  _state = State::Lost;
+  _gameOverNow = true;
+  AudioManager::Play(SoundClip::LooseScreen, 1);
+  AudioManager::StopAllBackgroundMusic();
+  VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::FAILURE);
+  SetActiveInteractions(false);
+  SetStatus("The hand is full");
+  DisableInteractions();
+  const LifetimeHandle level = _levelLife->Handle();
+  _rules->LooseAnimation().OnComplete([this, level] {
+    if (!level) return;
+    EnableInteractions();
+    OpenPanel("StandInLosePanel", "", false);
+  });
+}
+
+void LevelStandIn::PausePanel(bool pause) {
+  // What the window manager's TouchManagerPause and TouchManagerUnpause do around a window.
+  if (pause) {
+    ++_panelPauses;
+    ++_pauseCount;
+    if (_touch) _touch->Pause();
+  } else if (_panelPauses > 0) {
+    --_panelPauses;
+    if (_pauseCount > 0) --_pauseCount;
+    if (_touch) _touch->Unpause();
+  }
+}
+
+void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsText, bool win) {
+  ClosePanel();
+  std::string error;
+  const TemplateData* data = _d.templates.Find(name, _d.profile.IsTablet(), &error);
+  Node* panel = nullptr;
+  if (data) {
+    TemplateBuild build(&_d.sprites, _registry);
+    panel = InstantiateTemplate(*data, *_root, build, error);
+  }
+  if (!panel) {
+    _errors += error + "\n";
+    DDebug::LogError("[StandIn] " + error);
+    // Without its panel the level still goes on.
+    StartLevel(win ? _levelIndex + 1 : _levelIndex);
+    return;
+  }
+  _panel = panel;
+  PausePanel(true);
+  TemplateBinder bind(*panel, name);
+  if (Label* stars = bind.Get<Label>("Panel/Stars")) stars->SetText(starsText);
+  if (Button* button = PanelButton()) {
+    const int next = win ? _levelIndex + 1 : _levelIndex;
+    _levelSubscriptions += button->OnClick.Subscribe([this, next] {
+      // Leave the click's own stack before the panel goes.
+      _d.tweens.DelayedCall(0, [this, next] { StartLevel(next); }).SetTarget(_root->Handle());
+    });
+  }
+  if (auto* group = panel->GetComponent<CanvasGroup>()) {
+    group->SetAlpha(0);
+    _d.tweens.To<float>([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.3f)
+        .SetTarget(panel->Handle());
+  }
+}
+
+Button* LevelStandIn::PanelButton() const {
+  if (!_panel) return nullptr;
+  for (const char* path : {"Panel/Next", "Panel/Retry"})
+    if (Node* n = _panel->Find(path))
+      if (Button* b = n->GetComponent<Button>()) return b;
+  return nullptr;
+}
+
+void LevelStandIn::ClosePanel() {
+  if (!_panel) return;
+  _panel->Destroy();
+  _panel = nullptr;
+  PausePanel(false);
+}
+
+std::string LevelStandIn::FreeTilesReport() const {
+  static const char* names[] = {"idle", "opening", "playing", "lost", "won"};
+  std::string out = std::string("state ") + names[static_cast<int>(_state)] + " level " + std::to_string(_levelIndex) +
+                    " hand " + std::to_string(_hand->TileCount()) + " stars " + std::to_string(_levelInfo.StarsCount) +
+                    " locks " + std::to_string(_screenLock) + " triples " + std::to_string(_triples) +
+                    " combos " + std::to_string(_combos) + " screen " + std::to_string(_d.ui.ScreenWidth()) + " " +
+                    std::to_string(_d.ui.ScreenHeight()) + "\n";
+  const float h = static_cast<float>(_d.ui.ScreenHeight());
+  auto centre = [h](const Node& n) {
+    Vector2 c[4];
+    n.GetWorldCorners(c);
+    const Vector2 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    return std::to_string(static_cast<int>(mid.x)) + " " + std::to_string(static_cast<int>(h - mid.y));
+  };
+  for (CellItem* v : _hand->CellItems()) out += "hand " + std::to_string(v->Cell->Id) + "\n";
+  if (_renderer)
+    for (CellItem* v : _renderer->CellItems())
+      if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Collider)
+        out += "tile " + std::to_string(v->Cell->Id) + " " + centre(v->Collider->GetNode()) + "\n";
+  for (const char* b : {"Undo", "Hint", "Shuffle", "Switch"})
+    if (Button* button = BoosterButton(b)) out += std::string("button ") + b + " " + centre(button->GetNode()) + "\n";
+  if (Button* p = PanelButton()) out += "panel " + centre(p->GetNode()) + "\n";
+  return out;
+}
+
+void LevelStandIn::SetStatus(const std::string& text) {
+  if (_status) _status->SetText(text);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// A small stand-in for the level controller until the level-play subsystem brings the real one:
+// it builds the game screen (board, hand, booster bar, stars, combo popup, win and loss panels),
+// plays the built-in levels one after the other (a win opens the next, a loss retries), keeps the
+// nested input lock, counts the stars, plays the sounds, asks for the next hint after every step
+// and restarts on R.
+#include <SDL2/SDL_keycode.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/SignalBus.h"
+#include "engine/device/DeviceProfile.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiSystem.h"
+#include "puzzle/blocks/OnlyUpBlocksController.h"
+#include "puzzle/hand/HandSideChanger.h"
+#include "puzzle/hand/TileHandPanel.h"
+#include "puzzle/hint/HintSearch.h"
+#include "puzzle/input/TouchSource.h"
+#include "puzzle/rules/MosswickGameplay.h"
+#include "puzzle/rules/StrikeView.h"
+#include "puzzle/view/FieldRenderer.h"
+#include "puzzle/view/FieldScaler.h"
+#include "puzzle/view/FieldViewAnimator.h"
+
+class LevelStandIn final : public IGameplayHost,
+                           public IBoostersInteractions,
+                           public IWindowsManager,
+                           public IStarsView,
+                           public IStarsWithTimer {
+ public:
+  static constexpr int BuiltInLevels = 20;
+
+  struct Deps {
+    engine::UiSystem& ui;
+    engine::EventSystem& events;
+    engine::TweenManager& tweens;
+    engine::SignalBus& signals;
+    engine::SpriteLibrary& sprites;
+    engine::TemplateLibrary& templates;
+    ScriptableCellPack& pack;
+    IHintWorker& hintWorker;
+    Touches::ITouchSource& touches;
+    engine::DeviceProfile profile;
+    std::string resourcesDir;
+  };
+  enum class State { Idle, Opening, Playing, Lost, Won };
+
+  // `seed` deals the boards (0: a new deal every run).
+  LevelStandIn(Deps deps, uint64_t seed = 0);
+  ~LevelStandIn() override;
+  LevelStandIn(const LevelStandIn&) = delete;
+  LevelStandIn& operator=(const LevelStandIn&) = delete;
+
+  // Loads the built-in layout `index` (0-based) and starts its opening. False (with the reason in
+  // Errors) when the layout cannot be read.
+  bool StartLevel(int index);
+  void Restart() { StartLevel(_levelIndex); }
+  // First step of every frame: the touch tracker, then (while input is free and the first pick
+  // was made) the rules' tick.
+  void Frame(float deltaTime);
+  // R restarts; N skips to the next level (developer builds); Return presses the open panel's button.
+  void OnKey(SDL_Keycode key);
+
+  // Boosters (the bar's buttons call these).
+  void Undo();
+  void Hint();
+  void Shuffle();
+  void Switch();
+
+  // IGameplayHost
+  void DisableInteractions() override;
+  void EnableInteractions() override;
+  void AddStars(int count) override;
+  int GetStars() const override { return _levelInfo.StarsCount; }
+  bool GameOverNow() const override { return _gameOverNow; }
+  // IBoostersInteractions
+  void SetActiveInteractions(bool active) override;
+  // IWindowsManager: the stand-in has no pause window; an application pause opens nothing.
+  bool CanOpenPauseWindow() const override { return false; }
+  void OpenPauseWindow() override {}
+  // IStarsView
+  void UpdateCount(int stars) override;
+  // IStarsWithTimer (the multiplier display; the countdown of that mode is not part of the stand-in)
+  int MaxMultiplier() const override;
+  float MultiplierDeltaTimeout() const override;
+  void UpdateMultiplier(int multiplier, bool force) override;
+  void UpdateStarsCount(int stars) override { UpdateCount(stars); }
+
+  // --- for the window mode and tests ---
+  State GetState() const { return _state; }
+  int LevelIndex() const { return _levelIndex; }
+  int ScreenLocks() const { return _screenLock; }
+  int PauseCount() const { return _pauseCount; }
+  StarsType GetStarsType() const { return _starsType; }
+  MosswickGameplay* Rules() const { return _rules.get(); }
+  TileHandPanel& Hand() const { return *_hand; }
+  FieldRenderer& Renderer() const { return *_renderer; }
+  BoardTouchManager* Touch() const { return _touch.get(); }
+  engine::Button* BoosterButton(const std::string& name) const;
+  engine::Button* PanelButton() const;
+  StrikeView& Combo() const { return *_strikeView; }
+  const std::string& Errors() const { return _errors; }
+  int Picks() const { return _picks; }
+  int Triples() const { return _triples; }
+  int Combos() const { return _combos; }
+  int LastStars() const { return _lastStars; }
+  int HintRequests() const { return _hintRequests; }
+  engine::Node* Root() const { return _root; }
+  // Developer trace: the state and every free tile as "id x y" (screen pixels of its hit area's
+  // centre), one per line; and the screen centre of a named booster or of the open panel's button.
+  std::string FreeTilesReport() const;
+
+ private:
+  void Build();
+  void BuildHud(engine::Node& safe);
+  void BuildHand(engine::Node& safe);
+  void BuildBoosters(engine::Node& safe);
+  void BuildCombo(engine::Node& safe);
+  void DisposeLevel();
+  void OnGameActive();
+  void HintNextMove();
+  void OnCompleted();
+  void OnFailed();
+  void OpenPanel(const std::string& name, const std::string& starsText, bool win);
+  void ClosePanel();
+  void PausePanel(bool pause);
+  void SetStatus(const std::string& text);
+  bool BoostersFree() const { return _state == State::Playing && _boosterRunning == 0 && _screenLock == 0; }
+  engine::Node* Round(engine::Node& parent, const char* name, char32_t icon, engine::Vector2 position, float size,
+                      const char* colour, const char* caption);
+
+  Deps _d;
+  std::mt19937_64 _seeds;
+  std::string _errors;
+
+  engine::Node* _root = nullptr;
+  engine::Node* _holder = nullptr;
+  engine::Node* _fieldArea = nullptr;
+  engine::Node* _handWrapper = nullptr;
+  engine::Node* _boosters = nullptr;
+  engine::Node* _panel = nullptr;
+  engine::Label* _title = nullptr;
+  engine::Label* _stars = nullptr;
+  engine::Label* _status = nullptr;
+  engine::Label* _multiplier = nullptr;
+  FieldRenderer* _renderer = nullptr;
+  FieldScaler* _scaler = nullptr;
+  FieldViewAnimator* _fieldAnimator = nullptr;
+  TileHandPanel* _hand = nullptr;
+  HandSideChanger* _sideChanger = nullptr;
+  StrikeView* _strikeView = nullptr;
+  std::unique_ptr<IHandBurnEffect> _burn;
+  CellItemGo* _template = nullptr;
+  std::unique_ptr<MonoPoolableItem<CellItemGo>::Pool> _pool;
+  const engine::TemplateData* _comboTemplate = nullptr;
+  engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();
+
+  std::unique_ptr<Field> _field;
+  OnlyUpBlocksController _blockers;
+  std::vector<CellItem*> _inHand;
+  std::unique_ptr<MosswickGameplay> _rules;
+  std::unique_ptr<BoardTouchManager> _touch;
+  HintSearch _hintSearch;
+  engine::SubscriptionBag _levelSubscriptions;
+  engine::SubscriptionBag _subscriptions;
+
+  GameLevelInfo _levelInfo;
+  StarsType _starsType = StarsType::None;
+  State _state = State::Idle;
+  int _levelIndex = 0;
+  int _pauseCount = 0;
+  int _screenLock = 0;
+  int _panelPauses = 0;
+  int _boosterRunning = 0;
+  bool _firstPick = false;
+  bool _gameOverNow = false;
+  int _picks = 0, _triples = 0, _combos = 0, _lastStars = 0, _hintRequests = 0;
+  std::unique_ptr<engine::Lifetime> _levelLife = std::make_unique<engine::Lifetime>();
+};
