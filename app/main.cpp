@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/board_demo/BoardDemo.h"
+#include "app/game/GameMode.h"
 #include "app/gallery/Gallery.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/SdlWindowBackend.h"
@@ -22,18 +23,13 @@ struct Options {
   uint64_t frames = 60;
 };
 
+// The game: straight into the first built-in level (flags of its own: --device, --level, --data-dir).
+int g_argc = 0;
+char** g_argv = nullptr;
 int RunWindow(const Options&) {
-  engine::Runtime runtime;
-  engine::SdlWindowBackend window;
-  std::string error;
-  if (!window.Open(engine::WindowOptions{}, error)) {
-    std::fprintf(stderr, "zendalo: no display available (%s)\n", error.c_str());
-    return 1;
-  }
-  window.Run(runtime.Loop(), &runtime.Dispatcher());
+  const int result = game::RunGame(g_argc, g_argv);
   GlobalCoroutineManager::DestroyInstance();
-  runtime.Shutdown();
-  return 0;
+  return result;
 }
 
 int RunHeadless(const Options& options) {
@@ -75,6 +71,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.rfind("--log=", 0) == 0) continue;  // DDebug::ApplyDeveloperSwitch
+    if (arg.rfind("--device=", 0) == 0 || arg.rfind("--level=", 0) == 0 || arg.rfind("--data-dir=", 0) == 0 ||
+        arg.rfind("--remote-config-url=", 0) == 0)
+      continue;  // the game's own
     if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
       std::string_view value = arg == "--frames" ? (i + 1 < argc ? std::string_view(argv[++i]) : "") : arg.substr(9);
       if (!ParseCount(value, options.frames)) {
@@ -112,6 +111,8 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]).rfind("--board-demo", 0) == 0) return board_demo::RunBoardDemo(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  g_argc = argc;
+  g_argv = argv;
   for (const Mode& mode : kModes) {
     if (mode.name == options.mode) return mode.run(options);
   }
