@@ -390,3 +390,45 @@ TEST(BuiltInTables, EveryLanguageShipsATableThatReadsAndKeepsTheEnglishHoles) {
 }
 
 }  // namespace
+
+#include "foundation/localization/LocalizationTemplates.h"
+
+namespace {
+
+class LocalizationTemplateTest : public LocalizationTest {};
+
+TEST_F(LocalizationTemplateTest, TemplatesNameTheirTextsByKey) {
+  Start(DeviceLanguage::Russian);
+  engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
+  Localization::RegisterTemplateComponents(registry);
+  std::string error;
+  auto data = engine::ParseTemplate(R"({"name": "Panel", "children": [
+      {"name": "Title", "components": [{"type": "Label", "text": "Hello"}, {"type": "LocalizationText", "key": "hello"}]},
+      {"name": "Combo", "components": [{"type": "Label", "text": ""},
+        {"type": "LocalizationText", "key": "bonus_time_for_combo", "formats": [5], "upcase": true},
+        {"type": "FontSwitcher", "font": "Heavy"}]}]})",
+                                    "Panel", "test", error);
+  ASSERT_TRUE(data.has_value()) << error;
+  engine::Node parent("parent");
+  engine::TemplateBuild build(nullptr, registry);
+  engine::Node* root = engine::InstantiateTemplate(*data, parent, build, error);
+  ASSERT_NE(root, nullptr) << error;
+  for (const char* name : {"Title", "Combo"}) root->Find(name)->GetComponent<LocalizationText>()->Start();
+  EXPECT_EQ(root->Find("Title")->GetComponent<engine::Label>()->Text(), "Привет");
+  EXPECT_EQ(root->Find("Combo")->GetComponent<engine::Label>()->Text(), "+5 SEC");
+  ASSERT_NE(root->Find("Combo")->GetComponent<Localization::FontSwitcher>(), nullptr);
+
+  const char* bad[] = {R"({"name": "B", "components": [{"type": "LocalizationText"}]})",
+                       R"({"name": "B", "components": [{"type": "LocalizationText", "key": 5}]})",
+                       R"({"name": "B", "components": [{"type": "LocalizationText", "key": "k", "formats": [{}]}]})",
+                       R"({"name": "B", "components": [{"type": "FontSwitcher", "font": "Comic"}]})"};
+  for (const char* text : bad) {
+    auto badData = engine::ParseTemplate(text, "B", "test", error);
+    ASSERT_TRUE(badData.has_value()) << error;
+    error.clear();
+    EXPECT_EQ(engine::InstantiateTemplate(*badData, parent, build, error), nullptr) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+}  // namespace
