@@ -181,7 +181,10 @@ int RunGame(int argc, char** argv) {
     loop.RequestNextFrame();
     if (flags.frames >= 0 && drawn >= flags.frames) loop.RequestQuit();
   });
-  subs += loop.AddPhaseHandler(FramePhase::EndOfFrame, [&](const FrameClock&) { ui.EndFrame(); });
+  subs += loop.AddPhaseHandler(FramePhase::EndOfFrame, [&](const FrameClock&) {
+    touches.EndFrame();
+    ui.EndFrame();
+  });
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
   level.reset();

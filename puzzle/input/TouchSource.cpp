@@ -75,6 +75,10 @@ void SdlTouchSource::Up(int id, engine::Vector2 position) {
   }
 }
 
+void SdlTouchSource::EndFrame() {
+  std::erase_if(_touches, [](const Touch& t) { return t.lifted; });
+}
+
 void SdlTouchSource::GetTouches(std::vector<TouchInfo>& out) {
   for (Touch& t : _touches) {
     out.push_back(t.info);

@@ -37,10 +37,13 @@ class SdlTouchSource final : public ITouchSource {
   }
 
   void HandleSdlEvent(const SDL_Event& event);
-  // A finger that went down and up between two reads is still reported once, so a quick tap is
-  // not lost; it is dropped by the read after.
+  // A finger that went down and up within the frame is still reported by that frame's read, so a
+  // quick tap is not lost; the end of the frame drops it whether it was read or not, so a tap that
+  // a paused (or not yet created) tracker did not see never reaches it later.
   size_t TouchCount() const override { return _touches.size(); }
   void GetTouches(std::vector<TouchInfo>& out) override;
+  // Last step of every frame.
+  void EndFrame();
   // Forgets every finger (the window lost focus: no release will come).
   void Clear() { _touches.clear(); }
 

@@ -182,4 +182,16 @@ TEST(TouchSource, ATapCountsOnceWhateverSdlCopiesAndEvenWithinOneFrame) {
   EXPECT_EQ(source.TouchCount(), 0u);
 }
 
+TEST(TouchSource, ATapNobodyReadInItsFrameIsGoneAtTheEndOfTheFrame) {
+  Touches::SdlTouchSource source(1000, 2000);
+  source.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  source.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, 10, 20));
+  source.EndFrame();  // a paused tracker did not read
+  EXPECT_EQ(source.TouchCount(), 0u);
+  // A finger still held stays.
+  source.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  source.EndFrame();
+  EXPECT_EQ(source.TouchCount(), 1u);
+}
+
 }  // namespace
