@@ -103,6 +103,8 @@ class RemoteConfigManager {
   static void InstallDesktopServices(int argc, char** argv, RemoteConfigHooks hooks = {},
                                      IBackendUserProperties* userProperties = nullptr);
   static void SetHooks(RemoteConfigHooks hooks);
+  // The crash reporter the services were configured with (shared with the other reporters).
+  static sdk::ICrashReporter* CrashReporter() { return _services.crashReporter; }
   static void Initialize();
   // Per frame on the main thread: delivers finished service work (fetch, activation).
   static void Poll();
