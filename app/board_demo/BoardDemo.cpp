@@ -38,7 +38,8 @@ Color Hex(const char* text) {
   return c;
 }
 
-Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position,
+               Vector2 size) {
   Node* n = parent.CreateChild(name);
   n->SetAnchors(anchor, anchor);
   n->SetPivot(pivot);
@@ -61,8 +62,8 @@ class BoardTouch : public Component, public IPointerDownHandler {
 
 }  // namespace
 
-BoardDemoScene::BoardDemoScene(engine::Renderer& renderer, const DeviceProfile& profile, const std::string& resourcesDir,
-                               DemoOptions options)
+BoardDemoScene::BoardDemoScene(engine::Renderer& renderer, const DeviceProfile& profile,
+                               const std::string& resourcesDir, DemoOptions options)
     : _gfx(renderer), _profile(profile), _resources(resourcesDir), _options(options) {
   _sprites = std::make_unique<SpriteLibrary>(renderer);
   _sprites->BuildStandardShapes();
@@ -99,10 +100,12 @@ BoardDemoScene::~BoardDemoScene() {
   _ui.reset();
 }
 
-Node* BoardDemoScene::Find(const std::string& name) const { return _root ? _root->FindDeep(name) : nullptr; }
+Node* BoardDemoScene::Find(const std::string& name) const {
+  return _root ? _root->FindDeep(name) : nullptr;
+}
 
-Node* BoardDemoScene::RoundButton(Node& parent, const char* name, char32_t icon, Vector2 anchor, Vector2 position,
-                                  float size, const char* colour) {
+Node* BoardDemoScene::RoundButton(Node& parent, const char* name, char32_t icon, Vector2 anchor,
+                                  Vector2 position, float size, const char* colour) {
   Node* b = Anchored(parent, name, anchor, {0.5f, 0.5f}, position, {size, size});
   b->AddComponent<Image>(_sprites->Find("knob"), Hex(colour));
   b->AddComponent<Button>();
@@ -123,7 +126,8 @@ void BoardDemoScene::BuildHud(Node& safe) {
   (void)home;
   (void)settings;
   Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 96});
-  pill->AddComponent<Image>(_sprites->Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
+  pill->AddComponent<Image>(_sprites->Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
+      ->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
   t->Stretch();
   _title = t->AddComponent<Label>("Level " + std::to_string(_options.level + 1), 44, Color::White());
@@ -145,15 +149,20 @@ void BoardDemoScene::BuildBoosters(Node& safe) {
     float x;
     const char* colour;
   };
-  const B list[] = {{"Undo", 0x21A9, -250, "#FFB74D"}, {"Hint", 0x1F4A1, 0, "#64B5F6"}, {"Shuffle", 0x1F500, 250, "#81C784"}};
+  const B list[] = {{"Undo", 0x21A9, -250, "#FFB74D"},
+                    {"Hint", 0x1F4A1, 0, "#64B5F6"},
+                    {"Shuffle", 0x1F500, 250, "#81C784"}};
   for (const B& b : list) {
     Node* n = RoundButton(*_boosters, b.name, b.icon, {0.5f, 0.5f}, {b.x, 0}, 150, b.colour);
     Button* button = n->GetComponent<Button>();
     const std::string which = b.name;
     _subscriptions += button->OnClick.Subscribe([this, which] {
-      if (which == "Undo") Undo();
-      else if (which == "Hint") Hint();
-      else Shuffle();
+      if (which == "Undo")
+        Undo();
+      else if (which == "Hint")
+        Hint();
+      else
+        Shuffle();
     });
   }
 }
@@ -190,9 +199,11 @@ void BoardDemoScene::Build() {
   _holder->Stretch();
   _holder->SetOffsetMin({0, bottom});
   _holder->SetOffsetMax({0, -top});
-  const float holderW = 1080, holderH = canvasH - static_cast<float>(_profile.SafeArea.Top) / k - top - bottom;
+  const float holderW = 1080,
+              holderH = canvasH - static_cast<float>(_profile.SafeArea.Top) / k - top - bottom;
   const float fit = std::min(holderW / kBoardWidth, holderH / kBoardHeight);
-  Node* fitNode = Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
+  Node* fitNode =
+      Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
   fitNode->SetLocalScale({fit, fit, 1});
   _fieldArea = fitNode->CreateChild("Field");
   _fieldArea->Stretch();
@@ -207,7 +218,8 @@ void BoardDemoScene::Build() {
 
   // The hand: eight cells on a tray above the booster bar.
   Node* tray = Anchored(*safe, "HandTray", {0.5f, 0}, {0.5f, 0}, {0, 236}, {1010, 168});
-  tray->AddComponent<Image>(_sprites->Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))->SetType(Image::Type::Sliced);
+  tray->AddComponent<Image>(_sprites->Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))
+      ->SetType(Image::Type::Sliced);
   for (int i = 0; i < kHandCells; ++i) {
     Node* slot = Anchored(*tray, "Slot", {0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 3.5f) * kHandStep, 0}, {112, 136});
     slot->AddComponent<Image>(_sprites->Find("rounded"), Color(1, 1, 1, 0.13f))->SetType(Image::Type::Sliced);
@@ -297,7 +309,8 @@ bool BoardDemoScene::Pick(CellItem& view) {
   _renderer->ClearMagnifierAnimate();
   view.Cell->space = Cell::Space::Hand;
   view.SetActiveCollider(false);
-  auto last = std::find_if(_inHand.rbegin(), _inHand.rend(), [&](CellItem* v) { return v->Cell->Id == view.Cell->Id; });
+  auto last = std::find_if(_inHand.rbegin(), _inHand.rend(),
+                           [&](CellItem* v) { return v->Cell->Id == view.Cell->Id; });
   _inHand.insert(last == _inHand.rend() ? _inHand.end() : last.base(), &view);
   _picked.push_back(&view);
   view.Transform->SetParent(_hand, true);
@@ -423,12 +436,20 @@ void BoardDemoScene::Shuffle() {
   _renderer->Shuffle([this] { SetStatus("Shuffled"); });
 }
 
-Tween BoardDemoScene::ShowAllPanels() { return _tweens.CreateSequence(); }
-Tween BoardDemoScene::HideAllPanels() { return _tweens.CreateSequence(); }
+Tween BoardDemoScene::ShowAllPanels() {
+  return _tweens.CreateSequence();
+}
+Tween BoardDemoScene::HideAllPanels() {
+  return _tweens.CreateSequence();
+}
 void BoardDemoScene::HideAllPanelsFast() {}
 
-void BoardDemoScene::DisableInteractions() { ++_interactionLocks; }
-void BoardDemoScene::EnableInteractions() { _interactionLocks = std::max(0, _interactionLocks - 1); }
+void BoardDemoScene::DisableInteractions() {
+  ++_interactionLocks;
+}
+void BoardDemoScene::EnableInteractions() {
+  _interactionLocks = std::max(0, _interactionLocks - 1);
+}
 void BoardDemoScene::SetActiveInteractions(bool active) {
   if (_boosters)
     if (auto* g = _boosters->GetComponent<CanvasGroup>()) {
@@ -451,8 +472,9 @@ void BoardDemoScene::Draw() {
   _ui->Render(_gfx);
 }
 
-bool WriteScreenshot(const DeviceProfile& profile, const std::string& path, DemoOptions options, float at, int picks,
-                     const std::string& resourcesDir, std::string* error, const std::string& then, float after) {
+bool WriteScreenshot(const DeviceProfile& profile, const std::string& path, DemoOptions options, float at,
+                     int picks, const std::string& resourcesDir, std::string* error, const std::string& then,
+                     float after) {
   auto renderer = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
   if (!renderer) {
     if (error) *error = "no software renderer";
@@ -511,7 +533,9 @@ int RunBoardDemo(int argc, char** argv) {
   if (!deviceError.empty()) std::fprintf(stderr, "zendalo: %s\n", deviceError.c_str());
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    auto number = [&](size_t prefix) { return std::strtol(std::string(a.substr(prefix)).c_str(), nullptr, 10); };
+    auto number = [&](size_t prefix) {
+      return std::strtol(std::string(a.substr(prefix)).c_str(), nullptr, 10);
+    };
     if (a.rfind("--board-demo=", 0) == 0) {
       const long level = number(13);
       if (level < 0 || level > 9999) {

@@ -33,8 +33,8 @@ struct DemoOptions {
 
 class BoardDemoScene : public IGameViewHost, public IGameInteractions, public IBoostersInteractions {
  public:
-  BoardDemoScene(engine::Renderer& renderer, const engine::DeviceProfile& profile, const std::string& resourcesDir,
-                 DemoOptions options);
+  BoardDemoScene(engine::Renderer& renderer, const engine::DeviceProfile& profile,
+                 const std::string& resourcesDir, DemoOptions options);
   ~BoardDemoScene() override;
 
   // Loads the level and starts its opening (the board area slides in first).
@@ -93,7 +93,7 @@ class BoardDemoScene : public IGameViewHost, public IGameInteractions, public IB
   std::string _errors;
 
   engine::Node* _root = nullptr;
-  engine::Node* _holder = nullptr;    // slides in and out
+  engine::Node* _holder = nullptr;     // slides in and out
   engine::Node* _fieldArea = nullptr;  // the board area, scaled by the fitting
   engine::Node* _hand = nullptr;
   engine::Node* _boosters = nullptr;
@@ -119,8 +119,8 @@ class BoardDemoScene : public IGameViewHost, public IGameInteractions, public IB
 
 // Draws the demo with the software renderer and writes a PNG; false on failure.
 // `then` (hint, shuffle or undo) is played after the picks, and `after` seconds pass before the shot.
-bool WriteScreenshot(const engine::DeviceProfile& profile, const std::string& path, DemoOptions options, float at,
-                     int picks, const std::string& resourcesDir, std::string* error = nullptr,
+bool WriteScreenshot(const engine::DeviceProfile& profile, const std::string& path, DemoOptions options,
+                     float at, int picks, const std::string& resourcesDir, std::string* error = nullptr,
                      const std::string& then = {}, float after = 0.5f);
 
 // The --board-demo mode of the game binary.

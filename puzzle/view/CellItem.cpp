@@ -16,7 +16,9 @@ CellItem::CellItem(TweenManager& tweens, CellItemGo& go, ::Cell& cell)
       Go(&go),
       _tweens(tweens) {}
 
-CellItem::~CellItem() { _lifetime.End(); }
+CellItem::~CellItem() {
+  _lifetime.End();
+}
 
 void CellItem::SetActiveCollider(bool active) {
   if (Collider) Collider->SetRaycastTarget(active);
@@ -77,7 +79,9 @@ void CellItem::UpdateSiblingIndex() {
   Transform->SetSiblingIndex(static_cast<int>(std::trunc(SiblingIndex + 1000)));
 }
 
-void CellItem::ResetPosition() { Transform->SetAnchoredPosition3D(Position); }
+void CellItem::ResetPosition() {
+  Transform->SetAnchoredPosition3D(Position);
+}
 
 void CellItem::SetItOff(bool fast, const ScriptableCellPack& cellPack, float moveTo) {
   Dispose();
@@ -90,10 +94,12 @@ void CellItem::SetItOff(bool fast, const ScriptableCellPack& cellPack, float mov
   Track(MoveYBy(moveTo, 0.35f).SetEase(Ease::OutBack).OnComplete([this] {
     Track(ScaleTo(*Transform, Vector3::Zero(), 0.2f).SetEase(Ease::InQuad).OnComplete([this] {
       Transform->SetActive(false);
-    }), Transform);
+    }),
+          Transform);
     if (Renderer) Track(FadeTo(*Renderer, 0, 0.2f).SetEase(Ease::InQuad), Renderer);
     if (Logo) Track(FadeTo(*Logo, 0, 0.2f).SetEase(Ease::InQuad), Logo);
-  }), Transform);
+  }),
+        Transform);
 }
 
 void CellItem::SetItOn(bool fast, float moveTo) {
@@ -111,7 +117,8 @@ void CellItem::SetItOn(bool fast, float moveTo) {
     Track(ScaleTo(*Transform, Vector3::One(), 0.2f), Transform);
     if (Renderer) Track(FadeTo(*Renderer, 1, 0.2f).SetEase(Ease::InQuad), Renderer);
     if (Logo) Track(FadeTo(*Logo, 1, 0.2f).SetEase(Ease::InQuad), Logo);
-  }), Transform);
+  }),
+        Transform);
 }
 
 void CellItem::MoveBackToField(const ScriptableCellPack&, float moveTo) {
@@ -146,7 +153,9 @@ void CellItem::SetNewIconAnimated(const Sprite* sprite, const Sprite* bgSprite, 
   Track(s, Logo);
 }
 
-std::string CellItem::ToString() const { return std::to_string(Cell->Id); }
+std::string CellItem::ToString() const {
+  return std::to_string(Cell->Id);
+}
 
 Tween CellItem::Track(Tween tween, const void* part) {
   if (_tracked.size() >= 16) std::erase_if(_tracked, [](const Tracked& t) { return !t.tween.IsActive(); });
@@ -167,13 +176,14 @@ Tween CellItem::ColorTo(Graphic& g, Color end, float duration) {
 
 Tween CellItem::FadeTo(Graphic& g, float alpha, float duration) {
   return _tweens
-      .To<float>([&g] { return g.GetColor().a; }, [&g](float a) { g.SetColor(g.GetColor().WithAlpha(a)); }, alpha,
-                 duration)
+      .To<float>([&g] { return g.GetColor().a; }, [&g](float a) { g.SetColor(g.GetColor().WithAlpha(a)); },
+                 alpha, duration)
       .SetTarget(Handle());
 }
 
 Tween CellItem::ScaleTo(Node& n, Vector3 end, float duration) {
-  return _tweens.To<Vector3>([&n] { return n.LocalScale(); }, [&n](Vector3 v) { n.SetLocalScale(v); }, end, duration)
+  return _tweens
+      .To<Vector3>([&n] { return n.LocalScale(); }, [&n](Vector3 v) { n.SetLocalScale(v); }, end, duration)
       .SetTarget(Handle());
 }
 
@@ -185,12 +195,17 @@ Tween CellItem::MoveTo(Vector3 anchored3D, float duration) {
       .SetTarget(Handle());
 }
 
-Tween CellItem::MoveYBy(float delta, float duration) { return MoveYTo(delta, duration).SetRelative(); }
+Tween CellItem::MoveYBy(float delta, float duration) {
+  return MoveYTo(delta, duration).SetRelative();
+}
 
 Tween CellItem::MoveYTo(float y, float duration) {
   Node* n = Transform;
   return _tweens
       .To<float>([n] { return n->AnchoredPosition().y; },
-                 [n](float v) { n->SetAnchoredPosition({n->AnchoredPosition().x, v}); }, y, duration)
+                 [n](float v) {
+                   n->SetAnchoredPosition({n->AnchoredPosition().x, v});
+                 },
+                 y, duration)
       .SetTarget(Handle());
 }

@@ -35,4 +35,6 @@ CellItemGo* CellItemGo::Build(Node& parent, const CellBackgroundView& style) {
   return go;
 }
 
-CellItemGo* CellItemGo::CreateCopy() { return Build(InstantiateParent(), _style); }
+CellItemGo* CellItemGo::CreateCopy() {
+  return Build(InstantiateParent(), _style);
+}

@@ -12,7 +12,8 @@ const Sprite* PictureOf(const PackCellView& pack, int32_t id) {
   return pack.Sprites[static_cast<size_t>(id)];
 }
 
-FieldRenderLite::FieldRenderLite(TweenManager& tweens, Node& fieldObject) : _tweens(tweens), _fieldObject(fieldObject) {}
+FieldRenderLite::FieldRenderLite(TweenManager& tweens, Node& fieldObject)
+    : _tweens(tweens), _fieldObject(fieldObject) {}
 
 FieldRenderLite::~FieldRenderLite() {
   // Views hold the pool's objects; they end before anything else goes.
@@ -27,7 +28,8 @@ Node* FieldRenderLite::FloorTransform(int floor) const {
 }
 
 void FieldRenderLite::InitializeField(Field& field, CellPool* pool, ScriptableCellPack& cellPack,
-                                      IFieldBlocksController& fieldBlocksController, std::vector<CellItem*>* inHand) {
+                                      IFieldBlocksController& fieldBlocksController,
+                                      std::vector<CellItem*>* inHand) {
   _cellPool = pool;
   _cellPack = &cellPack;
   _fieldBlocksController = &fieldBlocksController;
@@ -51,7 +53,8 @@ void FieldRenderLite::InitializeField(Field& field, CellPool* pool, ScriptableCe
     _cellsOnFloors.emplace_back();
     sorted.clear();
     for (const auto& c : field.GetFloor(i).Cells()) sorted.push_back(c.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Cell* a, const Cell* b) { return a->place < b->place; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Cell* a, const Cell* b) { return a->place < b->place; });
     for (Cell* cell : sorted) {
       std::unique_ptr<CellItem> owned = InstantiateCellRenderer(*cell, 0, *container);
       if (!owned) {
@@ -109,7 +112,8 @@ void FieldRenderLite::ShowCells(std::function<void()> onCompleted) {
 
 void FieldRenderLite::UpdateBlockers() {
   if (!_fieldBlocksController || !_cellPack) return;
-  for (CellItem* view : _cellItemsCash) view->SetViewBlocked(_fieldBlocksController->Blocked(*view->Cell), *_cellPack);
+  for (CellItem* view : _cellItemsCash)
+    view->SetViewBlocked(_fieldBlocksController->Blocked(*view->Cell), *_cellPack);
 }
 
 void FieldRenderLite::UpdateStates() {

@@ -32,7 +32,8 @@ std::string VectorText(Vector3 v) {
 
 }  // namespace
 
-FieldRenderer::FieldRenderer(TweenManager& tweens, Node& fieldObject) : FieldRenderLite(tweens, fieldObject) {}
+FieldRenderer::FieldRenderer(TweenManager& tweens, Node& fieldObject)
+    : FieldRenderLite(tweens, fieldObject) {}
 
 FieldRenderer::~FieldRenderer() {
   _shuffleLife.End();
@@ -40,7 +41,9 @@ FieldRenderer::~FieldRenderer() {
   _magnifierTween.Kill(false);
 }
 
-void FieldRenderer::Start() { AnimationType = RemoteConfigManager::GetInt(RemoteKey::field_animation_type); }
+void FieldRenderer::Start() {
+  AnimationType = RemoteConfigManager::GetInt(RemoteKey::field_animation_type);
+}
 
 int FieldRenderer::Random(int n) {
   if (_random) return std::clamp(_random(n), 0, n - 1);
@@ -49,7 +52,8 @@ int FieldRenderer::Random(int n) {
 }
 
 void FieldRenderer::InitializeField(Field& field, CellPool* pool, ScriptableCellPack& cellPack,
-                                    IFieldBlocksController& fieldBlocksController, std::vector<CellItem*>* inHand) {
+                                    IFieldBlocksController& fieldBlocksController,
+                                    std::vector<CellItem*>* inHand) {
   FieldRenderLite::InitializeField(field, pool, cellPack, fieldBlocksController, inHand);
   DebugCorrectCells("initialize");
 }
@@ -61,12 +65,24 @@ void FieldRenderer::ShowCells(std::function<void()> onCompleted) {
   _onCellsCompleted = std::move(onCompleted);
   Sequence show;
   switch (AnimationType) {
-    case 1: show = BuildFloorFlyShow(); break;
-    case 2: show = BuildFloorStreamShow(false); break;
-    case 3: show = BuildFloorStreamShow(true); break;
-    case 4: show = BuildFallShow(0.07f); break;
-    case 5: show = BuildFallShow(0.15f); break;
-    default: show = BuildDefaultShow(); break;
+    case 1:
+      show = BuildFloorFlyShow();
+      break;
+    case 2:
+      show = BuildFloorStreamShow(false);
+      break;
+    case 3:
+      show = BuildFloorStreamShow(true);
+      break;
+    case 4:
+      show = BuildFallShow(0.07f);
+      break;
+    case 5:
+      show = BuildFallShow(0.15f);
+      break;
+    default:
+      show = BuildDefaultShow();
+      break;
   }
   show.SetTarget(LevelHandle()).OnComplete([this] {
     if (_onCellsCompleted) _onCellsCompleted();
@@ -103,7 +119,8 @@ void FieldRenderer::ShowCellFast(CellItem& view) {
 
 void FieldRenderer::UpdateViews(const std::vector<CellItem*>& views) {
   if (!_fieldBlocksController || !_cellPack) return;
-  for (CellItem* view : views) view->SetViewBlockedAnimation(_fieldBlocksController->Blocked(*view->Cell), *_cellPack);
+  for (CellItem* view : views)
+    view->SetViewBlockedAnimation(_fieldBlocksController->Blocked(*view->Cell), *_cellPack);
 }
 
 void FieldRenderer::EnableColliders() {
@@ -129,7 +146,9 @@ Sequence FieldRenderer::BuildDefaultShow() {
   return s;
 }
 
-void FieldRenderer::PlaceFloorAtStart(Node& container, Vector2 offset) { container.SetLocalPosition({offset.x, offset.y, 0}); }
+void FieldRenderer::PlaceFloorAtStart(Node& container, Vector2 offset) {
+  container.SetLocalPosition({offset.x, offset.y, 0});
+}
 
 Sequence FieldRenderer::BuildFloorFlyShow() {
   Sequence s = _tweens.CreateSequence();
@@ -173,9 +192,12 @@ Sequence FieldRenderer::BuildFloorStreamShow(bool fromAbove) {
       for (CellItem* v : _cellsOnFloors[i]) ShowCellFast(*v);
       // The floor's flight and its refresh run beside the opening, so a pause lets them land.
       DOLocalMove(_tweens, *container, Vector3::Zero(), 1.0f).SetEase(Ease::OutBack, 0.5f);
-      _tweens.DelayedCall(0.5f, [this, i] {
-        if (i < _cellsOnFloors.size()) UpdateViews(_cellsOnFloors[i]);
-      }).SetTarget(LevelHandle());
+      _tweens
+          .DelayedCall(0.5f,
+                       [this, i] {
+                         if (i < _cellsOnFloors.size()) UpdateViews(_cellsOnFloors[i]);
+                       })
+          .SetTarget(LevelHandle());
     });
     s.AppendInterval(0.3f);
   }
@@ -194,8 +216,9 @@ Sequence FieldRenderer::BuildFallShow(float stagger) {
       ++k;
       const Vector3 p = view->Transform->AnchoredPosition3D();
       view->Transform->SetAnchoredPosition3D({p.x, p.y + 1024, p.z});
-      s.Insert(floorStart + static_cast<float>(k) * stagger,
-               view->MoveTo(p, 0.5f).SetEase(Ease::OutBack, 0.75f).OnStart([this, view] { ShowCellFast(*view); }));
+      s.Insert(
+          floorStart + static_cast<float>(k) * stagger,
+          view->MoveTo(p, 0.5f).SetEase(Ease::OutBack, 0.75f).OnStart([this, view] { ShowCellFast(*view); }));
     }
     if (k > 0) floorStart += static_cast<float>(k) * stagger + 0.5f;
     s.InsertCallback(floorStart, [this, i] { UpdateViews(_cellsOnFloors[i]); });
@@ -215,7 +238,9 @@ Tween FieldRenderer::SetPauseShowAnimation(bool pause) {
   return _showCellsTween;
 }
 
-void FieldRenderer::StopShowingAnimation() { _showCellsTween.Kill(false); }
+void FieldRenderer::StopShowingAnimation() {
+  _showCellsTween.Kill(false);
+}
 
 // ---- play ---------------------------------------------------------------------------------------
 
@@ -239,7 +264,8 @@ void FieldRenderer::AnimateMagnifier(const Cell& cell, float deltaStart) {
   if (!found) return;
   _magnifierCell = found;
   Sequence jump = _tweens.CreateSequence();
-  jump.Append(found->MoveYTo(found->Position.y + 20, 0.18f).SetEase(Ease::InOutCirc).SetLoops(6, LoopType::Yoyo));
+  jump.Append(
+      found->MoveYTo(found->Position.y + 20, 0.18f).SetEase(Ease::InOutCirc).SetLoops(6, LoopType::Yoyo));
   jump.AppendInterval(2.0f);
   jump.SetLoops(-1).SetTarget(found->Handle());
   if (deltaStart > 0) jump.SetDelay(deltaStart);
@@ -273,7 +299,8 @@ void FieldRenderer::BackToField(CellItem& view, std::function<void()> endCallbac
     target = best->Transform->SiblingIndex() + 1;
     DDebug::Log(Number(best->SiblingIndex) + " " + std::to_string(best->Transform->SiblingIndex()));
   }
-  if (_fieldBlocksController && _cellPack) view.SetViewBlocked(_fieldBlocksController->Blocked(*view.Cell), *_cellPack);
+  if (_fieldBlocksController && _cellPack)
+    view.SetViewBlocked(_fieldBlocksController->Blocked(*view.Cell), *_cellPack);
   if (Node* container = FloorTransform(view.Floor)) view.Transform->SetParent(container, true);
   CellItem* v = &view;
   view.Track(view.ScaleTo(*view.Transform, Vector3::One(), 0.2f), view.Transform);
@@ -337,8 +364,9 @@ Tween FieldRenderer::UpdateFieldScale() {
 void FieldRenderer::SetHighlighted(CellItem* view, bool highlighted) {
   if (!view || view->Blocked || !view->Renderer || !_cellPack) return;
   view->KillAnimationsOf(view->Renderer);
-  view->Track(view->ColorTo(*view->Renderer, highlighted ? _cellPack->PressedTileColor : Color::White(), 0.1f),
-              view->Renderer);
+  view->Track(
+      view->ColorTo(*view->Renderer, highlighted ? _cellPack->PressedTileColor : Color::White(), 0.1f),
+      view->Renderer);
 }
 
 void FieldRenderer::HideFast() {
@@ -347,8 +375,8 @@ void FieldRenderer::HideFast() {
 }
 
 void FieldRenderer::DebugCorrectCells(const std::string& placement) const {
-  std::string report = "<color=#546de5>!!!</color> Correction of Cells. Placement: <color=#778beb>" + placement +
-                       "</color>";
+  std::string report =
+      "<color=#546de5>!!!</color> Correction of Cells. Placement: <color=#778beb>" + placement + "</color>";
   bool any = false;
   const size_t n = _cellItemsCash.size();
   for (size_t a = 0; a < n; ++a) {
@@ -358,8 +386,8 @@ void FieldRenderer::DebugCorrectCells(const std::string& placement) const {
       const CellItem& second = *_cellItemsCash[b];
       if (second.Cell->space != Cell::Space::Field || second.Floor != first.Floor) continue;
       if (!first.Cell->place.IntersectionBy(second.Cell->place)) continue;
-      report += "\n<color=#c44569>" + std::to_string(first.Floor) + ": " + first.Cell->place.ToString() + " in " +
-                second.Cell->place.ToString() + "</color>";
+      report += "\n<color=#c44569>" + std::to_string(first.Floor) + ": " + first.Cell->place.ToString() +
+                " in " + second.Cell->place.ToString() + "</color>";
       any = true;
     }
   }
@@ -368,8 +396,8 @@ void FieldRenderer::DebugCorrectCells(const std::string& placement) const {
       if (view->Cell->space != Cell::Space::Field) continue;
       const Vector3 expected = view->GetConvertPosition(*_cellPack);
       if (view->Position == expected) continue;
-      report += "\n<color=#e77f67>" + std::to_string(view->Floor) + ": " + view->Cell->place.ToString() + " bad pos (" +
-                VectorText(view->Position) + " != " + VectorText(expected) + ")!</color>";
+      report += "\n<color=#e77f67>" + std::to_string(view->Floor) + ": " + view->Cell->place.ToString() +
+                " bad pos (" + VectorText(view->Position) + " != " + VectorText(expected) + ")!</color>";
       any = true;
     }
   }

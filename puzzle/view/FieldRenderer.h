@@ -28,7 +28,8 @@ class FieldRenderer : public FieldRenderLite, public ITouchItemGetter<CellItem> 
   void Start() override;
 
   void InitializeField(Field& field, CellPool* pool, ScriptableCellPack& cellPack,
-                       IFieldBlocksController& fieldBlocksController, std::vector<CellItem*>* inHand) override;
+                       IFieldBlocksController& fieldBlocksController,
+                       std::vector<CellItem*>* inHand) override;
   // The animated opening; nothing at all without a callback.
   void ShowCells(std::function<void()> onCompleted) override;
   void DisposeField() override;
@@ -57,7 +58,8 @@ class FieldRenderer : public FieldRenderLite, public ITouchItemGetter<CellItem> 
   const std::array<float, 3> _showTime{1.5f, 2.5f, 3.5f};
   const engine::Color _invisibleColor{1, 1, 1, 0};
   const std::array<engine::Vector2, 4> _floorStartPositions{
-      engine::Vector2{-1024, 0}, engine::Vector2{0, 1024}, engine::Vector2{1024, 0}, engine::Vector2{0, -1024}};
+      engine::Vector2{-1024, 0}, engine::Vector2{0, 1024}, engine::Vector2{1024, 0},
+      engine::Vector2{0, -1024}};
 
   // For tests and tools.
   const engine::Tween& ShowCellsTween() const { return _showCellsTween; }

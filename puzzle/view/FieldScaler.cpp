@@ -12,7 +12,10 @@ using namespace engine;
 
 FieldScaler::FieldScaler(TweenManager& tweens, FieldRenderLite& fieldRendered, Node& fieldObject,
                          std::function<bool()> zoomTiles)
-    : _tweens(tweens), _fieldRendered(fieldRendered), _fieldObject(fieldObject), _zoomTiles(std::move(zoomTiles)) {
+    : _tweens(tweens),
+      _fieldRendered(fieldRendered),
+      _fieldObject(fieldObject),
+      _zoomTiles(std::move(zoomTiles)) {
   if (!_zoomTiles) _zoomTiles = [] { return RemoteConfigManager::GetLocalBool(RemoteKey::zoomtiles); };
 }
 
@@ -25,7 +28,9 @@ void FieldScaler::Initialize() {
   }
 }
 
-void FieldScaler::SetScale(float scale) { _fieldObject.SetLocalScale({scale, scale, 1}); }
+void FieldScaler::SetScale(float scale) {
+  _fieldObject.SetLocalScale({scale, scale, 1});
+}
 
 Rect FieldScaler::GetCurrentRect() const {
   const Vector2 c = _fieldObject.GetRect().center();
@@ -58,11 +63,16 @@ Tween FieldScaler::UpdateScale() {
   const float s = CalculateScale();
   Node* n = &_fieldObject;
   return _tweens
-      .To<Vector3>([n] { return n->LocalScale(); }, [n](Vector3 v) { n->SetLocalScale(v); }, Vector3{s, s, 1}, 0.5f)
+      .To<Vector3>([n] { return n->LocalScale(); }, [n](Vector3 v) { n->SetLocalScale(v); }, Vector3{s, s, 1},
+                   0.5f)
       .SetEase(Ease::InOutBack)
       .SetTarget(n->Handle());
 }
 
-void FieldScaler::UpdateScaleFast() { SetScale(CalculateScale()); }
+void FieldScaler::UpdateScaleFast() {
+  SetScale(CalculateScale());
+}
 
-void FieldScaler::Dispose() { _startRect.reset(); }
+void FieldScaler::Dispose() {
+  _startRect.reset();
+}

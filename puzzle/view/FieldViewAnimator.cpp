@@ -9,8 +9,8 @@ Tween FieldViewAnimator::Hide() {
   const float w = Width();
   Node* f = &_field;
   return _tweens
-      .To<float>([f] { return f->AnchoredPosition().x; }, [f](float x) { TransformExtensions::SetAnchorPositionX(*f, x); },
-                 w, _duration)
+      .To<float>([f] { return f->AnchoredPosition().x; },
+                 [f](float x) { TransformExtensions::SetAnchorPositionX(*f, x); }, w, _duration)
       .SetEase(Ease::InCubic)
       .SetTarget(f->Handle())
       .OnComplete([f, w] { TransformExtensions::SetAnchorPositionX(*f, -w); });
@@ -22,6 +22,10 @@ Tween FieldViewAnimator::Show() {
   return _tweens.CreateSequence();
 }
 
-void FieldViewAnimator::HideFast() { TransformExtensions::SetAnchorPositionX(_field, -Width()); }
+void FieldViewAnimator::HideFast() {
+  TransformExtensions::SetAnchorPositionX(_field, -Width());
+}
 
-void FieldViewAnimator::ShowFast() { TransformExtensions::SetAnchorPositionX(_field, 0); }
+void FieldViewAnimator::ShowFast() {
+  TransformExtensions::SetAnchorPositionX(_field, 0);
+}

@@ -13,7 +13,8 @@ void GameViewAnimator::SetCanvases(bool enabled) {
 Tween GameViewAnimator::MoveButtonX(Node* button, float x, Ease ease) {
   return _tweens
       .To<float>([button] { return button->AnchoredPosition().x; },
-                 [button](float v) { TransformExtensions::SetAnchorPositionX(*button, v); }, x, _parts.duration)
+                 [button](float v) { TransformExtensions::SetAnchorPositionX(*button, v); }, x,
+                 _parts.duration)
       .SetEase(ease)
       .SetTarget(button->Handle());
 }
@@ -28,7 +29,8 @@ Tween GameViewAnimator::Show() {
     IsShown = true;
     PlayMusic();
   });
-  if (_parts.settingsButton) s.Join(MoveButtonX(_parts.settingsButton, -_parts.topButtonPosX, Ease::OutCubic));
+  if (_parts.settingsButton)
+    s.Join(MoveButtonX(_parts.settingsButton, -_parts.topButtonPosX, Ease::OutCubic));
   if (_parts.homeButton) s.Join(MoveButtonX(_parts.homeButton, _parts.topButtonPosX, Ease::OutCubic));
   return s;
 }

@@ -37,7 +37,9 @@ class MonoPoolableItem<T>::Pool {
   static constexpr size_t DefaultInitialSize = 65;
 
   // Makes `initialSize` copies of the template at once. The template must outlive the pool.
-  explicit Pool(T& prefab, size_t initialSize = DefaultInitialSize) : _prefab(prefab) { Prewarm(initialSize); }
+  explicit Pool(T& prefab, size_t initialSize = DefaultInitialSize) : _prefab(prefab) {
+    Prewarm(initialSize);
+  }
   virtual ~Pool() = default;
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -100,7 +102,8 @@ class MonoPoolableItem<T>::Pool {
  protected:
   virtual void OnDespawned(T* item) {
     if (!_isClearing) {
-      auto it = std::find_if(_active.begin(), _active.end(), [item](const Entry& e) { return e.item == item; });
+      auto it =
+          std::find_if(_active.begin(), _active.end(), [item](const Entry& e) { return e.item == item; });
       if (it != _active.end()) _active.erase(it);
     }
     item->GetNode().SetActive(false);

@@ -48,7 +48,8 @@ bool ReadFloat(const Json& doc, const char* key, float& out, float lo, float hi,
   if (!doc.contains(key)) return true;
   const Json& v = doc[key];
   if (!v.is_number() || !(v.get<float>() >= lo && v.get<float>() <= hi)) {
-    error = std::string("\"") + key + "\" must be a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    error = std::string("\"") + key + "\" must be a number from " + std::to_string(lo) + " to " +
+            std::to_string(hi);
     return false;
   }
   out = v.get<float>();
@@ -84,10 +85,14 @@ bool ParseCodePoint(const Json& v, char32_t& out) {
   uint32_t value = 0;
   for (char c : s) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     value = value * 16 + static_cast<uint32_t>(d);
   }
   if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
@@ -166,7 +171,8 @@ std::optional<ScriptableCellPack> ScriptableCellPack::FromJson(std::string_view 
     if (!p.contains("pictures") || !p["pictures"].is_array() || p["pictures"].empty())
       return fail(where + ": \"pictures\" must be a non-empty array of code points");
     const Json& pictures = p["pictures"];
-    if (pictures.size() > MaxPictures) return fail(where + ": more than " + std::to_string(MaxPictures) + " pictures");
+    if (pictures.size() > MaxPictures)
+      return fail(where + ": more than " + std::to_string(MaxPictures) + " pictures");
     for (const Json& cp : pictures) {
       char32_t c;
       if (!ParseCodePoint(cp, c)) return fail(where + ": " + cp.dump() + " is not a hexadecimal code point");
@@ -177,7 +183,8 @@ std::optional<ScriptableCellPack> ScriptableCellPack::FromJson(std::string_view 
   return pack;
 }
 
-std::optional<ScriptableCellPack> ScriptableCellPack::Load(const std::string& resourcesDir, std::string* error) {
+std::optional<ScriptableCellPack> ScriptableCellPack::Load(const std::string& resourcesDir,
+                                                           std::string* error) {
   const std::string path = engine::FileIO::Join(resourcesDir, std::string(ResourceName) + ".json");
   std::string text;
   if (auto r = engine::FileIO::ReadAllText(path, text, MaxFileBytes + 1); !r) {
@@ -195,8 +202,8 @@ std::vector<char32_t> ScriptableCellPack::AllCodePoints() const {
   return all;
 }
 
-bool ScriptableCellPack::BuildSprites(engine::SpriteLibrary& sprites, const engine::EmojiAtlas& atlas, bool tablet,
-                                      std::string* error) {
+bool ScriptableCellPack::BuildSprites(engine::SpriteLibrary& sprites, const engine::EmojiAtlas& atlas,
+                                      bool tablet, std::string* error) {
   _tablet = tablet;
   CellBackgroundView& bg = tablet ? TabletBackground : PhoneBackground;
   const std::string kind = tablet ? "tablet" : "phone";
@@ -214,14 +221,17 @@ bool ScriptableCellPack::BuildSprites(engine::SpriteLibrary& sprites, const engi
       if ((first = atlas.Find(c))) break;
     if (!first) {
       ok = false;
-      if (error) *error = "MosswickCellPack: the emoji font has none of the pictures of pack \"" + p.Name + "\"";
+      if (error)
+        *error = "MosswickCellPack: the emoji font has none of the pictures of pack \"" + p.Name + "\"";
     }
     for (char32_t c : p.CodePoints) {
       const engine::Sprite* s = atlas.Find(c);
       p.Sprites.push_back(s ? s : first);
     }
   }
-  if (!Packs.empty()) bg.Sprite = Packs[static_cast<size_t>(std::clamp(_current, 0, static_cast<int>(Packs.size()) - 1))].CellBackground;
+  if (!Packs.empty())
+    bg.Sprite = Packs[static_cast<size_t>(std::clamp(_current, 0, static_cast<int>(Packs.size()) - 1))]
+                    .CellBackground;
   return ok;
 }
 

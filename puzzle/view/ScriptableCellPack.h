@@ -22,8 +22,8 @@ class EmojiAtlas;
 // The tile back of one screen kind.
 struct CellBackgroundView {
   const engine::Sprite* Sprite = nullptr;
-  engine::Vector2 Size{150, 166};     // tile step in board units
-  engine::Vector2 Offset{-10, 14};    // shift of each floor over the one below
+  engine::Vector2 Size{150, 166};   // tile step in board units
+  engine::Vector2 Offset{-10, 14};  // shift of each floor over the one below
   // Drawing: the tile object's size, the back's corner radius, the depth of its side, the
   // picture's size and the strength of the drop shadow.
   engine::Vector2 TileSize{160, 184};
@@ -58,7 +58,8 @@ class ScriptableCellPack {
   // pictures, a code point outside Unicode or a colour that does not parse.
   static std::optional<ScriptableCellPack> FromJson(std::string_view text, std::string* error = nullptr);
   // "<resources>/Configs/MosswickCellPack.json".
-  static std::optional<ScriptableCellPack> Load(const std::string& resourcesDir, std::string* error = nullptr);
+  static std::optional<ScriptableCellPack> Load(const std::string& resourcesDir,
+                                                std::string* error = nullptr);
 
   // Every code point of every pack (for the emoji atlas).
   std::vector<char32_t> AllCodePoints() const;

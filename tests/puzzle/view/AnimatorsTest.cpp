@@ -73,8 +73,8 @@ struct Screen {
     canvasUI = uiNode->AddComponent<engine::Canvas>();
     settings = root->CreateChild("Settings");
     home = root->CreateChild("Home");
-    animator = root->AddComponent<GameViewAnimator>(tweens, host,
-                                                    GameViewAnimator::Parts{canvas, canvasUI, settings, home, 0.3f, 54});
+    animator = root->AddComponent<GameViewAnimator>(
+        tweens, host, GameViewAnimator::Parts{canvas, canvasUI, settings, home, 0.3f, 54});
   }
   engine::TweenManager tweens;
   engine::UiSystem ui;

@@ -8,7 +8,9 @@
 
 namespace {
 
-float Luma(engine::Color32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float Luma(engine::Color32 c) {
+  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 struct Probe {
   bool found = false;

@@ -13,8 +13,9 @@ struct SpaceCase {
 };
 
 TEST(CellItem, SetViewBlockedChangesOnlyTilesOnTheBoard) {
-  const SpaceCase cases[] = {
-      {Cell::Space::Hand, "hand"}, {Cell::Space::Nowhere, "collected"}, {Cell::Space::ReturnedToField, "returned"}};
+  const SpaceCase cases[] = {{Cell::Space::Hand, "hand"},
+                             {Cell::Space::Nowhere, "collected"},
+                             {Cell::Space::ReturnedToField, "returned"}};
   for (const SpaceCase& c : cases) {
     BoardFixture b;
     b.Build({{{0, 0, 3}}});
@@ -146,15 +147,18 @@ TEST(CellItem, HomePositionAndDrawKey) {
     Vector3 expected;
   };
   // Size (100, 110), Offset (-10, 12) per floor, depth -floor.
-  const Case cases[] = {
-      {0, 0, 0, {0, 0, 0}}, {0, 2, -1, {200, -110, 0}}, {1, 0.5f, 0, {40, 12, -1}}, {3, -1, 1.5f, {-130, 201, -3}}};
+  const Case cases[] = {{0, 0, 0, {0, 0, 0}},
+                        {0, 2, -1, {200, -110, 0}},
+                        {1, 0.5f, 0, {40, 12, -1}},
+                        {3, -1, 1.5f, {-130, 201, -3}}};
   BoardFixture b;
   b.Build({{{0, 0, 0}}});
   CellItem* v = b.renderer->CellItems()[0];
   for (const Case& c : cases) {
     v->Cell->place = Place(c.x, c.y);
     v->Floor = c.floor;
-    EXPECT_EQ(v->GetConvertPosition(b.pack), c.expected) << "floor " << c.floor << " at " << c.x << "," << c.y;
+    EXPECT_EQ(v->GetConvertPosition(b.pack), c.expected)
+        << "floor " << c.floor << " at " << c.x << "," << c.y;
     v->UpdateSiblingIndex();
     EXPECT_FLOAT_EQ(v->SiblingIndex, c.x - c.y);
   }

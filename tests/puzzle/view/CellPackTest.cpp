@@ -32,8 +32,10 @@ TEST(CellPack, BadDataIsRefusedWithAReason) {
       {"{\"packs\": [{\"pictures\": [\"D800\"]}]}", "is not a hexadecimal code point"},
       {"{\"packs\": [{\"pictures\": [\"1F34E\"], \"face\": [\"#FFF\"]}]}", "\"face\" must be two colours"},
       {"{\"hiddenLogoColor\": \"grey\", \"packs\": [{\"pictures\": [\"1F34E\"]}]}", "\"hiddenLogoColor\""},
-      {"{\"backgrounds\": {\"phone\": {\"tile\": [0, 10]}}, \"packs\": [{\"pictures\": [\"1F34E\"]}]}", "phone"},
-      {"{\"backgrounds\": {\"tablet\": {\"size\": [1e9, 1]}}, \"packs\": [{\"pictures\": [\"1F34E\"]}]}", "out of range"},
+      {"{\"backgrounds\": {\"phone\": {\"tile\": [0, 10]}}, \"packs\": [{\"pictures\": [\"1F34E\"]}]}",
+       "phone"},
+      {"{\"backgrounds\": {\"tablet\": {\"size\": [1e9, 1]}}, \"packs\": [{\"pictures\": [\"1F34E\"]}]}",
+       "out of range"},
   };
   for (const auto& c : cases) {
     std::string error;

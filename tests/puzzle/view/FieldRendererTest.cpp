@@ -175,7 +175,8 @@ TEST(FieldRenderer, HintJumpWithoutDelayStartsAtOnce) {
     CellItem* target = b.ViewAt(0, 2, 1);
     b.renderer->AnimateMagnifier(*target->Cell->GetCopy(), deltaStart);
     b.Run(0.18f + BoardFixture::kDt);
-    EXPECT_NEAR(target->Transform->AnchoredPosition().y, target->Position.y + 20, 0.2f) << "deltaStart " << deltaStart;
+    EXPECT_NEAR(target->Transform->AnchoredPosition().y, target->Position.y + 20, 0.2f)
+        << "deltaStart " << deltaStart;
   }
 }
 
@@ -191,14 +192,16 @@ TEST(FieldRenderer, HintJumpWithoutAMatchingTileDoesNothing) {
   b.renderer->AnimateMagnifier(*earlier->Cell->GetCopy(), 0);
   b.Run(0.1f);
   b.renderer->AnimateMagnifier(stranger, 0);
-  EXPECT_FALSE(b.renderer->MagnifierTween().IsActive()) << "an outdated hint stops the old jump and starts none";
+  EXPECT_FALSE(b.renderer->MagnifierTween().IsActive())
+      << "an outdated hint stops the old jump and starts none";
   EXPECT_EQ(earlier->Transform->AnchoredPosition3D(), earlier->Position);
 }
 
 TEST(FieldRenderer, ShuffleKeepsPictureCountsAndHandTilesAndLocksInputMeanwhile) {
   IEnumerableExtensions::SetSeed(11);
   BoardFixture b;
-  b.Build({{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 0, 2}, {3, 1, 2}, {4, 0, 2}}});
+  b.Build(
+      {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 0, 2}, {3, 1, 2}, {4, 0, 2}}});
   CountingInteractions level;
   b.renderer->SetLevelInteractions(&level, &level);
   CellItem* inHand = b.ViewAt(0, 4, 0);

@@ -11,7 +11,8 @@ std::vector<FloorSpec> Rows(std::vector<int> perFloor) {
   std::vector<FloorSpec> floors;
   for (size_t f = 0; f < perFloor.size(); ++f) {
     FloorSpec row;
-    for (int i = 0; i < perFloor[f]; ++i) row.push_back({static_cast<float>(i) + 0.5f * static_cast<float>(f), 0, i % 3});
+    for (int i = 0; i < perFloor[f]; ++i)
+      row.push_back({static_cast<float>(i) + 0.5f * static_cast<float>(f), 0, i % 3});
     floors.push_back(row);
   }
   return floors;
@@ -89,7 +90,8 @@ TEST(Opening, FloorsWithoutTilesOnTheBoardAddNoTimeExceptInTheDefaultType) {
 TEST(Opening, ResumedBoardCountsHandTilesInTheTierButShowsOnlyBoardTiles) {
   BoardFixture b;
   b.Build(Rows({15}));
-  for (int i = 0; i < 5; ++i) b.renderer->CellItems()[static_cast<size_t>(i)]->Cell->space = Cell::Space::Hand;
+  for (int i = 0; i < 5; ++i)
+    b.renderer->CellItems()[static_cast<size_t>(i)]->Cell->space = Cell::Space::Hand;
   FieldRenderer::AnimationType = 0;
   bool done = false;
   b.renderer->ShowCells([&] { done = true; });
