@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameClock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/tween/TweenFrameLoop.h"
 #include "tests/puzzle/view/BoardFixture.h"
 
 using engine::Vector3;
@@ -171,6 +174,28 @@ TEST(Opening, BlockedLooksAreRefreshedWhenTheFloorHasArrived) {
   EXPECT_EQ(b.ViewAt(0, 0, 0)->Shadow->GetColor(), TileThemeColors::HiddenTileColor);
   EXPECT_EQ(b.ViewAt(0, 2, 0)->Shadow->GetColor(), engine::Color::Clear());
   EXPECT_EQ(b.ViewAt(0, 0, 0)->Logo->GetColor(), b.pack.HiddenLogoColor);
+}
+
+// The same opening driven by the game's frame loop on a manual clock, at uneven frame times.
+TEST(Opening, RunsOnTheFrameLoopsClock) {
+  BoardFixture b;
+  b.Build(Rows({4, 3}));
+  FieldRenderer::AnimationType = 1;
+  engine::ManualClockSource clock;
+  engine::FrameLoop loop(clock);
+  engine::TweenFrameLoopLink link(b.tweens, loop);
+  loop.RunFrame();
+  double startedAt = clock.Now();
+  double doneAt = -1;
+  b.renderer->ShowCells([&] { doneAt = clock.Now(); });
+  const double steps[] = {0.016, 0.033, 0.008, 0.050};
+  for (int i = 0; i < 400 && doneAt < 0; ++i) {
+    clock.Advance(steps[i % 4]);
+    loop.RunFrame();
+  }
+  ASSERT_GE(doneAt, 0);
+  EXPECT_NEAR(doneAt - startedAt, 2 * 0.6 + 0.2, 0.06) << "two floors of 0.5 s + 0.1 s, then 0.2 s";
+  ExpectShownAndTouchable(b, "frame loop");
 }
 
 }  // namespace
