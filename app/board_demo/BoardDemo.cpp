@@ -248,6 +248,8 @@ void BoardDemoScene::Build() {
   _template = CellItemGo::Build(*_poolRoot, _pack->BackgroundView());
   _template->GetNode().SetActive(false);
   _pool = std::make_unique<MonoPoolableItem<CellItemGo>::Pool>(*_template);
+  // Made while the screen loads, so even the largest built-in board builds without new copies.
+  _pool->Prewarm(180);
 }
 
 bool BoardDemoScene::StartLevel(std::string* error) {
