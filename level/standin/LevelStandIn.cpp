@@ -116,22 +116,19 @@ void LevelStandIn::BuildHud(Node& safe) {
   _title->SetAlignment(TextAnchor::MiddleCenter);
   _title->SetBold(true);
   _title->SetWrap(false);
-  Node* starPill = Anchored(*hud, "Stars", {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 0}, {300, 96});
-  starPill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
-  Node* star = Anchored(*starPill, "Star", {0, 0.5f}, {0.5f, 0.5f}, {10, 4}, {84, 84});
-  star->AddComponent<Image>(_d.sprites.Find(EmojiSpriteName(0x2B50)))->SetPreserveAspect(true);
-  Node* count = starPill->CreateChild("Count");
-  count->Stretch();
-  count->SetOffsetMin({50, 0});
-  _stars = count->AddComponent<Label>("0", 44, Color::White());
-  _stars->SetAlignment(TextAnchor::MiddleCenter);
-  _stars->SetBold(true);
-  _stars->SetWrap(false);
-  Node* mult = Anchored(*hud, "Multiplier", {0.5f, 0}, {0.5f, 1}, {250, -4}, {200, 50});
-  _multiplier = mult->AddComponent<Label>("", 38, Hex("#FFD36E"));
-  _multiplier->SetAlignment(TextAnchor::MiddleCenter);
-  _multiplier->SetBold(true);
-  _multiplier->SetWrap(false);
+  // The star panels of the three star modes share the right of the bar; one shows per level.
+  StarsHud::Places places;
+  places.counter = Anchored(*hud, "StarsCounterPlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
+  places.timer = Anchored(*hud, "StarsTimerPlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
+  places.timeLine = Anchored(*hud, "TimeLinePlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
+  places.pool = Anchored(*_root, "StarPool", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  std::string error;
+  _starsHud = StarsHud::Build(places, _d.tweens, _d.templates, _d.sprites, _d.profile.IsTablet(), &error);
+  if (!_starsHud) {
+    _errors += error + "\n";
+    return;
+  }
+  _levelStars = std::make_unique<LevelStars>(*_starsHud, _d.tweens);
 }
 
 void LevelStandIn::BuildHand(Node& safe) {
@@ -342,13 +339,21 @@ bool LevelStandIn::StartLevel(int index) {
   _levelInfo.LevelID = _levelIndex;
   _levelInfo.Seconds3 = _field->Default3StarsSeconds;
   _levelInfo.Seconds2 = _field->Default2StarsSeconds;
-  _starsType = _levelIndex <= 0 ? StarsType::None : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
+  _starsType = _starsTypeOverride ? *_starsTypeOverride
+              : _levelIndex <= 0   ? StarsType::None
+                                   : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
   _title->SetText("Level " + std::to_string(_levelIndex + 1));
   UpdateCount(0);
   UpdateMultiplier(1, true);
   SetStatus("");
 
   _renderer->InitializeField(*_field, _pool.get(), _d.pack, _blockers, &_inHand);
+  if (_levelStars) {
+    _levelStars->StartLevel(_starsType, _levelInfo, static_cast<int>(_renderer->CellItems().size()), [this] {
+      OnFailed();
+      SetStatus("Time is up");
+    });
+  }
   MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this, this, this, this, _starsType};
   auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));
   _rules = std::make_unique<MosswickGameplay>(_d.tweens, c, [rng](int n) {
@@ -359,6 +364,7 @@ bool LevelStandIn::StartLevel(int index) {
   _levelSubscriptions += _rules->OnGameFailed.Subscribe([this] { OnFailed(); });
   _levelSubscriptions += _rules->OnStrikeReward.Subscribe([this] {
     ++_combos;
+    if (_levelStars) _levelStars->OnStrikeReward();
     SetStatus("Combo x" + std::to_string(_rules->Strike().StrikePower) + "!");
   });
   _levelSubscriptions += _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
@@ -385,6 +391,7 @@ bool LevelStandIn::StartLevel(int index) {
   const LifetimeHandle level = _levelLife->Handle();
   _fieldAnimator->Show().OnComplete([this, level] {
     if (!level) return;
+    if (_levelStars) _levelStars->ShowAllPanels();
     _renderer->ShowCells([this, level] {
       if (level) OnGameActive();
     });
@@ -416,7 +423,7 @@ void LevelStandIn::Frame(float deltaTime) {
   if (_touch) _touch->Update();
   if (_rules && _state == State::Playing && _pauseCount == 0 && _screenLock == 0 && _firstPick) {
     _levelInfo.TimerAnalytics += deltaTime;
-    if (_starsType == StarsType::SimpleTimer) _levelInfo.Timer += deltaTime;
+    if (_levelStars) _levelStars->Tick(deltaTime);
     _rules->Tick(deltaTime);
   }
 }
@@ -515,17 +522,15 @@ void LevelStandIn::AddStars(int count) {
 }
 
 void LevelStandIn::UpdateCount(int stars) {
-  if (_stars) _stars->SetText(std::to_string(stars));
+  if (_levelStars) _levelStars->UpdateCount(stars);
 }
 
-int LevelStandIn::MaxMultiplier() const { return RemoteConfigManager::GetInt(RemoteKey::alt_stars_combo_max); }
+int LevelStandIn::MaxMultiplier() const { return _levelStars ? _levelStars->MaxMultiplier() : 1; }
 
-float LevelStandIn::MultiplierDeltaTimeout() const {
-  return RemoteConfigManager::GetFloat(RemoteKey::alt_stars_combo_time) / static_cast<float>(MaxMultiplier());
-}
+float LevelStandIn::MultiplierDeltaTimeout() const { return _levelStars ? _levelStars->MultiplierDeltaTimeout() : 1; }
 
-void LevelStandIn::UpdateMultiplier(int multiplier, bool) {
-  if (_multiplier) _multiplier->SetText(multiplier >= 2 ? "x" + std::to_string(multiplier) : "");
+void LevelStandIn::UpdateMultiplier(int multiplier, bool force) {
+  if (_levelStars) _levelStars->UpdateMultiplier(multiplier, force);
 }
 
 // ---- hint search ---------------------------------------------------------------------------------
@@ -559,9 +564,24 @@ void LevelStandIn::OnCompleted() {
   _d.tweens
       .DelayedCall(0.9f,
                    [this, level, stars] {
-                     if (level) OpenPanel("StandInWinPanel", stars, true);
+                     if (!level) return;
+                     OpenPanel("StandInWinPanel", stars, true);
+                     PlayWinFlights();
                    })
       .SetTarget(_root->Handle());
+}
+
+// The level's stars fly from their panel into the win panel's star line, which counts them.
+void LevelStandIn::PlayWinFlights() {
+  if (!_levelStars || !_panel || _starsType == StarsType::None) return;
+  Node* line = _panel->Find("Panel/Stars");
+  Label* label = line ? line->GetComponent<Label>() : nullptr;
+  if (!label) return;
+  auto show = [label, alive = line->Handle()](int n) {
+    if (alive) label->SetText(std::to_string(n) + (n == 1 ? " star" : " stars"));
+  };
+  show(_starsType == StarsType::MatchingWithTimer ? _levelInfo.StarsCount : 0);
+  _levelStars->PlayWinFlights(line->Position(), show);
 }
 
 void LevelStandIn::OnFailed() {

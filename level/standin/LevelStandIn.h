@@ -29,6 +29,7 @@
 #include "puzzle/input/TouchSource.h"
 #include "puzzle/rules/MosswickGameplay.h"
 #include "puzzle/rules/StrikeView.h"
+#include "puzzle/stars/LevelStars.h"
 #include "puzzle/view/FieldRenderer.h"
 #include "puzzle/view/FieldScaler.h"
 #include "puzzle/view/FieldViewAnimator.h"
@@ -89,13 +90,14 @@ class LevelStandIn final : public IGameplayHost,
   // IWindowsManager: the stand-in has no pause window; an application pause opens nothing.
   bool CanOpenPauseWindow() const override { return false; }
   void OpenPauseWindow() override {}
-  // IStarsView
+  // IStarsView and IStarsWithTimer: handed on to the star panels
   void UpdateCount(int stars) override;
-  // IStarsWithTimer (the multiplier display; the countdown of that mode is not part of the stand-in)
   int MaxMultiplier() const override;
   float MultiplierDeltaTimeout() const override;
   void UpdateMultiplier(int multiplier, bool force) override;
-  void UpdateStarsCount(int stars) override { UpdateCount(stars); }
+  void UpdateStarsCount(int stars) override {
+    if (_levelStars) _levelStars->UpdateStarsCount(stars);
+  }
 
   // --- for the window mode and tests ---
   State GetState() const { return _state; }
@@ -103,6 +105,9 @@ class LevelStandIn final : public IGameplayHost,
   int ScreenLocks() const { return _screenLock; }
   int PauseCount() const { return _pauseCount; }
   StarsType GetStarsType() const { return _starsType; }
+  // Developer switch: every level in this star mode (none: the remote "stars_type").
+  void SetStarsTypeOverride(std::optional<StarsType> type) { _starsTypeOverride = type; }
+  LevelStars* Stars() const { return _levelStars.get(); }
   MosswickGameplay* Rules() const { return _rules.get(); }
   TileHandPanel& Hand() const { return *_hand; }
   FieldRenderer& Renderer() const { return *_renderer; }
@@ -131,6 +136,7 @@ class LevelStandIn final : public IGameplayHost,
   void OnGameActive();
   void HintNextMove();
   void OnCompleted();
+  void PlayWinFlights();
   void OnFailed();
   void OpenPanel(const std::string& name, const std::string& starsText, bool win);
   void ClosePanel();
@@ -151,9 +157,7 @@ class LevelStandIn final : public IGameplayHost,
   engine::Node* _boosters = nullptr;
   engine::Node* _panel = nullptr;
   engine::Label* _title = nullptr;
-  engine::Label* _stars = nullptr;
   engine::Label* _status = nullptr;
-  engine::Label* _multiplier = nullptr;
   FieldRenderer* _renderer = nullptr;
   FieldScaler* _scaler = nullptr;
   FieldViewAnimator* _fieldAnimator = nullptr;
@@ -177,6 +181,7 @@ class LevelStandIn final : public IGameplayHost,
 
   GameLevelInfo _levelInfo;
   StarsType _starsType = StarsType::None;
+  std::optional<StarsType> _starsTypeOverride;
   State _state = State::Idle;
   int _levelIndex = 0;
   int _pauseCount = 0;
@@ -187,4 +192,6 @@ class LevelStandIn final : public IGameplayHost,
   bool _gameOverNow = false;
   int _picks = 0, _triples = 0, _combos = 0, _lastStars = 0, _hintRequests = 0;
   std::unique_ptr<engine::Lifetime> _levelLife = std::make_unique<engine::Lifetime>();
+  std::unique_ptr<StarsHud> _starsHud;
+  std::unique_ptr<LevelStars> _levelStars;
 };

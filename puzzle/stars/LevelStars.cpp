@@ -17,8 +17,11 @@ void LevelStars::StartLevel(StarsType starsType, GameLevelInfo& info, int tileCo
   _starsType = starsType;
   _info = &info;
   _panels.Kill();
+  _win.Kill();
+  _hud.SetOnTop(false);
   _hud.Counter().ResetView();
   _hud.Timer().Dispose();
+  _hud.TimeLine().StopFlights();
   _hud.TimeLine().HideFast();
   switch (starsType) {
     case StarsType::MatchingWithoutTimer:
@@ -93,14 +96,20 @@ Tween LevelStars::HideAllPanels() {
 
 void LevelStars::HideAllPanelsFast() {
   _panels.Kill();
+  _win.Kill();
+  _hud.TimeLine().StopFlights();
   _hud.TimeLine().HideFast();
   _hud.Counter().ResetView();
   _hud.Timer().Dispose();
 }
 
 Sequence LevelStars::PlayWinFlights(Vector3 chest, std::function<void(int)> onStar) {
+  _win.Kill();
   Sequence s = _tweens.CreateSequence();
+  _win = s;
   if (!_info) return s;
+  // Above the win window while the stars fly.
+  _hud.SetOnTop(true);
   switch (_starsType) {
     case StarsType::MatchingWithTimer: {
       // The seconds fly into the counter first; the chest then shows the level's total.
@@ -122,8 +131,6 @@ Sequence LevelStars::PlayWinFlights(Vector3 chest, std::function<void(int)> onSt
       break;
     }
     case StarsType::MatchingWithoutTimer:
-      // Above the win window while the stars fly.
-      _hud.Counter().OverrideCanvas(true, 40);
       s.Append(_hud.Counter().MoveStarsTo(onStar, chest, 0, _info->StarsCount));
       s.Append(_hud.Counter().DOFadeTween(0, 0.2f));
       break;

@@ -59,4 +59,5 @@ class LevelStars final : public IStarsView, public IStarsWithTimer {
   StarsType _starsType = StarsType::None;
   GameLevelInfo* _info = nullptr;
   engine::Sequence _panels;
+  engine::Sequence _win;  // stopped when the next level starts before its stars have landed
 };

@@ -156,3 +156,14 @@ void StarsHud::Activate(Panel panel) {
   if (_alive[1].IsAlive()) _timerRoot->SetActive(panel == Panel::Timer);
   if (_alive[2].IsAlive()) _timeLineRoot->SetActive(panel == Panel::TimeLine);
 }
+
+void StarsHud::SetOnTop(bool onTop, int sortingOrder) {
+  for (int i = 0; i < 3; ++i) {
+    if (!_alive[i].IsAlive()) continue;
+    Node* root = i == 0 ? _counterRoot : i == 1 ? _timerRoot : _timeLineRoot;
+    if (Canvas* c = root->GetComponent<Canvas>()) {
+      c->SetOverrideSorting(onTop);
+      c->SetSortingOrder(onTop ? sortingOrder : 0);
+    }
+  }
+}

@@ -35,6 +35,9 @@ class StarsHud {
   // Shows the one panel (the others inactive).
   void Activate(Panel panel);
   Panel Active() const { return _active; }
+  // Draws the panels above the other screen layers (the win window) while their stars fly, or
+  // back in the screen's own order.
+  void SetOnTop(bool onTop, int sortingOrder = 40);
 
   StarsView& Counter() const { return *_counter; }
   StarsWithTimerController& Timer() const { return *_timer; }

@@ -26,7 +26,14 @@ void StarsView::UpdateText() {
   if (_parts.starCountText) _parts.starCountText->SetText(std::to_string(_count));
 }
 
+void StarsView::StopFlights() {
+  auto groups = std::move(_flights);
+  _flights.clear();
+  for (auto& g : groups) g->ReturnAll();
+}
+
 void StarsView::ResetView() {
+  StopFlights();
   OverrideCanvas(false, 0);
   if (_parts.canvasGroup) _parts.canvasGroup->SetAlpha(0);
 }
@@ -58,6 +65,7 @@ Sequence StarsView::MoveStarsTo(std::function<void(int)> onStarMoved, Vector3 po
   const Vector3 from = _parts.startPoint ? _parts.startPoint->Position() : GetNode().Position();
   auto landed = std::make_shared<int>(0);
   auto group = std::make_shared<StarFlightGroup>();
+  _flights.push_back(group);
   all.OnKill([group] { group->ReturnAll(); });
   const LifetimeHandle alive = GetNode().Handle();
   for (int i = 0; i < plan.Flights(); ++i) {

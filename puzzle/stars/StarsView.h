@@ -2,11 +2,14 @@
 // The star counter: a number beside a star icon. It fades with the other game panels, and at a
 // win its stars fly from the counter to a target (the star chest) while the number counts down.
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Label.h"
+#include "puzzle/stars/StarElement.h"
 
 class StarsView : public engine::Component {
  public:
@@ -40,10 +43,15 @@ class StarsView : public engine::Component {
   engine::Sequence MoveStarsTo(std::function<void(int)> onStarMoved, engine::Vector3 positionTo, int starCountStart,
                                int starCountEnd);
 
+  // Stops the flights still in the air (their sequences were killed with a bigger one, or the
+  // level ends): their stars go back to the pool. ResetView does it too.
+  void StopFlights();
+
   void OnEnable() override { UpdateText(); }
 
  private:
   engine::TweenManager& _tweens;
   Parts _parts;
   int _count = 0;
+  std::vector<std::shared_ptr<StarFlightGroup>> _flights;
 };

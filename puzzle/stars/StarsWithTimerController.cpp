@@ -135,7 +135,14 @@ void StarsWithTimerController::UpdateStarsCount(int starsCount) {
   if (_parts.starsView) _parts.starsView->UpdateCount(starsCount);
 }
 
+void StarsWithTimerController::StopFlights() {
+  auto groups = std::move(_flights);
+  _flights.clear();
+  for (auto& g : groups) g->ReturnAll();
+}
+
 void StarsWithTimerController::Dispose() {
+  StopFlights();
   if (_parts.starsView) _parts.starsView->ResetView();
   if (_parts.timerGroup) _parts.timerGroup->SetAlpha(0);
   if (_parts.multiplierContainer) _parts.multiplierContainer->SetAlpha(0);
@@ -184,6 +191,7 @@ Sequence StarsWithTimerController::MoveTime(std::function<void(int)> onStarEnded
   const Vector3 arc = RotateZ90(end - start) * -0.5f;
   auto landed = std::make_shared<int>(0);
   auto group = std::make_shared<StarFlightGroup>();
+  _flights.push_back(group);
   all.OnKill([group] { group->ReturnAll(); });
   const LifetimeHandle alive = GetNode().Handle();
   for (int i = 0; i < plan.Flights(); ++i) {

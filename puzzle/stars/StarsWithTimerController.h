@@ -3,6 +3,8 @@
 // last seconds), the star counter, and the combo multiplier with its shrinking bar. At a win the
 // remaining whole seconds fly into the star counter.
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/math/Color.h"
@@ -52,6 +54,8 @@ class StarsWithTimerController : public engine::Component {
   // The win's flight of the remaining seconds; onStarEnded gets the running count of landed
   // seconds. Empty when less than one second is left.
   engine::Sequence MoveTime(std::function<void(int)> onStarEnded);
+  // Stops the seconds' flights still in the air; their stars go back to the pool. Dispose does it too.
+  void StopFlights();
 
   // Also told, after the callbacks given to Initialize.
   engine::Event<int> TimerChanged;
@@ -93,6 +97,7 @@ class StarsWithTimerController : public engine::Component {
   engine::Tween _timerEndTween;
   engine::Tween _textColorTween;
   bool _isMultiplierShowing = false;
+  std::vector<std::shared_ptr<StarFlightGroup>> _flights;
   int _maxMultiplier = 4;
   float _multiplierTimeout = 4;
   float _multiplierDeltaTimeout = 1;

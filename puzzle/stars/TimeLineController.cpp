@@ -93,10 +93,8 @@ Sequence TimeLineController::MoveStars(Vector3 positionTo, std::function<void()>
   all.SetTarget(GetNode().Handle());
   if (_stars < 0 || _parts.dots.empty()) return all;
   // Flights nested here are not told when the whole is stopped early; their stars go with it.
-  auto stars = std::make_shared<std::vector<std::pair<Node*, LifetimeHandle>>>();
-  all.OnKill([stars] {
-    for (auto& [star, alive] : *stars)
-      if (alive.IsAlive() && !star->IsDestroying()) star->Destroy();
+  all.OnKill([this, alive = GetNode().Handle()] {
+    if (alive) StopFlights();
   });
   for (int i = 0; i <= _stars; ++i) {
     Node* dot = _parts.dots[static_cast<size_t>(i) % _parts.dots.size()];
@@ -104,7 +102,7 @@ Sequence TimeLineController::MoveStars(Vector3 positionTo, std::function<void()>
     if (!one) continue;
     Node* star = _parts.tempStarsContainer ? _parts.tempStarsContainer->Child(_parts.tempStarsContainer->ChildCount() - 1)
                                            : nullptr;
-    if (star) stars->push_back({star, star->Handle()});
+    if (star) _flying.push_back({star, star->Handle()});
     all.Insert(0.1f * static_cast<float>(i), one);
   }
   return all;
@@ -133,6 +131,13 @@ Sequence TimeLineController::MoveStarsTo(Vector3 positionFrom, Vector3 positionT
   });
   s.SetTarget(alive);
   return s;
+}
+
+void TimeLineController::StopFlights() {
+  auto flying = std::move(_flying);
+  _flying.clear();
+  for (auto& [star, alive] : flying)
+    if (alive.IsAlive() && !star->IsDestroying()) star->Destroy();
 }
 
 Tween TimeLineController::DOMove(Node& obj, Vector3 to, float duration) {

@@ -4,6 +4,7 @@
 // for two stars. Time given back by a combo shows a burst of sparkles; at a win the earned stars
 // fly from the line to the star chest.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/tween/TweenManager.h"
@@ -50,6 +51,8 @@ class TimeLineController : public engine::Component, public IViewAnimator {
   engine::Sequence MoveStarsTo(engine::Vector3 positionFrom, engine::Vector3 positionTo,
                                std::function<void()> startMoveEnd);
   engine::Tween DOMove(engine::Node& obj, engine::Vector3 to, float duration);
+  // Takes away the stars of win flights still in the air (stopped with a bigger sequence).
+  void StopFlights();
 
   // Uniform in [-1, 1], one draw per flight.
   void SetRandom(std::function<float()> random) { _random = std::move(random); }
@@ -62,4 +65,5 @@ class TimeLineController : public engine::Component, public IViewAnimator {
   Parts _parts;
   int _stars = -1;
   std::function<float()> _random;
+  std::vector<std::pair<engine::Node*, engine::LifetimeHandle>> _flying;
 };

@@ -232,3 +232,22 @@ TEST(StarsTypeFlag, ReadsTheFourModesAndRefusesOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelStars, TheNextLevelStopsAWinFlightStillInTheAir) {
+  LevelFixture f;
+  f.Run(StarsType::MatchingWithoutTimer, {{1, 30}});
+  int landed = 0;
+  f.stars->PlayWinFlights(f.chest->Position(), [&](int) { ++landed; });
+  f.Play(0.3f);
+  EXPECT_GT(f.hud->Pool().NumActive(), 0u);
+  f.Run(StarsType::MatchingWithoutTimer, {{0.1f, 3}});
+  EXPECT_EQ(f.hud->Pool().NumActive(), 0u) << "the stars went back to the pool";
+  const int before = landed;
+  f.Play(2);
+  EXPECT_EQ(landed, before) << "no late landing";
+  EXPECT_EQ(f.hud->Counter().Count(), 3) << "the new level's count is left alone";
+}
+
+}  // namespace

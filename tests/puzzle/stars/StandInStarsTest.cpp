@@ -1,0 +1,203 @@
+// Each star mode in the level controller's stand-in: a built-in level played by taps on a manual
+// clock shows its mode's panel, counts the stars by the mode's rule and flies them into the win
+// panel, whose star line ends on the level's stars. Screenshots go to the test data folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "level/standin/LevelStandIn.h"
+
+namespace {
+
+struct InlineHintWorker : IHintWorker {
+  void ClearPending() override {}
+  void Run(WorkerStep search) override {
+    if (MainThreadStep step = search()) step();
+  }
+};
+
+struct FakeTouches : Touches::ITouchSource {
+  std::vector<Touches::TouchInfo> down;
+  size_t TouchCount() const override { return down.size(); }
+  void GetTouches(std::vector<Touches::TouchInfo>& out) override { out.insert(out.end(), down.begin(), down.end()); }
+};
+
+class StandInStars : public ::testing::TestWithParam<StarsType> {
+ protected:
+  static constexpr float kDt = 1 / 60.0f;
+  void SetUp() override {
+    profile.WidthPixels = 1080;
+    profile.HeightPixels = 2160;
+    gfx = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
+    ASSERT_TRUE(gfx);
+    sprites = std::make_unique<engine::SpriteLibrary>(*gfx);
+    sprites->BuildStandardShapes();
+    std::string error;
+    pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
+    ASSERT_TRUE(pack) << error;
+    std::vector<char32_t> cps = pack->AllCodePoints();
+    for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795}) cps.push_back(c);
+    atlas.Build(*gfx, fonts, cps);
+    atlas.RegisterInto(*sprites);
+    ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, false, &error)) << error;
+    ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
+    ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
+    events = std::make_unique<engine::EventSystem>(*ui);
+    level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack,
+                                                              hints, touches, profile, ZENDALO_RESOURCES_DIR},
+                                           42);
+    ASSERT_EQ(level->Errors(), "");
+    ui->Update(0);
+  }
+  void TearDown() override {
+    level.reset();
+    tweens.KillAll();
+  }
+  void Frame() {
+    level->Frame(kDt);
+    ui->Update(kDt);
+    tweens.Update(kDt, kDt);
+    ui->Layout();
+    ui->EndFrame();
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += kDt) Frame();
+  }
+  bool RunUntil(LevelStandIn::State state, float limit = 20) {
+    for (float t = 0; t < limit && level->GetState() != state; t += kDt) Frame();
+    return level->GetState() == state;
+  }
+  void Tap(CellItem* v) {
+    engine::Vector2 c[4];
+    v->Collider->GetNode().GetWorldCorners(c);
+    touches.down = {{1, {(c[0].x + c[2].x) / 2, static_cast<float>(profile.HeightPixels) - (c[0].y + c[2].y) / 2}}};
+    Frame();
+    touches.down.clear();
+    Frame();
+  }
+  // A free tile that completes the hand's pictures first.
+  CellItem* Choose() {
+    std::map<int32_t, int> hand;
+    for (CellItem* v : level->Hand().CellItems()) ++hand[v->Cell->Id];
+    CellItem* best = nullptr;
+    int bestScore = -1;
+    for (CellItem* v : level->Renderer().CellItems()) {
+      if (v->Cell->space != Cell::Space::Field || v->Blocked) continue;
+      if (hand[v->Cell->Id] > bestScore) {
+        best = v;
+        bestScore = hand[v->Cell->Id];
+      }
+    }
+    return best;
+  }
+  void Play(float pause) {
+    for (int taps = 0; taps < 400 && level->GetState() == LevelStandIn::State::Playing;) {
+      if (level->ScreenLocks() > 0) {
+        Frame();
+        continue;
+      }
+      CellItem* v = Choose();
+      if (!v) break;
+      Tap(v);
+      ++taps;
+      Run(pause);
+      if (taps == 7) Shot("play");
+    }
+  }
+  void Shot(const std::string& what) {
+    ui->Layout();
+    gfx->Clear({0, 0, 0, 255});
+    ui->Render(*gfx);
+    if (const char* dir = std::getenv("ZENDALO_TEST_DATA_DIR"))
+      gfx->SaveScreenshot(std::string(dir) + "/stars-standin-" + std::to_string(static_cast<int>(GetParam())) + "-" +
+                          what + ".png");
+  }
+  engine::Label* WinStars() const {
+    engine::Node* n = level->Root()->FindDeep("StandInWinPanel");
+    n = n ? n->Find("Panel/Stars") : nullptr;
+    return n ? n->GetComponent<engine::Label>() : nullptr;
+  }
+
+  engine::DeviceProfile profile;
+  std::unique_ptr<engine::Renderer> gfx;
+  engine::FontLibrary fonts;
+  std::unique_ptr<engine::SpriteLibrary> sprites;
+  engine::EmojiAtlas atlas;
+  std::optional<ScriptableCellPack> pack;
+  std::unique_ptr<engine::UiSystem> ui;
+  std::unique_ptr<engine::EventSystem> events;
+  engine::TweenManager tweens;
+  engine::SignalBus signals;
+  engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
+  InlineHintWorker hints;
+  FakeTouches touches;
+  std::unique_ptr<LevelStandIn> level;
+};
+
+TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
+  const StarsType type = GetParam();
+  level->SetStarsTypeOverride(type);
+  ASSERT_TRUE(level->StartLevel(1));
+  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_NE(level->Stars(), nullptr);
+  StarsHud& hud = level->Stars()->Hud();
+  const StarsHud::Panel panel = type == StarsType::MatchingWithoutTimer ? StarsHud::Panel::Counter
+                                : type == StarsType::SimpleTimer       ? StarsHud::Panel::TimeLine
+                                : type == StarsType::MatchingWithTimer ? StarsHud::Panel::Timer
+                                                                       : StarsHud::Panel::None;
+  EXPECT_EQ(hud.Active(), panel);
+  Run(0.5f);  // the panels have faded in
+  const float shown = panel == StarsHud::Panel::Counter    ? hud.Counter().Group()->Alpha()
+                      : panel == StarsHud::Panel::Timer    ? hud.Timer().GetParts().timerGroup->Alpha()
+                      : panel == StarsHud::Panel::TimeLine ? (hud.TimeLine().GetNode().AnchoredPosition().y == 0 ? 1.f : 0.f)
+                                                           : 1.f;
+  EXPECT_FLOAT_EQ(shown, 1) << "the panel is in sight";
+
+  Play(0.5f);
+  ASSERT_EQ(level->GetState(), LevelStandIn::State::Won);
+  const int stars = level->LastStars();
+  switch (type) {
+    case StarsType::MatchingWithoutTimer:
+      EXPECT_EQ(stars, level->GetStars());
+      EXPECT_EQ(hud.Counter().Count(), stars) << "the counter followed every triple";
+      break;
+    case StarsType::SimpleTimer:
+      EXPECT_GE(stars, 1);
+      EXPECT_LE(stars, 3);
+      EXPECT_EQ(hud.TimeLine().Stars() + 1, stars) << "the marks show the stars of the finishing time";
+      break;
+    case StarsType::MatchingWithTimer:
+      EXPECT_GT(stars, level->GetStars()) << "the seconds left count as stars";
+      EXPECT_EQ(hud.Timer().GetStarsView()->Count(), level->GetStars());
+      break;
+    case StarsType::None: EXPECT_EQ(stars, 0); break;
+  }
+  // the win panel opens and the stars fly into its star line
+  Run(1.0f);
+  engine::Label* line = WinStars();
+  ASSERT_NE(line, nullptr);
+  Run(0.4f);
+  Shot("flight");
+  EXPECT_LT(hud.Pool().NumActive() + 0u, 65u);
+  Run(3.5f);
+  Shot("won");
+  if (type == StarsType::None) {
+    EXPECT_EQ(line->Text(), "");
+  } else {
+    EXPECT_EQ(line->Text(), std::to_string(stars) + (stars == 1 ? " star" : " stars")) << "every star landed";
+  }
+  EXPECT_EQ(hud.Pool().NumActive(), 0u);
+  EXPECT_EQ(hud.Pool().CopiesMade(), StarElement::PoolSize) << "the pool of 64 was enough";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, StandInStars,
+                         ::testing::Values(StarsType::MatchingWithoutTimer, StarsType::SimpleTimer,
+                                           StarsType::MatchingWithTimer, StarsType::None),
+                         [](const ::testing::TestParamInfo<StarsType>& p) {
+                           return "Type" + std::to_string(static_cast<int>(p.param));
+                         });
+
+}  // namespace
