@@ -13,7 +13,8 @@ int LevelStars::TimerSecondsFor(int tileCount) {
   return seconds <= 0 ? 0 : (seconds + 4) / 5 * 5;
 }
 
-void LevelStars::StartLevel(StarsType starsType, GameLevelInfo& info, int tileCount, std::function<void()> onTimeEnd) {
+void LevelStars::StartLevel(StarsType starsType, GameLevelInfo& info, int tileCount,
+                            std::function<void()> onTimeEnd) {
   _starsType = starsType;
   _info = &info;
   _panels.Kill();
@@ -44,7 +45,9 @@ void LevelStars::StartLevel(StarsType starsType, GameLevelInfo& info, int tileCo
           });
       break;
     }
-    case StarsType::None: _hud.Activate(StarsHud::Panel::None); break;
+    case StarsType::None:
+      _hud.Activate(StarsHud::Panel::None);
+      break;
   }
 }
 
@@ -78,10 +81,17 @@ Tween LevelStars::ShowAllPanels() {
   _panels.Kill();
   _panels = _tweens.CreateSequence();
   switch (_starsType) {
-    case StarsType::MatchingWithoutTimer: _panels.Join(_hud.Counter().DOFadeTween(1, 0.2f)); break;
-    case StarsType::SimpleTimer: _panels.Join(_hud.TimeLine().Show()); break;
-    case StarsType::MatchingWithTimer: _panels.Join(_hud.Timer().ShowAll()); break;
-    case StarsType::None: break;
+    case StarsType::MatchingWithoutTimer:
+      _panels.Join(_hud.Counter().DOFadeTween(1, 0.2f));
+      break;
+    case StarsType::SimpleTimer:
+      _panels.Join(_hud.TimeLine().Show());
+      break;
+    case StarsType::MatchingWithTimer:
+      _panels.Join(_hud.Timer().ShowAll());
+      break;
+    case StarsType::None:
+      break;
   }
   return _panels;
 }
@@ -134,7 +144,8 @@ Sequence LevelStars::PlayWinFlights(Vector3 chest, std::function<void(int)> onSt
       s.Append(_hud.Counter().MoveStarsTo(onStar, chest, 0, _info->StarsCount));
       s.Append(_hud.Counter().DOFadeTween(0, 0.2f));
       break;
-    case StarsType::None: break;
+    case StarsType::None:
+      break;
   }
   return s;
 }

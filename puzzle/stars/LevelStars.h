@@ -50,7 +50,9 @@ class LevelStars final : public IStarsView, public IStarsWithTimer {
   // IStarsWithTimer
   int MaxMultiplier() const override { return _hud.Timer().MaxMultiplier(); }
   float MultiplierDeltaTimeout() const override { return _hud.Timer().MultiplierDeltaTimeout(); }
-  void UpdateMultiplier(int multiplier, bool force) override { _hud.Timer().UpdateMultiplier(multiplier, force); }
+  void UpdateMultiplier(int multiplier, bool force) override {
+    _hud.Timer().UpdateMultiplier(multiplier, force);
+  }
   void UpdateStarsCount(int stars) override { _hud.Timer().UpdateStarsCount(stars); }
 
  private:

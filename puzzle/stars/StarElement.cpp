@@ -56,11 +56,12 @@ Tween StarElement::DOMove(Node& obj, Vector3 b, float duration, Vector3 arc) {
   if (!m) return {};
   StarCurve curve = t ? t->_curve : StarCurve(DefaultStarCurve);
   const Vector3 a = obj.Position();
-  return m->Float(0, 1, duration,
-                  [&obj, a, b, arc, curve](float v) {
-                    const float c = v < 0 ? 0 : (v > 1 ? 1 : v);
-                    obj.SetPosition(a + (b - a) * c + arc * (curve ? curve(v) : 0.0f));
-                  })
+  return m
+      ->Float(0, 1, duration,
+              [&obj, a, b, arc, curve](float v) {
+                const float c = v < 0 ? 0 : (v > 1 ? 1 : v);
+                obj.SetPosition(a + (b - a) * c + arc * (curve ? curve(v) : 0.0f));
+              })
       .OnStart([&obj, a] { obj.SetPosition(a); })
       .SetTarget(obj.Handle());
 }
@@ -71,13 +72,13 @@ Sequence StarElement::CreateMoveTo(Node& parent, Vector3 startPos, Vector3 endPo
   StarElement* t = Instance();
   const float r = t && t->_random ? t->_random() : 0.0f;
   const Vector3 arc = RotateZ90(endPos - startPos) * (0.05f * r);
-  return CreateMoveTo(parent, startPos, endPos, duration, arc, std::move(onStartMoving), std::move(onEndMoving),
-                      group);
+  return CreateMoveTo(parent, startPos, endPos, duration, arc, std::move(onStartMoving),
+                      std::move(onEndMoving), group);
 }
 
-Sequence StarElement::CreateMoveTo(Node& parent, Vector3 startPos, Vector3 endPos, float duration, Vector3 arc,
-                                   std::function<void()> onStartMoving, std::function<void()> onEndMoving,
-                                   StarFlightGroup* group) {
+Sequence StarElement::CreateMoveTo(Node& parent, Vector3 startPos, Vector3 endPos, float duration,
+                                   Vector3 arc, std::function<void()> onStartMoving,
+                                   std::function<void()> onEndMoving, StarFlightGroup* group) {
   StarElement* t = Instance();
   if (!t || !t->_pool) return {};
   StarElement* star = t->_pool->SpawnAtParent(parent);
@@ -107,7 +108,8 @@ Sequence StarElement::CreateMoveTo(Node& parent, Vector3 startPos, Vector3 endPo
   });
   seq.Append(DOMove(n, endPos, duration, arc).SetEase(Ease::InCubic));
   seq.Join(DOScale(m, n, Vector3{1, 1, 1}, duration).SetEase(Ease::OutQuart));
-  seq.Insert(fadeAt, DOFade(m, *star->_graphic, 0, duration > FadeTime ? FadeTime : duration).SetEase(Ease::InQuart));
+  seq.Insert(fadeAt,
+             DOFade(m, *star->_graphic, 0, duration > FadeTime ? FadeTime : duration).SetEase(Ease::InQuart));
   seq.OnComplete([giveBack, cb = std::move(onEndMoving)] {
     giveBack();
     if (cb) cb();

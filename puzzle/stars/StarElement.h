@@ -58,8 +58,9 @@ class StarElement : public MonoPoolableItem<StarElement> {
                                        float duration, std::function<void()> onStartMoving,
                                        std::function<void()> onEndMoving, StarFlightGroup* group = nullptr);
   static engine::Sequence CreateMoveTo(engine::Node& parent, engine::Vector3 startPos, engine::Vector3 endPos,
-                                       float duration, engine::Vector3 arc, std::function<void()> onStartMoving,
-                                       std::function<void()> onEndMoving, StarFlightGroup* group = nullptr);
+                                       float duration, engine::Vector3 arc,
+                                       std::function<void()> onStartMoving, std::function<void()> onEndMoving,
+                                       StarFlightGroup* group = nullptr);
   // The curved move: a + (b - a) * t + arc * curve(t), a read when the move is built.
   static engine::Tween DOMove(engine::Node& obj, engine::Vector3 b, float duration, engine::Vector3 arc);
 

@@ -8,9 +8,9 @@
 #include "engine/math/Vector.h"
 
 struct StarFlightPlan {
-  int count = 0;          // what is to fly (n)
-  int perFlight = 1;      // k
-  float spacing = 0.1f;   // seconds between flight starts
+  int count = 0;         // what is to fly (n)
+  int perFlight = 1;     // k
+  float spacing = 0.1f;  // seconds between flight starts
   // Flights needed: n, n - k, n - 2k, ... > 0.
   int Flights() const { return count > 0 ? (count + perFlight - 1) / perFlight : 0; }
 
@@ -25,7 +25,11 @@ struct StarFlightPlan {
 
 // The sideways profile of a flight over its course (0 at both ends).
 using StarCurve = std::function<float(float)>;
-inline float DefaultStarCurve(float t) { return std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f)); }
+inline float DefaultStarCurve(float t) {
+  return std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f));
+}
 
 // (v rotated by 90 degrees about z).
-inline engine::Vector3 RotateZ90(engine::Vector3 v) { return {-v.y, v.x, v.z}; }
+inline engine::Vector3 RotateZ90(engine::Vector3 v) {
+  return {-v.y, v.x, v.z};
+}

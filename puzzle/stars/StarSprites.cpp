@@ -32,7 +32,9 @@ float Star5(float px, float py, float r, float rf) {
   return (py * bax - px * bay) > 0 ? len : -len;
 }
 
-float Coverage(float sd) { return std::clamp(0.5f - sd, 0.0f, 1.0f); }
+float Coverage(float sd) {
+  return std::clamp(0.5f - sd, 0.0f, 1.0f);
+}
 
 // Source-over of one colour with coverage a onto the pixel.
 void Blend(Color& dst, Color src, float a) {
@@ -92,7 +94,8 @@ engine::SurfacePtr DrawSparkle(int size) {
       const float r2 = dx * dx + dy * dy;
       float a = std::exp(-r2 * 9.0f);
       // four thin rays
-      const float ray = std::max(std::exp(-dx * dx * 400) * (1 - std::fabs(dy)), std::exp(-dy * dy * 400) * (1 - std::fabs(dx)));
+      const float ray = std::max(std::exp(-dx * dx * 400) * (1 - std::fabs(dy)),
+                                 std::exp(-dy * dy * 400) * (1 - std::fabs(dx)));
       a = std::clamp(std::max(a, ray), 0.0f, 1.0f);
       Put(s.get(), x, y, Color(1, 1, 1, a));
     }
@@ -114,8 +117,10 @@ void AddTo(engine::SpriteLibrary& library) {
   library.Add(Sparkle, DrawSparkle(64).get());
   {  // the timer's background: a frosted pill with a white rim, tinted by the countdown's flash
     const int w = 120, h = 88, r = 44;
-    engine::SurfacePtr s = engine::DrawShape(
-        w, h, {{0, 0, 0, 0, r, 0, Color(1, 1, 1, 0.20f), Color(1, 1, 1, 0.08f)}, {0, 0, 0, 0, r, 0, Color::White(), Color::White(), 0, 5}});
+    engine::SurfacePtr s =
+        engine::DrawShape(w, h,
+                          {{0, 0, 0, 0, r, 0, Color(1, 1, 1, 0.20f), Color(1, 1, 1, 0.08f)},
+                           {0, 0, 0, 0, r, 0, Color::White(), Color::White(), 0, 5}});
     library.Add(TimerBack, s.get(), {r + 2.f, r - 1.f, r + 2.f, r - 1.f});
   }
 }

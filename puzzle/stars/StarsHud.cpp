@@ -45,8 +45,9 @@ StarsHud::~StarsHud() {
   _pool.reset();
 }
 
-std::unique_ptr<StarsHud> StarsHud::Build(const Places& places, TweenManager& tweens, TemplateLibrary& templates,
-                                          SpriteLibrary& sprites, bool tablet, std::string* error) {
+std::unique_ptr<StarsHud> StarsHud::Build(const Places& places, TweenManager& tweens,
+                                          TemplateLibrary& templates, SpriteLibrary& sprites, bool tablet,
+                                          std::string* error) {
   std::string e;
   auto fail = [&](Node* made1, Node* made2) -> std::unique_ptr<StarsHud> {
     if (made1) made1->Destroy();

@@ -18,10 +18,14 @@ inline std::optional<StarsType> StarsTypeFromFlag(int argc, char** argv, std::st
     const std::string_view arg = argv[i] ? argv[i] : "";
     if (arg.rfind(StarsTypeFlagName, 0) != 0) continue;
     const std::string_view value = arg.substr(StarsTypeFlagName.size());
-    if (value == "0") found = StarsType::MatchingWithoutTimer;
-    else if (value == "1") found = StarsType::SimpleTimer;
-    else if (value == "2") found = StarsType::MatchingWithTimer;
-    else if (value == "128") found = StarsType::None;
+    if (value == "0")
+      found = StarsType::MatchingWithoutTimer;
+    else if (value == "1")
+      found = StarsType::SimpleTimer;
+    else if (value == "2")
+      found = StarsType::MatchingWithTimer;
+    else if (value == "128")
+      found = StarsType::None;
     else {
       if (error) *error = "--stars-type wants 0, 1, 2 or 128, not '" + std::string(value) + "'";
       found.reset();

@@ -10,7 +10,9 @@
 
 using namespace engine;
 
-StarsView::StarsView(TweenManager& tweens, Parts parts) : _tweens(tweens), _parts(parts) { ResetView(); }
+StarsView::StarsView(TweenManager& tweens, Parts parts) : _tweens(tweens), _parts(parts) {
+  ResetView();
+}
 
 void StarsView::UpdateCount(int starsCount) {
   _count = starsCount;

@@ -40,8 +40,8 @@ class StarsView : public engine::Component {
   engine::Tween DOFadeTween(float value, float duration);
   // The flight of (starCountEnd - starCountStart) stars to a world point; onStarMoved gets the
   // running total (starCountStart + landed). Empty when there is nothing to send.
-  engine::Sequence MoveStarsTo(std::function<void(int)> onStarMoved, engine::Vector3 positionTo, int starCountStart,
-                               int starCountEnd);
+  engine::Sequence MoveStarsTo(std::function<void(int)> onStarMoved, engine::Vector3 positionTo,
+                               int starCountStart, int starCountEnd);
 
   // Stops the flights still in the air (their sequences were killed with a bigger one, or the
   // level ends): their stars go back to the pool. ResetView does it too.

@@ -20,7 +20,8 @@ float StarsWithTimerController::OffsetTop() const {
   return p ? -p->AnchoredPosition().y : 0.0f;
 }
 
-void StarsWithTimerController::Initialize(int timerSeconds, int starsCount, std::function<void(int)> onTimerChanged,
+void StarsWithTimerController::Initialize(int timerSeconds, int starsCount,
+                                          std::function<void(int)> onTimerChanged,
                                           std::function<void()> onTimerEnd) {
   _onTimerChanged = std::move(onTimerChanged);
   _onTimeEnd = std::move(onTimerEnd);
@@ -47,7 +48,9 @@ void StarsWithTimerController::SetTimerSeconds(int seconds) {
   UpdateTimerView(true);
 }
 
-void StarsWithTimerController::AddTimerSeconds(int delta) { SetTimerSeconds(_lastSecondsLeft + delta); }
+void StarsWithTimerController::AddTimerSeconds(int delta) {
+  SetTimerSeconds(_lastSecondsLeft + delta);
+}
 
 void StarsWithTimerController::Tick(float deltaTime) {
   if (!_isTimerOn || !_isInited) return;
@@ -92,9 +95,15 @@ void StarsWithTimerController::UpdateTimerView(bool changeVisual) {
   // starts a second one over a running flash.
   if (band != 3) StopFlash();
   switch (band) {
-    case 0: TextColorTo(_parts.timerColorDefault); break;
-    case 1: TextColorTo(_parts.timerColorMedium); break;
-    case 2: TextColorTo(_parts.timerColorHard); break;
+    case 0:
+      TextColorTo(_parts.timerColorDefault);
+      break;
+    case 1:
+      TextColorTo(_parts.timerColorMedium);
+      break;
+    case 2:
+      TextColorTo(_parts.timerColorHard);
+      break;
     default:
       TextColorTo(_parts.timerColorHard);
       if (_parts.timerBackground && !_timerEndTween) {
@@ -123,7 +132,10 @@ void StarsWithTimerController::UpdateMultiplier(int multiplier, bool force) {
   Fade(_parts.multiplierContainer, 1, 0.1f);
   if (bar) {
     _tweens
-        .To<float>([bar] { return bar->SizeDelta().x; }, [bar](float w) { bar->SetSizeDelta({w, bar->SizeDelta().y}); },
+        .To<float>([bar] { return bar->SizeDelta().x; },
+                   [bar](float w) {
+                     bar->SetSizeDelta({w, bar->SizeDelta().y});
+                   },
                    0.0f, _multiplierDeltaTimeout * static_cast<float>(_maxMultiplier + 1))
         .SetEase(Ease::Linear)
         .SetTarget(bar->Handle());
@@ -175,8 +187,12 @@ Tween StarsWithTimerController::HideAll() {
   return s;
 }
 
-Tween StarsWithTimerController::HideMultiplier() { return Fade(_parts.multiplierContainer, 0, 0.2f); }
-Tween StarsWithTimerController::HideTimer() { return Fade(_parts.timerGroup, 0, 0.2f); }
+Tween StarsWithTimerController::HideMultiplier() {
+  return Fade(_parts.multiplierContainer, 0, 0.2f);
+}
+Tween StarsWithTimerController::HideTimer() {
+  return Fade(_parts.timerGroup, 0, 0.2f);
+}
 Tween StarsWithTimerController::HideStars() {
   return Fade(_parts.starsView ? _parts.starsView->Group() : nullptr, 0, 0.2f);
 }

@@ -9,7 +9,8 @@
 
 using namespace engine;
 
-TimeLineController::TimeLineController(TweenManager& tweens, Parts parts) : _tweens(tweens), _parts(std::move(parts)) {
+TimeLineController::TimeLineController(TweenManager& tweens, Parts parts)
+    : _tweens(tweens), _parts(std::move(parts)) {
   if (_parts.particles) _parts.particles->GetNode().SetActive(false);
 }
 
@@ -38,13 +39,19 @@ void TimeLineController::SetStarCount(int starCount) {
   if (starCount == _stars) return;
   if (_stars <= 0) {
     // From the first value or from none lit both marks are set explicitly.
-    if (starCount >= 1) ShowStar(_parts.point2);
-    else HideStar(_parts.point2);
-    if (starCount >= 2) ShowStar(_parts.point3);
-    else HideStar(_parts.point3);
+    if (starCount >= 1)
+      ShowStar(_parts.point2);
+    else
+      HideStar(_parts.point2);
+    if (starCount >= 2)
+      ShowStar(_parts.point3);
+    else
+      HideStar(_parts.point3);
   } else if (_stars == 1) {
-    if (starCount >= 2) ShowStar(_parts.point3);
-    else HideStar(_parts.point2);
+    if (starCount >= 2)
+      ShowStar(_parts.point3);
+    else
+      HideStar(_parts.point2);
   } else {  // 2
     HideStar(_parts.point3);
     if (starCount <= 0) HideStar(_parts.point2);
@@ -81,12 +88,17 @@ Tween TimeLineController::Show() {
 
 Tween TimeLineController::Hide() {
   Sequence s = _tweens.CreateSequence();
-  s.Append(DOAnchorPosY(_tweens, GetNode(), OffsetTop() + PROGRESS_Y + 100, _parts.duration).SetEase(Ease::InCubic));
+  s.Append(DOAnchorPosY(_tweens, GetNode(), OffsetTop() + PROGRESS_Y + 100, _parts.duration)
+               .SetEase(Ease::InCubic));
   return s;
 }
 
-void TimeLineController::ShowFast() { GetNode().SetAnchoredPosition({0, 0}); }
-void TimeLineController::HideFast() { GetNode().SetAnchoredPosition({0, OffsetTop() + 250}); }
+void TimeLineController::ShowFast() {
+  GetNode().SetAnchoredPosition({0, 0});
+}
+void TimeLineController::HideFast() {
+  GetNode().SetAnchoredPosition({0, OffsetTop() + 250});
+}
 
 Sequence TimeLineController::MoveStars(Vector3 positionTo, std::function<void()> endMoveStar) {
   Sequence all = _tweens.CreateSequence();
@@ -100,15 +112,17 @@ Sequence TimeLineController::MoveStars(Vector3 positionTo, std::function<void()>
     Node* dot = _parts.dots[static_cast<size_t>(i) % _parts.dots.size()];
     Sequence one = MoveStarsTo(dot ? dot->Position() : GetNode().Position(), positionTo, endMoveStar);
     if (!one) continue;
-    Node* star = _parts.tempStarsContainer ? _parts.tempStarsContainer->Child(_parts.tempStarsContainer->ChildCount() - 1)
-                                           : nullptr;
+    Node* star = _parts.tempStarsContainer
+                     ? _parts.tempStarsContainer->Child(_parts.tempStarsContainer->ChildCount() - 1)
+                     : nullptr;
     if (star) _flying.push_back({star, star->Handle()});
     all.Insert(0.1f * static_cast<float>(i), one);
   }
   return all;
 }
 
-Sequence TimeLineController::MoveStarsTo(Vector3 positionFrom, Vector3 positionTo, std::function<void()> startMoveEnd) {
+Sequence TimeLineController::MoveStarsTo(Vector3 positionFrom, Vector3 positionTo,
+                                         std::function<void()> startMoveEnd) {
   if (!_parts.starTemplate) return {};
   Node& parent = _parts.tempStarsContainer ? *_parts.tempStarsContainer : GetNode();
   Node* star = _parts.starTemplate(parent);
@@ -119,7 +133,8 @@ Sequence TimeLineController::MoveStarsTo(Vector3 positionFrom, Vector3 positionT
   Sequence s = _tweens.CreateSequence();
   s.Append(DOMove(*star, positionTo, 1.0f).SetEase(Ease::InCubic));
   s.Join(DOScale(_tweens, *star, 1.2f, 0.3f).SetEase(Ease::OutQuart));
-  if (Image* img = star->GetComponent<Image>()) s.Insert(0.85f, DOFade(_tweens, *img, 0, 0.1f).SetEase(Ease::InQuart));
+  if (Image* img = star->GetComponent<Image>())
+    s.Insert(0.85f, DOFade(_tweens, *img, 0, 0.1f).SetEase(Ease::InQuart));
   s.OnComplete([star, cb = std::move(startMoveEnd)] {
     star->Destroy();
     if (cb) cb();

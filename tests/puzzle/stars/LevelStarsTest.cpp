@@ -19,8 +19,8 @@ using namespace engine;
 
 // One step of a scripted level.
 struct Beat {
-  float seconds = 0;  // play time before it
-  int stars = 0;      // stars the rules add for a triple now (0: none)
+  float seconds = 0;   // play time before it
+  int stars = 0;       // stars the rules add for a triple now (0: none)
   bool combo = false;  // the rules report a combo reward now
   int multiplier = 0;  // the timed combo sets the multiplier now (0: no change)
 };
@@ -107,7 +107,8 @@ TEST(LevelStars, TimerSecondsAreTilesTimesTheRatioUpToAMultipleOfFive) {
     int tiles;
     int seconds;
   };
-  const std::vector<Case> cases = {{"1", 27, 30}, {"1", 30, 30}, {"1.5", 27, 40}, {"1.5", 29, 45}, {"0.9", 54, 50}, {"1", 0, 0}};
+  const std::vector<Case> cases = {{"1", 27, 30},   {"1", 30, 30},   {"1.5", 27, 40},
+                                   {"1.5", 29, 45}, {"0.9", 54, 50}, {"1", 0, 0}};
   for (const Case& c : cases) {
     sdk::FakeRemoteConfigService service;
     RemoteConfigManager::ResetForTests();
@@ -156,7 +157,9 @@ TEST(LevelStars, SimpleTimerStarsFollowTheClockAndCombosGiveTimeBack) {
       {"fast: under Seconds3", {{10, 3}, {10, 3}}, 3},
       {"under Seconds2", {{20, 3}, {15, 3}}, 2},
       {"slow", {{25}, {20, 3}}, 1},
-      {"two combos bring a slow level under Seconds3", {{25, 3}, {0.5f, 3, true}, {6, 3}, {0.5f, 3, true}}, 3},
+      {"two combos bring a slow level under Seconds3",
+       {{25, 3}, {0.5f, 3, true}, {6, 3}, {0.5f, 3, true}},
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,7 +22,9 @@ struct InlineHintWorker : IHintWorker {
 struct FakeTouches : Touches::ITouchSource {
   std::vector<Touches::TouchInfo> down;
   size_t TouchCount() const override { return down.size(); }
-  void GetTouches(std::vector<Touches::TouchInfo>& out) override { out.insert(out.end(), down.begin(), down.end()); }
+  void GetTouches(std::vector<Touches::TouchInfo>& out) override {
+    out.insert(out.end(), down.begin(), down.end());
+  }
 };
 
 class StandInStars : public ::testing::TestWithParam<StarsType> {
@@ -46,9 +48,10 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
     ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
     ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
     events = std::make_unique<engine::EventSystem>(*ui);
-    level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack,
-                                                              hints, touches, profile, ZENDALO_RESOURCES_DIR},
-                                           42);
+    level = std::make_unique<LevelStandIn>(
+        LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack, hints, touches, profile,
+                           ZENDALO_RESOURCES_DIR},
+        42);
     ASSERT_EQ(level->Errors(), "");
     ui->Update(0);
   }
@@ -73,7 +76,8 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
   void Tap(CellItem* v) {
     engine::Vector2 c[4];
     v->Collider->GetNode().GetWorldCorners(c);
-    touches.down = {{1, {(c[0].x + c[2].x) / 2, static_cast<float>(profile.HeightPixels) - (c[0].y + c[2].y) / 2}}};
+    touches.down = {
+        {1, {(c[0].x + c[2].x) / 2, static_cast<float>(profile.HeightPixels) - (c[0].y + c[2].y) / 2}}};
     Frame();
     touches.down.clear();
     Frame();
@@ -112,8 +116,8 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
     gfx->Clear({0, 0, 0, 255});
     ui->Render(*gfx);
     if (const char* dir = std::getenv("ZENDALO_TEST_DATA_DIR"))
-      gfx->SaveScreenshot(std::string(dir) + "/stars-standin-" + std::to_string(static_cast<int>(GetParam())) + "-" +
-                          what + ".png");
+      gfx->SaveScreenshot(std::string(dir) + "/stars-standin-" +
+                          std::to_string(static_cast<int>(GetParam())) + "-" + what + ".png");
   }
   engine::Label* WinStars() const {
     engine::Node* n = level->Root()->FindDeep("StandInWinPanel");
@@ -145,15 +149,16 @@ TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
   ASSERT_NE(level->Stars(), nullptr);
   StarsHud& hud = level->Stars()->Hud();
   const StarsHud::Panel panel = type == StarsType::MatchingWithoutTimer ? StarsHud::Panel::Counter
-                                : type == StarsType::SimpleTimer       ? StarsHud::Panel::TimeLine
-                                : type == StarsType::MatchingWithTimer ? StarsHud::Panel::Timer
-                                                                       : StarsHud::Panel::None;
+                                : type == StarsType::SimpleTimer        ? StarsHud::Panel::TimeLine
+                                : type == StarsType::MatchingWithTimer  ? StarsHud::Panel::Timer
+                                                                        : StarsHud::Panel::None;
   EXPECT_EQ(hud.Active(), panel);
   Run(0.5f);  // the panels have faded in
-  const float shown = panel == StarsHud::Panel::Counter    ? hud.Counter().Group()->Alpha()
-                      : panel == StarsHud::Panel::Timer    ? hud.Timer().GetParts().timerGroup->Alpha()
-                      : panel == StarsHud::Panel::TimeLine ? (hud.TimeLine().GetNode().AnchoredPosition().y == 0 ? 1.f : 0.f)
-                                                           : 1.f;
+  const float shown = panel == StarsHud::Panel::Counter ? hud.Counter().Group()->Alpha()
+                      : panel == StarsHud::Panel::Timer ? hud.Timer().GetParts().timerGroup->Alpha()
+                      : panel == StarsHud::Panel::TimeLine
+                          ? (hud.TimeLine().GetNode().AnchoredPosition().y == 0 ? 1.f : 0.f)
+                          : 1.f;
   EXPECT_FLOAT_EQ(shown, 1) << "the panel is in sight";
 
   Play(0.5f);
@@ -173,7 +178,9 @@ TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
       EXPECT_GT(stars, level->GetStars()) << "the seconds left count as stars";
       EXPECT_EQ(hud.Timer().GetStarsView()->Count(), level->GetStars());
       break;
-    case StarsType::None: EXPECT_EQ(stars, 0); break;
+    case StarsType::None:
+      EXPECT_EQ(stars, 0);
+      break;
   }
   // the win panel opens and the stars fly into its star line
   Run(1.0f);

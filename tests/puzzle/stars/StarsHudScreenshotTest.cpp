@@ -20,7 +20,8 @@ using namespace engine;
 struct HudScreen {
   HudScreen() : gfx(Renderer::CreateSoftware(1080, 1920)), sprites(*gfx), templates(ZENDALO_RESOURCES_DIR) {
     sprites.BuildStandardShapes();
-    SurfacePtr sky = DrawShape(8, 512, {{0, 0, 0, 0, 0, 0, Color(0.5f, 0.71f, 0.95f, 1), Color(0.65f, 0.55f, 0.92f, 1)}});
+    SurfacePtr sky =
+        DrawShape(8, 512, {{0, 0, 0, 0, 0, 0, Color(0.5f, 0.71f, 0.95f, 1), Color(0.65f, 0.55f, 0.92f, 1)}});
     sprites.Add("test_sky", sky.get(), {0, 4, 0, 4});
     ui = std::make_unique<UiSystem>(UiResources{&fonts, &sprites});
     ui->SetScreenSize(1080, 1920);

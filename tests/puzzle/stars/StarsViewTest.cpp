@@ -21,7 +21,9 @@ struct ViewFixture : StarsFixture {
     view = n->AddComponent<StarsView>(tweens, p);
     target = Child("Chest", {300, -500});
   }
-  const std::string& Text() const { return view->GetNode().Find("Count")->GetComponent<engine::Label>()->Text(); }
+  const std::string& Text() const {
+    return view->GetNode().Find("Count")->GetComponent<engine::Label>()->Text();
+  }
   StarsView* view = nullptr;
   engine::Node* target = nullptr;
 };

@@ -83,8 +83,10 @@ TEST(StarsWithTimer, CountdownReportsEverySecondOnceThroughTheBandsAndEndsOnce) 
     bool flashing;
   };
   const StarsWithTimerController::Parts& p = f.timer->GetParts();
-  const std::vector<Colour> colours = {{35, p.timerColorDefault, false}, {20, p.timerColorMedium, false},
-                                       {8, p.timerColorHard, false},     {3, p.timerColorHard, true}};
+  const std::vector<Colour> colours = {{35, p.timerColorDefault, false},
+                                       {20, p.timerColorMedium, false},
+                                       {8, p.timerColorHard, false},
+                                       {3, p.timerColorHard, true}};
   size_t next = 0;
   for (int frame = 0; frame < 60 * 50 && f.ends == 0; ++frame) {
     f.timer->Tick(TimerFixture::kDt);
@@ -155,7 +157,8 @@ TEST(StarsWithTimer, AddedTimeLeavesTheLastBandAndStopsTheFlash) {
     ASSERT_TRUE(f.BackgroundMoves());
     f.timer->AddTimerSeconds(c.add);
     EXPECT_EQ(f.timer->LastSecondsLeft(), c.shown) << "the fraction of the current second is dropped";
-    EXPECT_EQ(f.Text(), "00:" + std::to_string(c.shown < 10 ? 0 : c.shown / 10) + std::to_string(c.shown % 10));
+    EXPECT_EQ(f.Text(),
+              "00:" + std::to_string(c.shown < 10 ? 0 : c.shown / 10) + std::to_string(c.shown % 10));
     EXPECT_EQ(f.timer->TimerLevel(), c.band);
     EXPECT_FALSE(f.timer->IsFlashing());
     EXPECT_TRUE(Near(f.Background(), f.timer->GetParts().timerColorDefault));
@@ -226,7 +229,8 @@ TEST(StarsWithTimer, MultiplierStepComesFromRemoteConfiguration) {
     service.SetActiveValue("alt_stars_combo_time", c.time);
     f.Init(30, 7);
     EXPECT_EQ(f.timer->MaxMultiplier(), c.maxMultiplier);
-    EXPECT_FLOAT_EQ(f.timer->MultiplierDeltaTimeout(), c.step) << "a maximum of 0 never gives an endless step";
+    EXPECT_FLOAT_EQ(f.timer->MultiplierDeltaTimeout(), c.step)
+        << "a maximum of 0 never gives an endless step";
     EXPECT_EQ(f.stars->Count(), 7);
     RemoteConfigManager::ResetForTests();
   }
