@@ -25,6 +25,8 @@
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/vibration/VibrationManager.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/standin/LevelStandIn.h"
 #include "puzzle/hint/EngineHintWorker.h"
@@ -32,6 +34,8 @@
 #include "puzzle/view/ScriptableCellPack.h"
 #include "remote/config/FirebaseManager.h"
 #include "remote/config/RemoteConfigManager.h"
+#include "remote/server/ServerConfig.h"
+#include "remote/server/ServerManager.h"
 
 namespace game {
 
@@ -104,6 +108,17 @@ int RunGame(int argc, char** argv) {
   RemoteSwitchStore<RemoteConfigManager, RemoteKey> remoteSwitches;
   DeviceSwitches::SetStore(&remoteSwitches);
   ApplicationPauseExecute pauses(loop.Lifecycle(), runtime.Signals());
+
+  // Data files, the server data cache and the translations (built-in tables until a server answers).
+  FileManagerDesktop files(DataPaths::PersistentDataPath(), resources);
+  files.Initialize();
+  Server::ServerConfig serverConfig;
+  serverConfig.LoadFromResources();
+  serverConfig.ApplyCommandLine(argc, argv);
+  Server::ServerManager serverManager(files, loop, serverConfig, nullptr, nullptr, &runtime.Pool());
+  serverManager.Initialize();
+  Localization::LocalizationManager localization(files, serverManager);
+  localization.Initialize();
 
   // Drawing: fonts, shapes, the emoji atlas with the tile pictures and the screen's icons.
   auto renderer = Renderer::Wrap(window.Renderer(), profile.WidthPixels, profile.HeightPixels);
@@ -188,6 +203,7 @@ int RunGame(int argc, char** argv) {
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
   level.reset();
+  serverManager.Dispose();
   DeviceSwitches::SetStore(nullptr);
   tweens.KillAll();
   PlayerPrefs::Save();
