@@ -31,6 +31,7 @@
 #include "level/standin/LevelStandIn.h"
 #include "puzzle/hint/EngineHintWorker.h"
 #include "puzzle/input/TouchSource.h"
+#include "puzzle/stars/StarsTypeFlag.h"
 #include "puzzle/view/ScriptableCellPack.h"
 #include "remote/config/FirebaseManager.h"
 #include "remote/config/RemoteConfigManager.h"
@@ -63,6 +64,9 @@ Flags ReadFlags(int argc, char** argv) {
 
 int RunGame(int argc, char** argv) {
   const Flags flags = ReadFlags(argc, argv);
+  std::string starsTypeError;
+  const std::optional<StarsType> starsType = StarsTypeFromFlag(argc, argv, &starsTypeError);
+  if (!starsTypeError.empty()) std::fprintf(stderr, "zendalo: %s\n", starsTypeError.c_str());
   DataPaths::ApplyCommandLine(argc, argv);
   const std::string assets = DataPaths::StreamingAssetsPath();
   const std::string resources = assets.empty() ? std::string(ZENDALO_RESOURCES_DIR) : assets;
@@ -161,6 +165,7 @@ int RunGame(int argc, char** argv) {
     level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites, templates,
                                                               *pack, hintWorker, touches, profile, resources});
     ui.Update(0);  // components start (the renderer reads its opening type)
+    level->SetStarsTypeOverride(starsType);
     if (!level->StartLevel(flags.level)) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
     if (!level->Errors().empty()) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
   };

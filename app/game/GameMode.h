@@ -4,7 +4,8 @@
 // built-in levels with the level controller's stand-in. Replaced by the shell's composition root.
 namespace game {
 
-// `zendalo [--device=phone|tablet|<file>] [--data-dir=<folder>] [--frames=<n>] [--level=<n>]`.
+// `zendalo [--device=phone|tablet|<file>] [--data-dir=<folder>] [--frames=<n>] [--level=<n>]
+// [--stars-type=0|1|2|128]` (the last plays every level in that star mode).
 int RunGame(int argc, char** argv);
 
 }  // namespace game
