@@ -130,6 +130,8 @@ Sequence LevelStars::PlayWinFlights(Vector3 chest, std::function<void(int)> onSt
       }));
       s.Append(_hud.Timer().HideStars());
       s.Join(_hud.Timer().HideTimer());
+      // The level is over: the multiplier leaves with the rest of the panel.
+      s.Join(_hud.Timer().HideMultiplier());
       break;
     }
     case StarsType::SimpleTimer: {

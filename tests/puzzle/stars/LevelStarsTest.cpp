@@ -183,6 +183,8 @@ TEST(LevelStars, MatchingWithTimerCountsTheStarsAndTheSecondsLeft) {
   EXPECT_EQ(f.won, 49);
   EXPECT_EQ(f.hud->Timer().GetStarsView()->Count(), 49) << "the seconds landed in the counter";
   EXPECT_EQ(f.hud->Timer().GetParts().timerText->Text(), "00:00");
+  EXPECT_FLOAT_EQ(f.hud->Timer().GetParts().timerGroup->Alpha(), 0);
+  EXPECT_FLOAT_EQ(f.hud->Timer().GetParts().multiplierContainer->Alpha(), 0) << "the whole panel left";
 }
 
 TEST(LevelStars, MatchingWithTimerRunsOutAndContinues) {
