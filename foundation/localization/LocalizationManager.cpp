@@ -1,5 +1,7 @@
 #include "foundation/localization/LocalizationManager.h"
 
+#include "foundation/utilities/StringExtensions.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -37,6 +39,7 @@ std::mt19937& LocalizationManager::Random() {
 
 void LocalizationManager::Initialize() {
   _instance = this;
+  StringExtensions::SetTranslator(&LocalizationManager::TranslateKey);
   _currentLanguage = GetLanguageKey(_deviceLanguage);
   _mainLockit = std::make_unique<LocalizationContainer>();
   for (const std::string& language : {_currentLanguage, std::string(DefaultLanguage)}) {

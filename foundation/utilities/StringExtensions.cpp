@@ -1,6 +1,7 @@
 #include "foundation/utilities/StringExtensions.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -164,6 +165,17 @@ DayOfWeek StringExtensions::ParseDayOfWeek(std::string_view value) {
   if (std::optional<DayOfWeek> day = TryParseDayOfWeek(value)) return *day;
   throw std::out_of_range("ParseDayOfWeek: unknown day \"" + std::string(value) + "\"");
 }
+
+namespace {
+std::atomic<StringExtensions::Translator> g_translator{nullptr};
+}  // namespace
+
+std::string StringExtensions::Translate(std::string_view value, bool emptyIfNotFound) {
+  if (Translator translate = g_translator.load()) return translate(value, emptyIfNotFound);
+  return emptyIfNotFound ? std::string() : std::string(value);
+}
+
+void StringExtensions::SetTranslator(Translator translator) { g_translator.store(translator); }
 
 std::string StringExtensions::CutFloatString(std::string_view value) {
   std::string kept;

@@ -21,6 +21,12 @@
 
 class StringExtensions {
  public:
+  // Short form of LocalizationManager::TranslateKey (current language, then "en", then the key).
+  // Localization installs itself when it starts; before that the key comes back (or "").
+  static std::string Translate(std::string_view value, bool emptyIfNotFound = false);
+  using Translator = std::string (*)(std::string_view key, bool emptyIfNotFound);
+  static void SetTranslator(Translator translator);
+
   // HTML hex colour, with or without the leading "#": #RGB, #RGBA, #RRGGBB, #RRGGBBAA.
   // Opaque white when it does not read.
   static engine::Color ToColor(std::string_view value);

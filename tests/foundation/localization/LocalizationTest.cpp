@@ -2,6 +2,8 @@
 // and the refresh of tables from the local server.
 #include <gtest/gtest.h>
 
+#include "foundation/utilities/StringExtensions.h"
+
 #include <set>
 
 #include "engine/ui/Graphic.h"
@@ -126,7 +128,10 @@ TEST_F(LocalizationTest, TranslateKeyFallsBackToEnglishThenTheKey) {
       {"missing", false, "missing"},   {"missing", true, ""},              {"same", false, "same"},
       {"same", true, ""},              {"empty", false, "empty"},          {"", false, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(LocalizationManager::TranslateKey(c.key, c.emptyIfNotFound), c.text) << c.key;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LocalizationManager::TranslateKey(c.key, c.emptyIfNotFound), c.text) << c.key;
+    EXPECT_EQ(StringExtensions::Translate(c.key, c.emptyIfNotFound), c.text) << "short form: " << c.key;
+  }
 }
 
 TEST_F(LocalizationTest, ChangeAndNextLanguage) {

@@ -234,3 +234,23 @@ TEST(StringExtensionsLog, ColourFormsWrapTheTextInConsoleMarkup) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string UpperTranslator(std::string_view key, bool emptyIfNotFound) {
+  if (key == "known") return "KNOWN";
+  return emptyIfNotFound ? std::string() : std::string(key);
+}
+
+TEST(StringExtensionsTranslate, KeyComesBackUntilLocalizationInstallsItself) {
+  StringExtensions::SetTranslator(nullptr);
+  EXPECT_EQ(StringExtensions::Translate("known"), "known");
+  EXPECT_EQ(StringExtensions::Translate("known", true), "");
+  StringExtensions::SetTranslator(&UpperTranslator);
+  EXPECT_EQ(StringExtensions::Translate("known"), "KNOWN");
+  EXPECT_EQ(StringExtensions::Translate("other"), "other");
+  EXPECT_EQ(StringExtensions::Translate("other", true), "");
+  StringExtensions::SetTranslator(nullptr);
+}
+
+}  // namespace
