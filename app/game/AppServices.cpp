@@ -1,5 +1,6 @@
 #include "app/game/AppServices.h"
 
+#include "engine/files/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/anr/AnrCatcher.h"
@@ -24,13 +25,14 @@ AppServices::~AppServices() { Shutdown(); }
 
 IBackendUserProperties& AppServices::UserProperties() { return _analyticsDesktop->UserProperties(); }
 
-void AppServices::Start(const engine::DeviceProfile& profile, engine::ComponentRegistry* templateComponents) {
+void AppServices::Start(const engine::DeviceProfile& profile, const std::string& resources,
+                        engine::ComponentRegistry* templateComponents) {
   if (_started) return;
   _started = true;
   engine::DeviceProfile::SetCurrent(profile);
 
   // Construction only allocates; the Initialize steps below run in binding order.
-  _files = std::make_unique<FileManagerDesktop>();
+  _files = std::make_unique<FileManagerDesktop>(engine::DataPaths::PersistentDataPath(), resources);
   _serverConfig = std::make_unique<Server::ServerConfig>();
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);

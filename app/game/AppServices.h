@@ -4,6 +4,7 @@
 // and the watchdog's reports. The analytics desktop layers come first because the remote
 // configuration's bootstrap reports user properties through them.
 #include <memory>
+#include <string>
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Runtime.h"
@@ -40,8 +41,10 @@ class AppServices {
   IBackendUserProperties& UserProperties();
 
   // Once the remote defaults are in: constructs the services and runs their Initialize steps in
-  // binding order. Localized template components join the registry.
-  void Start(const engine::DeviceProfile& profile, engine::ComponentRegistry* templateComponents);
+  // binding order. resources: the built-in data folder. Localized template components join the
+  // registry when one is given.
+  void Start(const engine::DeviceProfile& profile, const std::string& resources,
+             engine::ComponentRegistry* templateComponents = nullptr);
   bool Started() const { return _started; }
   // Per frame, after the dispatcher: the analytics start-up time-out and the one-second timer.
   void Tick();

@@ -1,5 +1,7 @@
 #include "app/game/GameMode.h"
 
+#include "app/game/AppServices.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +27,6 @@
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/vibration/VibrationManager.h"
-#include "foundation/data/files/FileManagerDesktop.h"
-#include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/standin/LevelStandIn.h"
 #include "puzzle/hint/EngineHintWorker.h"
@@ -79,7 +79,9 @@ int RunGame(int argc, char** argv) {
   hooks.setVibrationEnabled = [](bool v) { VibrationManager::EnabledSettings(v); };
   hooks.setSoundsEnabled = [](bool v) { AudioManager::SetSoundsEnabled(v); };
   hooks.setMusicEnabled = [](bool v) { AudioManager::SetMusicEnabled(v); };
-  RemoteConfigManager::InstallDesktopServices(argc, argv, hooks);
+  // The application services; their analytics layers exist before the bootstrap reports to them.
+  AppServices services(runtime, argc, argv);
+  RemoteConfigManager::InstallDesktopServices(argc, argv, hooks, &services.UserProperties());
   FirebaseManager::Initialize();
   RemoteConfigManager::Initialize();
 
@@ -112,17 +114,6 @@ int RunGame(int argc, char** argv) {
   RemoteSwitchStore<RemoteConfigManager, RemoteKey> remoteSwitches;
   DeviceSwitches::SetStore(&remoteSwitches);
   ApplicationPauseExecute pauses(loop.Lifecycle(), runtime.Signals());
-
-  // Data files, the server data cache and the translations (built-in tables until a server answers).
-  FileManagerDesktop files(DataPaths::PersistentDataPath(), resources);
-  files.Initialize();
-  Server::ServerConfig serverConfig;
-  serverConfig.LoadFromResources();
-  serverConfig.ApplyCommandLine(argc, argv);
-  Server::ServerManager serverManager(files, loop, serverConfig, nullptr, nullptr, &runtime.Pool());
-  serverManager.Initialize();
-  Localization::LocalizationManager localization(files, serverManager);
-  localization.Initialize();
 
   // Drawing: fonts, shapes, the emoji atlas with the tile pictures and the screen's icons.
   auto renderer = Renderer::Wrap(window.Renderer(), profile.WidthPixels, profile.HeightPixels);
@@ -160,6 +151,8 @@ int RunGame(int argc, char** argv) {
     const bool ready = FirebaseManager::IsChecked() && RemoteConfigManager::IsInitialized();
     if (!ready && ++waited < 60) return;
     started = true;
+    // Files, server data, analytics, difficulty, timer and translations, before the level.
+    services.Start(profile, resources);
     AudioManager::Initialize();
     AudioManager::PlayGameMusic();
     level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites, templates,
@@ -180,6 +173,7 @@ int RunGame(int argc, char** argv) {
   subs += loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) {
     FirebaseManager::Poll();
     RemoteConfigManager::Poll();
+    services.Tick();
     startWhenReady();
     const float dt = static_cast<float>(std::min(c.DeltaTime(), 0.1));
     if (level) level->Frame(dt);
@@ -208,7 +202,7 @@ int RunGame(int argc, char** argv) {
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
   level.reset();
-  serverManager.Dispose();
+  services.Shutdown();
   DeviceSwitches::SetStore(nullptr);
   tweens.KillAll();
   PlayerPrefs::Save();
