@@ -1,5 +1,7 @@
 #include "engine/http/HttpClient.h"
 
+#include "engine/http/CurlOptions.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -107,31 +109,10 @@ HttpResponse HttpClient::Get(const HttpRequest& request) {
     return response;
   }
   Transfer transfer{&request, &response};
-  curl_slist* rawList = nullptr;
-  for (const auto& [key, value] : request.headers) {
-    curl_slist* next = curl_slist_append(rawList, (key + ": " + value).c_str());
-    if (!next) break;
-    rawList = next;
-  }
-  std::unique_ptr<curl_slist, SlistDeleter> headerList(rawList);
+  std::unique_ptr<curl_slist, SlistDeleter> headerList(curl_options::BuildHeaderList(request));
 
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  // Time-outs must not raise SIGALRM in a multi-threaded program.
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-  if (request.lowSpeedBytesPerSecond > 0 && request.lowSpeedSeconds > 0) {
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytesPerSecond);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
-  }
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_options::Apply(c, request);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);

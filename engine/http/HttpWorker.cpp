@@ -1,5 +1,7 @@
 #include "engine/http/HttpWorker.h"
 
+#include "engine/http/CurlOptions.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -138,29 +140,9 @@ void HttpWorker::Begin(const std::shared_ptr<HttpTransfer>& transfer) {
     return;
   }
   t._easy = c;
-  curl_slist* list = nullptr;
-  for (const auto& [key, value] : t._request.headers) {
-    curl_slist* next = curl_slist_append(list, (key + ": " + value).c_str());
-    if (!next) break;
-    list = next;
-  }
+  curl_slist* list = curl_options::BuildHeaderList(t._request);
   t._headerList = list;
-  const HttpRequest& r = t._request;
-  curl_easy_setopt(c, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs);
-  if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0) {
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, r.lowSpeedSeconds);
-  }
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_options::Apply(c, t._request);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpWorkerCallbacks::OnBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &HttpWorkerCallbacks::OnHeader);
