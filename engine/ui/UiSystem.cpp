@@ -315,8 +315,7 @@ void UiSystem::Render(Renderer& renderer) {
 
 // ---- raycasts ----
 
-void UiSystem::RaycastAll(Vector2 world, std::vector<Graphic*>& out, const Canvas* only) {
-  out.clear();
+Graphic* UiSystem::WalkHits(Vector2 world, const Canvas* only, std::vector<Graphic*>* all) {
   if (_drawListDirty) RebuildDrawList();
   for (size_t bi = _batches.size(); bi-- > 0;) {
     const Batch& b = _batches[bi];
@@ -329,26 +328,18 @@ void UiSystem::RaycastAll(Vector2 world, std::vector<Graphic*>& out, const Canva
       if (item.group && !item.group->EffectiveBlocksRaycasts()) continue;
       if (item.mask && !item.mask->Contains(world)) continue;
       if (!g->IsRaycastLocationValid(world)) continue;
-      out.push_back(g);
-    }
-  }
-}
-
-Graphic* UiSystem::Raycast(Vector2 world, const Canvas* only) {
-  if (_drawListDirty) RebuildDrawList();
-  for (size_t bi = _batches.size(); bi-- > 0;) {
-    const Batch& b = _batches[bi];
-    if (only && b.canvas != only) continue;
-    for (size_t i = b.first + b.count; i-- > b.first;) {
-      const DrawItem& item = _items[i];
-      Graphic* g = item.graphic;
-      if (!g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;
-      if (item.group && !item.group->EffectiveBlocksRaycasts()) continue;
-      if (item.mask && !item.mask->Contains(world)) continue;
-      if (g->IsRaycastLocationValid(world)) return g;
+      if (!all) return g;
+      all->push_back(g);
     }
   }
   return nullptr;
 }
+
+void UiSystem::RaycastAll(Vector2 world, std::vector<Graphic*>& out, const Canvas* only) {
+  out.clear();
+  WalkHits(world, only, &out);
+}
+
+Graphic* UiSystem::Raycast(Vector2 world, const Canvas* only) { return WalkHits(world, only, nullptr); }
 
 }  // namespace engine

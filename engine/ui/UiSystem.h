@@ -96,6 +96,8 @@ class UiSystem {
     size_t count;
   };
   void RebuildDrawList();
+  // Raycast targets under the point, topmost first: all of them into *all, or (all null) the first.
+  Graphic* WalkHits(Vector2 world, const Canvas* only, std::vector<Graphic*>* all);
   void VisitTagged(Node& node, size_t batch, CanvasGroup* group, RectMask* mask, std::vector<size_t>& tags);
   void CleanTree(Node& node, bool& changed);
   void FlushDestroyQueue();
