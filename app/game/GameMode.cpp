@@ -127,8 +127,7 @@ int RunGame(int argc, char** argv) {
   }
   pack->SetCurrentPackIndex(PlayerPrefs::GetInt("cell_pack_index", 0));
   pack->StorePackIndex = [](int index) { PlayerPrefs::SetInt("cell_pack_index", index); };
-  std::vector<char32_t> codePoints = pack->AllCodePoints();
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795}) codePoints.push_back(c);
+  std::vector<char32_t> codePoints = LevelStandIn::AtlasCodePoints(*pack);
   EmojiAtlas atlas;
   atlas.Build(*renderer, fonts, codePoints);
   atlas.RegisterInto(sprites);

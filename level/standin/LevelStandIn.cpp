@@ -692,3 +692,10 @@ std::string LevelStandIn::FreeTilesReport() const {
 void LevelStandIn::SetStatus(const std::string& text) {
   if (_status) _status->SetText(text);
 }
+
+std::vector<char32_t> LevelStandIn::AtlasCodePoints(const ScriptableCellPack& pack) {
+  std::vector<char32_t> codePoints = pack.AllCodePoints();
+  // Undo, hint, shuffle, switch, star, plus.
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795}) codePoints.push_back(c);
+  return codePoints;
+}

@@ -41,6 +41,9 @@ class LevelStandIn final : public IGameplayHost,
                            public IStarsWithTimer {
  public:
   static constexpr int BuiltInLevels = 20;
+  // Every emoji the level screen draws: the pack's pictures and the screen's own icons, for the
+  // atlas built at start.
+  static std::vector<char32_t> AtlasCodePoints(const ScriptableCellPack& pack);
 
   struct Deps {
     engine::UiSystem& ui;

@@ -35,8 +35,7 @@ class StandInFixture : public ::testing::Test {
     std::string error;
     pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
     ASSERT_TRUE(pack) << error;
-    std::vector<char32_t> cps = pack->AllCodePoints();
-    for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795}) cps.push_back(c);
+    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
     atlas.Build(*gfx, fonts, cps);
     atlas.RegisterInto(*sprites);
     ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, false, &error)) << error;
