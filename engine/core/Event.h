@@ -43,6 +43,8 @@ class Subscription {
  private:
   template <typename...>
   friend class Event;
+  template <typename...>
+  friend class ConcurrentEvent;
   explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
   std::function<void()> _cancel;
 };

@@ -3,12 +3,12 @@
 // immediate loading, and an update event raised after each Set. Reads after the first come from
 // the cache; every Set writes through to the store at once.
 #include <cstdint>
-#include <mutex>
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "engine/core/ConcurrentEvent.h"
 #include "engine/core/DateTime.h"
-#include "engine/core/Event.h"
 
 namespace Tools {
 
@@ -35,16 +35,13 @@ class PrefsValue {
     _value = std::move(value);
     _inited = true;
     const bool saved = Save();
-    if (!isSilent) {
-      std::lock_guard lock(_eventMutex);
-      OnUpdateEvent.Invoke(_value);
-    }
+    if (!isSilent) OnUpdateEvent.Invoke(_value);
     return saved;
   }
 
-  // Listeners may be added from any thread; the event itself is raised on the main thread.
+  // Listeners may be added and removed from any thread, also while Set raises the event on the
+  // main thread: a raise keeps the listeners it calls alive and skips the ones removed meanwhile.
   [[nodiscard]] engine::Subscription OnUpdate(std::function<void(const T&)> handler) {
-    std::lock_guard lock(_eventMutex);
     return OnUpdateEvent.Subscribe(std::move(handler));
   }
 
@@ -68,8 +65,7 @@ class PrefsValue {
   bool _inited = false;
   T _defaultValue;
   T _value{};
-  std::recursive_mutex _eventMutex;  // a listener may subscribe another while the event runs
-  engine::Event<const T&> OnUpdateEvent;
+  engine::ConcurrentEvent<const T&> OnUpdateEvent;
 };
 
 class PrefsInt : public PrefsValue<int32_t> {

@@ -67,6 +67,38 @@ TEST(DataConcurrency, ListenersAddedFromAnotherThreadAreNeverLost) {
   EXPECT_EQ(calls.load(), 50);
 }
 
+// Listeners come and go on a second thread while the main thread keeps setting the value: each
+// listener owns heap state, so a listener freed or a list changed under a running raise shows up
+// under AddressSanitizer and ThreadSanitizer.
+TEST(DataConcurrency, ListenersRemovedAndAddedFromAnotherThreadDuringSets) {
+  engine::ScopedPrefsStore scope;
+  Tools::PrefsInt value("chest_stars_last_id");
+  std::atomic<bool> done{false};
+  std::atomic<long> seen{0};
+  std::thread churn([&] {
+    std::vector<engine::Subscription> subs;
+    for (int round = 0; round < 400; ++round) {
+      for (int i = 0; i < 8; ++i) {
+        auto state = std::make_shared<std::vector<int32_t>>(16, round);
+        subs.push_back(value.OnUpdate([&seen, state = std::move(state)](const int32_t& v) {
+          seen += (*state)[static_cast<size_t>(v) % state->size()] >= 0 ? 1 : 0;
+        }));
+      }
+      // Oldest first, so the list shrinks from the front while a raise may walk it.
+      while (subs.size() > 4) subs.erase(subs.begin());
+    }
+    subs.clear();
+    done = true;
+  });
+  int32_t i = 0;
+  while (!done.load()) value.Set(i++);
+  churn.join();
+  seen = 0;
+  value.Set(7);
+  EXPECT_EQ(seen.load(), 0) << "every listener was removed";
+  EXPECT_GT(i, 0);
+}
+
 TEST(DataConcurrency, OfferDesignsAreWrittenOnWorkersAndTheServiceWaitsForThem) {
   const fs::path dir = MakeFolder("designs");
   engine::ScopedPrefsStore scope;
