@@ -31,7 +31,9 @@ DbFaultServer::DbFaultServer(int hostCount) {
   }
 }
 
-DbFaultServer::~DbFaultServer() { Stop(); }
+DbFaultServer::~DbFaultServer() {
+  Stop();
+}
 
 std::string DbFaultServer::Host(int i) const {
   return "http://127.0.0.1:" + std::to_string(_hosts.at(static_cast<size_t>(i))->port);
@@ -63,9 +65,8 @@ void DbFaultServer::Listen(HostState& host) {
   // One request per connection: a host switched to Refused must stop at once, not after the
   // clients' kept-alive connections time out.
   host.server->set_keep_alive_max_count(1);
-  host.server->Get(".*", [this, index](const httplib::Request& req, httplib::Response& res) {
-    Serve(index, &req, &res);
-  });
+  host.server->Get(
+      ".*", [this, index](const httplib::Request& req, httplib::Response& res) { Serve(index, &req, &res); });
   // The port was free when chosen; binding it again right after a stop may need a few tries.
   bool bound = false;
   for (int attempt = 0; attempt < 50 && !bound; ++attempt) {
@@ -145,15 +146,27 @@ std::vector<std::string> DbFaultServer::PathsOf(int host) const {
 
 std::vector<std::string> DbFaultServer::HeldUrls() const {
   std::lock_guard lock(_mutex);
-  return _held;
+  std::vector<std::string> urls;
+  for (const Held& h : _held) urls.push_back(h.url);
+  return urls;
 }
 
 void DbFaultServer::ReleaseHeld() {
-  {
-    std::lock_guard lock(_mutex);
-    ++_releaseGeneration;
-  }
+  std::unique_lock lock(_mutex);
+  const uint64_t generation = ++_releaseGeneration;
   _release.notify_all();
+  _released.wait_for(lock, std::chrono::seconds(10), [&] {
+    return std::none_of(_held.begin(), _held.end(), [&](const Held& h) { return h.generation < generation; });
+  });
+}
+
+void DbFaultServer::Hold(std::unique_lock<std::mutex>& lock, const std::string& url) {
+  const uint64_t generation = _releaseGeneration;
+  _held.push_back(Held{url, generation});
+  _release.wait(lock, [&] { return _stopping || _releaseGeneration != generation; });
+  _held.erase(std::find_if(_held.begin(), _held.end(),
+                           [&](const Held& h) { return h.url == url && h.generation == generation; }));
+  _released.notify_all();
 }
 
 namespace {
@@ -200,13 +213,6 @@ void DbFaultServer::Serve(int index, const void* rawRequest, void* rawResponse) 
     found = true;
   }
 
-  auto hold = [&] {
-    _held.push_back(url);
-    const uint64_t generation = _releaseGeneration;
-    _release.wait(lock, [&] { return _stopping || _releaseGeneration != generation; });
-    _held.erase(std::find(_held.begin(), _held.end(), url));
-  };
-
   switch (fault) {
     case DbFault::Status500:
       entry.status = 500;
@@ -221,7 +227,7 @@ void DbFaultServer::Serve(int index, const void* rawRequest, void* rawResponse) 
     case DbFault::NoFirstByte:
       entry.status = 0;
       _log.push_back(entry);
-      hold();
+      Hold(lock, url);
       res.status = 503;
       return;
     case DbFault::StalledBody: {
@@ -237,10 +243,7 @@ void DbFaultServer::Serve(int index, const void* rawRequest, void* rawResponse) 
                                    return true;
                                  }
                                  std::unique_lock held(_mutex);
-                                 _held.push_back(url);
-                                 const uint64_t generation = _releaseGeneration;
-                                 _release.wait(held, [&] { return _stopping || _releaseGeneration != generation; });
-                                 _held.erase(std::find(_held.begin(), _held.end(), url));
+                                 Hold(held, url);
                                  return false;  // the connection ends short of the announced length
                                });
       return;

@@ -6,11 +6,11 @@
 // Faults that hold a request (no first byte, a stalled body) keep it until the fault changes or
 // the server stops; HeldUrls() tells a test which requests are being held, so it can step its
 // clock only once every other transfer has settled.
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <condition_variable>
 #include <string>
 #include <vector>
 
@@ -20,13 +20,13 @@ enum class DbFault {
   None,
   Status500,
   Status404,
-  Refused,       // nobody listens on the port
-  NoFirstByte,   // the request is held before any byte goes out
-  StalledBody,   // headers and half the body, then nothing
-  Empty200,      // 200 with an empty body
-  BadJson,       // 200 with text that is no JSON
-  Stamp,         // documents served with "meta.lastupdate" replaced by the fault's stamp
-  Oversized,     // 200 with a body of OversizedBytes
+  Refused,      // nobody listens on the port
+  NoFirstByte,  // the request is held before any byte goes out
+  StalledBody,  // headers and half the body, then nothing
+  Empty200,     // 200 with an empty body
+  BadJson,      // 200 with text that is no JSON
+  Stamp,        // documents served with "meta.lastupdate" replaced by the fault's stamp
+  Oversized,    // 200 with a body of OversizedBytes
 };
 
 class DbFaultServer {
@@ -67,7 +67,8 @@ class DbFaultServer {
   std::vector<std::string> PathsOf(int host) const;
   // Full URLs of the requests being held right now (one entry per held request).
   std::vector<std::string> HeldUrls() const;
-  // Wakes every held request (they then end without an answer).
+  // Wakes every held request (they then end without an answer); returns once none of them is
+  // listed as held any more, so a test that stepped past a release sees the answers coming.
   void ReleaseHeld();
 
  private:
@@ -79,6 +80,7 @@ class DbFaultServer {
   std::vector<std::unique_ptr<HostState>> _hosts;
   mutable std::mutex _mutex;
   std::condition_variable _release;
+  std::condition_variable _released;
   uint64_t _releaseGeneration = 0;
   bool _stopping = false;
   std::map<std::string, std::string> _documents;
@@ -88,7 +90,13 @@ class DbFaultServer {
   };
   std::map<std::string, File> _files;
   std::vector<LogEntry> _log;
-  std::vector<std::string> _held;
+  struct Held {
+    std::string url;
+    uint64_t generation;  // the release generation it waits to see pass
+  };
+  std::vector<Held> _held;
+  // Holds the caller (with _mutex locked through lock) until the next release or the stop.
+  void Hold(std::unique_lock<std::mutex>& lock, const std::string& url);
   size_t _oversizedBytes = 5u * 1024u * 1024u;
 };
 
