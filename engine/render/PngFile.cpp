@@ -9,10 +9,20 @@
 
 namespace engine {
 
+std::mutex& ImageCodecLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 bool WritePng(const std::string& path, SDL_Surface* surface) {
   if (!surface || path.empty()) return false;
   const std::string temp = path + ".tmp";
-  if (IMG_SavePNG(surface, temp.c_str()) != 0) {
+  int saved = 0;
+  {
+    std::lock_guard lock(ImageCodecLock());
+    saved = IMG_SavePNG(surface, temp.c_str());
+  }
+  if (saved != 0) {
     std::remove(temp.c_str());
     return false;
   }
@@ -38,11 +48,20 @@ bool WritePng(const std::string& path, const RgbaImage& image) {
 }
 
 std::optional<RgbaImage> ReadPng(const std::string& path, long long maxPixels) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_Surface* loaded = nullptr;
+  {
+    std::lock_guard lock(ImageCodecLock());
+    loaded = IMG_Load(path.c_str());
+  }
   if (!loaded) return std::nullopt;
   SurfacePtr owner(loaded);
   if (static_cast<long long>(loaded->w) * loaded->h > maxPixels) return std::nullopt;
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
+  return SurfaceToRgba(loaded);
+}
+
+std::optional<RgbaImage> SurfaceToRgba(SDL_Surface* surface) {
+  if (!surface || surface->w <= 0 || surface->h <= 0) return std::nullopt;
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
   if (!rgba) return std::nullopt;
   RgbaImage out;
   out.width = rgba->w;

@@ -3,6 +3,7 @@
 // the target), reading pictures into plain RGBA pixels.
 #include <SDL2/SDL.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,5 +23,12 @@ bool WritePng(const std::string& path, SDL_Surface* surface);
 bool WritePng(const std::string& path, const RgbaImage& image);
 // Null when the file is missing, not a picture, or larger than maxPixels.
 std::optional<RgbaImage> ReadPng(const std::string& path, long long maxPixels = 64LL * 1024 * 1024);
+
+// A surface of any format as RGBA pixels; none when it cannot be converted.
+std::optional<RgbaImage> SurfaceToRgba(SDL_Surface* surface);
+
+// SDL_image keeps its codec set-up in unguarded globals: every call into it from our code holds
+// this lock, so pictures can be read and written on worker threads.
+std::mutex& ImageCodecLock();
 
 }  // namespace engine

@@ -2,8 +2,16 @@
 // Loads one server file per key, keeps a copy in the key's cache file and hands the caller the
 // file converted into a usable object. The first request for a key reads the cached copy when
 // there is one and downloads the file otherwise; requests for a key that is loading share that
-// load. Loads run one at a time in request order; file reads and writes run on worker threads.
-// Bytes that do not convert are neither delivered nor cached.
+// load. Loads run one at a time in request order and deliver on the main thread in that order.
+//
+// A file is decoded in two steps: the decoder (from MakeDecoder) runs on a worker thread beside
+// the file read or write and turns bytes into a decoded value, or none when they are no usable
+// file; Make turns that into the result on the main thread. Bytes that do not decode are not
+// cached (a damaged cache file is downloaded again) and are delivered as Make(none) makes them;
+// no bytes at all (no cache file, the download failed) deliver the empty result.
+//
+// A loader destroyed while it loads calls nobody: its downloads are cancelled, their answers find
+// the loader's lifetime ended, and its pending callbacks are dropped.
 //
 // KeyType provides Path() (the cache file), Url() (the server file name, may be empty) and ==.
 // ResultType is a nullable handle (a std::shared_ptr): null means "nothing".
@@ -15,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/core/Routine.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/files/FileIO.h"
@@ -24,10 +33,13 @@
 
 namespace Server {
 
-template <class KeyType, class ResultType>
+template <class KeyType, class ResultType, class DecodedType>
 class RemoteLoader {
  public:
   using Callback = std::function<void(ResultType)>;
+  using Bytes = std::vector<uint8_t>;
+  // Runs on a worker thread, so it owns everything it needs: the loader may be gone meanwhile.
+  using Decoder = std::function<std::optional<DecodedType>(const Bytes&)>;
   static constexpr int DownloadTimeout = 30;
 
   // The loader's routines run on its own host on the server manager's frame loop; file work on
@@ -37,7 +49,12 @@ class RemoteLoader {
         _host(serverManager.Host().Loop()),
         _pool(pool ? *pool : *engine::ThreadPool::Instance()),
         _loadQueue(_host, true) {}
-  virtual ~RemoteLoader() { _host.StopAll(); }
+  virtual ~RemoteLoader() {
+    _lifetime.End();
+    for (const auto& load : _loadingIconMap) load->RequestState->ShouldCancel = true;
+    _loadingIconMap.clear();
+    _host.StopAll();
+  }
   RemoteLoader(const RemoteLoader&) = delete;
   RemoteLoader& operator=(const RemoteLoader&) = delete;
 
@@ -48,7 +65,8 @@ class RemoteLoader {
         return;
       }
     }
-    auto load = std::make_shared<LoadData>(LoadData{key, {}, std::make_shared<ServerManager::RequestState>()});
+    auto load =
+        std::make_shared<LoadData>(LoadData{key, {}, std::make_shared<ServerManager::RequestState>()});
     if (callback) load->Callbacks.push_back(std::move(callback));
     _loadingIconMap.push_back(load);
     _loadQueue.Append(LoadIcon(load));
@@ -71,15 +89,17 @@ class RemoteLoader {
   }
 
   size_t PendingCount() const { return _loadingIconMap.size(); }
-  // Blocks until no file read or write is running on a worker; false on timeout (tests, tools).
-  bool WaitForFileWork(double timeoutSeconds) const {
-    return _work->WaitIdle(timeoutSeconds);
-  }
+  // Blocks until no file read, decode or write is running on a worker; false on timeout (tests,
+  // tools).
+  bool WaitForFileWork(double timeoutSeconds) const { return _work->WaitIdle(timeoutSeconds); }
   engine::RoutineHost& Host() { return _host; }
 
  protected:
-  // Null when the bytes are no usable file.
-  virtual ResultType Convert(const std::vector<uint8_t>& bytes) = 0;
+  // Main thread, once per load that reads or downloads a file.
+  virtual Decoder MakeDecoder() const = 0;
+  // Main thread: the result of decoded bytes, or (none) of bytes that did not decode.
+  virtual ResultType Make(std::optional<DecodedType> decoded) = 0;
+  const ServerManager& Servers() const { return _serverManager; }
 
  private:
   struct LoadData {
@@ -90,7 +110,12 @@ class RemoteLoader {
   // What a worker hands back; shared so that a worker outliving the loader writes into it safely.
   struct FileJob {
     std::atomic<bool> done{false};
-    std::optional<std::vector<uint8_t>> bytes;
+    bool hadBytes = false;
+    std::optional<DecodedType> decoded;
+  };
+  struct DownloadWait {
+    bool came = false;
+    std::optional<Bytes> bytes;
   };
 
   static void Deliver(LoadData& load, const ResultType& result) {
@@ -99,53 +124,66 @@ class RemoteLoader {
     for (auto& callback : callbacks) callback(result);
   }
 
+  // Runs work on the pool and returns the job the routine waits for.
+  template <class Work>
+  std::shared_ptr<FileJob> RunFileJob(Work work) {
+    auto job = std::make_shared<FileJob>();
+    _work->Begin();
+    _pool.Run([job, work = std::move(work), counter = _work]() mutable {
+      work(*job);
+      job->done.store(true, std::memory_order_release);
+      counter->End();
+    });
+    return job;
+  }
+
   engine::Routine LoadIcon(std::shared_ptr<LoadData> load) {
     const std::string path = load->Key.Path();
-    std::optional<std::vector<uint8_t>> bytes;
+    bool hadBytes = false;
+    std::optional<DecodedType> decoded;
     if (!path.empty() && engine::FileIO::Exists(path)) {
-      auto job = std::make_shared<FileJob>();
       const size_t cap = _serverManager.GetLimits().MaxFileBytes;
-      _work->Begin();
-      _pool.Run(
-          [job, path, cap, work = _work] {
-            std::vector<uint8_t> read;
-            if (engine::FileIO::ReadAllBytes(path, read, cap)) job->bytes = std::move(read);
-            job->done.store(true, std::memory_order_release);
-            work->End();
-          });
+      auto job = RunFileJob([path, cap, decode = MakeDecoder()](FileJob& out) {
+        Bytes read;
+        if (!engine::FileIO::ReadAllBytes(path, read, cap)) return;
+        out.hadBytes = true;
+        out.decoded = decode(read);
+      });
       co_await engine::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
-      bytes = std::move(job->bytes);
+      hadBytes = job->hadBytes;
+      decoded = std::move(job->decoded);
     }
-    ResultType result{};
-    if (bytes) result = Convert(*bytes);
     const std::string url = load->Key.Url();
-    if (!result && !url.empty()) {
-      bool came = false;
-      std::optional<std::vector<uint8_t>> downloaded;
+    if (!decoded && !url.empty()) {
+      auto wait = std::make_shared<DownloadWait>();
       _serverManager.GetBytesAsync(url, DownloadTimeout, load->RequestState,
-                                   [&came, &downloaded](std::optional<std::vector<uint8_t>> b) {
-                                     downloaded = std::move(b);
-                                     came = true;
+                                   [wait, alive = _lifetime.Handle()](std::optional<Bytes> bytes) {
+                                     if (!alive) return;  // the loader went while its download ran
+                                     wait->bytes = std::move(bytes);
+                                     wait->came = true;
                                    });
-      co_await engine::WaitUntil([&came] { return came; });
-      if (downloaded) result = Convert(*downloaded);
-      if (result && !path.empty()) {  // only what converts is kept
-        auto job = std::make_shared<FileJob>();
-        auto data = std::make_shared<std::vector<uint8_t>>(std::move(*downloaded));
-        _work->Begin();
-        _pool.Run(
-            [job, path, data, work = _work] {
-              engine::FileIO::WriteAllBytesAtomic(path, *data);  // a failed write only costs a download later
-              job->done.store(true, std::memory_order_release);
-              work->End();
-            });
+      co_await engine::WaitUntil([&wait] { return wait->came; });
+      if (wait->bytes) {
+        // Decoded before it is cached: only what decodes is kept.
+        auto bytes = std::make_shared<Bytes>(std::move(*wait->bytes));
+        auto job = RunFileJob([path, bytes, decode = MakeDecoder()](FileJob& out) {
+          out.hadBytes = true;
+          out.decoded = decode(*bytes);
+          // A failed write only costs a download later.
+          if (out.decoded && !path.empty()) engine::FileIO::WriteAllBytesAtomic(path, *bytes);
+        });
         co_await engine::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
+        hadBytes = true;
+        decoded = std::move(job->decoded);
       }
     }
     std::erase(_loadingIconMap, load);
+    ResultType result{};
+    if (decoded || hadBytes) result = Make(std::move(decoded));
     Deliver(*load, result);
   }
 
+  engine::Lifetime _lifetime;
   ServerManager& _serverManager;
   engine::RoutineHost _host;
   engine::ThreadPool& _pool;

@@ -1,10 +1,14 @@
 #pragma once
-// The file loader for pictures: bytes are decoded into pixels (PNG, JPEG and the other formats
-// SDL_image reads) and kept with the texture made from them on first draw. A picture that does
-// not decode, or is larger than MaxPixels, gives none and is not cached.
+// The file loader for pictures: PNG and JPEG files, checked against their header (at most 4096 x
+// 4096 pixels and the server's file cap) before they are decoded, and decoded on a worker thread.
+// The texture object is made on the main thread, where its drawable copy is made on first draw.
+// A picture that is refused or does not decode still gives a texture, a 1 x 1 transparent one,
+// as the game's owners of these pictures expect; it is not cached.
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -29,17 +33,25 @@ class LoadedTexture {
 };
 using TexturePtr = std::shared_ptr<LoadedTexture>;
 
-// Decodes a picture; none when it does not decode or has more than maxPixels.
-TexturePtr DecodeTexture(const std::vector<uint8_t>& bytes, long long maxPixels);
+// What a picture that was refused or did not decode becomes.
+engine::RgbaImage PlaceholderPicture();
 
 template <class KeyType>
-class RemoteLoaderTexture : public RemoteLoader<KeyType, TexturePtr> {
+class RemoteLoaderTexture : public RemoteLoader<KeyType, TexturePtr, engine::RgbaImage> {
+  using Base = RemoteLoader<KeyType, TexturePtr, engine::RgbaImage>;
+
  public:
-  static constexpr long long MaxPixels = 4096LL * 4096LL;
-  using RemoteLoader<KeyType, TexturePtr>::RemoteLoader;
+  static constexpr int MaxSide = 4096;
+  using Base::Base;
 
  protected:
-  TexturePtr Convert(const std::vector<uint8_t>& bytes) override { return DecodeTexture(bytes, MaxPixels); }
+  typename Base::Decoder MakeDecoder() const override {
+    const engine::PictureLimits limits{MaxSide, MaxSide, this->Servers().GetLimits().MaxFileBytes};
+    return [limits](const std::vector<uint8_t>& bytes) { return engine::DecodePicture(bytes, limits); };
+  }
+  TexturePtr Make(std::optional<engine::RgbaImage> decoded) override {
+    return std::make_shared<LoadedTexture>(decoded ? std::move(*decoded) : PlaceholderPicture());
+  }
 };
 
 }  // namespace Server

@@ -1,10 +1,14 @@
-// The picture loader: cache file first, else one download at a time, shared loads, cancel.
+// The picture loader: cache file first, else one download at a time, shared loads, cancel,
+// pictures checked and decoded off the main thread, and a loader that goes mid-download.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "engine/core/ThreadPool.h"
 #include "engine/render/PngFile.h"
 #include "remote/server/RemoteLoaderTexture.h"
 #include "tests/remote/server/ServerFixture.h"
+#include "tests/support/pictures/TestPictures.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ class RemoteLoaderTest : public server_test::ServerFixture {
     server.SetFile("theme_2.png", Png(5, 5));
     server.SetFile("theme_3.png", Png(1, 7));
     server.SetFile("broken.png", "these bytes are no picture");
+    server.SetFile("wide.png", Png(Loader::MaxSide + 1, 1));
     auto& m = Make();
     m.Initialize();
     ASSERT_TRUE(RunIdle());
@@ -38,16 +43,8 @@ class RemoteLoaderTest : public server_test::ServerFixture {
     loader.reset();
     ServerFixture::TearDown();
   }
-  std::string Png(int w, int h) {
-    engine::RgbaImage image;
-    image.width = w;
-    image.height = h;
-    image.pixels.assign(static_cast<size_t>(w * h), engine::Color32(200, 10, 10, 255));
-    const auto path = root.path / "picture.png";
-    EXPECT_TRUE(engine::WritePng(path.string(), image));
-    std::string bytes;
-    EXPECT_TRUE(engine::FileIO::ReadAllText(path.string(), bytes));
-    return bytes;
+  static std::string Png(int w, int h) {
+    return test_support::AsText(test_support::EncodePicture(test_support::PictureKind::Png, w, h));
   }
   ThemeKey Key(const std::string& name, const std::string& url) const {
     return ThemeKey{(dataDir / name).string(), url};
@@ -102,28 +99,42 @@ TEST_F(RemoteLoaderTest, NoCacheAndNoUrlGivesNone) {
   EXPECT_EQ(result, nullptr);
 }
 
-TEST_F(RemoteLoaderTest, APictureThatDoesNotDecodeIsNeitherDeliveredNorCached) {
-  Server::TexturePtr result;
-  bool called = false;
-  const ThemeKey key = Key("broken.png", "broken.png");
-  loader->Get(key, [&](Server::TexturePtr t) {
-    called = true;
-    result = t;
-  });
-  ASSERT_TRUE(FramesUntil([&] { return Idle(); }, 200));
-  EXPECT_TRUE(called);
-  EXPECT_EQ(result, nullptr);
-  EXPECT_FALSE(engine::FileIO::Exists(key.path));
+// Bytes that do not decode, and a picture refused by its header, both come as the 1 x 1
+// placeholder, and neither is cached.
+TEST_F(RemoteLoaderTest, APictureThatIsRefusedOrDoesNotDecodeGivesThePlaceholderAndIsNotCached) {
+  for (const char* name : {"broken.png", "wide.png"}) {
+    SCOPED_TRACE(name);
+    Server::TexturePtr result;
+    bool called = false;
+    const ThemeKey key = Key(name, name);
+    loader->Get(key, [&](Server::TexturePtr t) {
+      called = true;
+      result = t;
+    });
+    ASSERT_TRUE(FramesUntil([&] { return Idle(); }, 200));
+    EXPECT_TRUE(called);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Width(), 1);
+    EXPECT_EQ(result->Height(), 1);
+    EXPECT_EQ(result->Pixels().At(0, 0).a, 0);
+    EXPECT_FALSE(engine::FileIO::Exists(key.path));
+  }
 }
 
-TEST_F(RemoteLoaderTest, PicturesAreDecodedWithinAPixelCap) {
-  const std::string png = Png(5, 5);
-  const std::vector<uint8_t> bytes(png.begin(), png.end());
-  auto picture = Server::DecodeTexture(bytes, 25);
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Pixels().At(4, 4), engine::Color32(200, 10, 10, 255));
-  EXPECT_EQ(Server::DecodeTexture(bytes, 24), nullptr);
-  EXPECT_EQ(Server::DecodeTexture({}, 25), nullptr);
+// A damaged cache file is read and decoded on a worker, found unusable, and the file downloaded
+// again.
+TEST_F(RemoteLoaderTest, ACachedFileThatDoesNotDecodeIsDownloadedAgain) {
+  const ThemeKey key = Key("theme_2.png", "theme_2.png");
+  server_test::WriteText(key.path, "damaged");
+  Server::TexturePtr result;
+  loader->Get(key, [&](Server::TexturePtr t) { result = t; });
+  ASSERT_TRUE(FramesUntil([&] { return Idle(); }, 200));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->Width(), 5);
+  EXPECT_EQ(Requests("/db/theme_2.png"), 1u);
+  std::string cached;
+  ASSERT_TRUE(engine::FileIO::ReadAllText(key.path, cached));
+  EXPECT_EQ(cached, Png(5, 5));
 }
 
 TEST_F(RemoteLoaderTest, LoadsRunOneAtATimeInRequestOrder) {
@@ -155,6 +166,87 @@ TEST_F(RemoteLoaderTest, CancelWhileDownloadingAnswersNoneOnceAndAtOnce) {
   ASSERT_TRUE(FramesUntil([&] { return Idle(); }, 50));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(engine::FileIO::Exists(key.path));
+}
+
+// The loader goes while its download is held by the server. Whether the server then keeps
+// holding (the download must stop at its next poll on each host, not wait out its start deadline)
+// or answers (the answer must not reach the loader), nobody is called back and nothing is cached.
+TEST_F(RemoteLoaderTest, ALoaderDestroyedMidDownloadIsNeverCalledBack) {
+  for (bool serverAnswers : {false, true}) {
+    SCOPED_TRACE(serverAnswers ? "the server answers afterwards" : "the server keeps holding");
+    for (int i = 0; i < Hosts; ++i) server.SetFault(i, DbFault::NoFirstByte);
+    loader = std::make_unique<Loader>(*manager, &pool);
+    int calls = 0;
+    const ThemeKey key = Key("theme_2.png", "theme_2.png");
+    loader->Get(key, [&calls](Server::TexturePtr) { ++calls; });
+    ASSERT_TRUE(FramesUntil([&] { return !server.HeldUrls().empty(); }, 50));
+    loader.reset();
+    if (serverAnswers) {
+      for (int i = 0; i < Hosts; ++i) server.SetFault(i, DbFault::None);
+    }
+    EXPECT_TRUE(FramesUntil([&] { return manager->Host().RunningCount() == 0; }, Hosts + 2))
+        << "the download went on after its loader";
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(engine::FileIO::Exists(key.path));
+    ASSERT_TRUE(FramesUntil([&] { return manager->Host().RunningCount() == 0; }, 60));
+  }
+  for (int i = 0; i < Hosts; ++i) server.SetFault(i, DbFault::None);
+}
+
+// A loader of text files, to see on which thread each step runs.
+struct TextLoader : Server::RemoteLoader<ThemeKey, std::shared_ptr<std::string>, std::string> {
+  using RemoteLoader::RemoteLoader;
+  std::shared_ptr<std::vector<std::thread::id>> decodedOn = std::make_shared<std::vector<std::thread::id>>();
+  std::shared_ptr<std::mutex> decodedOnLock = std::make_shared<std::mutex>();
+  std::vector<std::thread::id> madeOn;
+
+ protected:
+  Decoder MakeDecoder() const override {
+    return [on = decodedOn, lock = decodedOnLock](const Bytes& bytes) -> std::optional<std::string> {
+      {
+        std::lock_guard guard(*lock);
+        on->push_back(std::this_thread::get_id());
+      }
+      if (bytes.empty() || bytes[0] != 'o') return std::nullopt;
+      return std::string(bytes.begin(), bytes.end());
+    };
+  }
+  std::shared_ptr<std::string> Make(std::optional<std::string> decoded) override {
+    madeOn.push_back(std::this_thread::get_id());
+    return std::make_shared<std::string>(decoded ? *decoded : "unusable");
+  }
+};
+
+TEST_F(RemoteLoaderTest, FilesAreDecodedOnWorkersAndDeliveredOnTheMainThreadInRequestOrder) {
+  server.SetFile("a.txt", "ok a");
+  server.SetFile("b.txt", "bad b");
+  const ThemeKey cached = Key("c.txt", "");
+  server_test::WriteText(cached.path, "ok c");
+  TextLoader text(*manager, &pool);
+  std::vector<std::string> delivered;
+  std::vector<std::thread::id> deliveredOn;
+  auto record = [&](std::shared_ptr<std::string> s) {
+    delivered.push_back(s ? *s : "none");
+    deliveredOn.push_back(std::this_thread::get_id());
+  };
+  text.Get(Key("a.txt", "a.txt"), record);
+  text.Get(Key("b.txt", "b.txt"), record);
+  text.Get(cached, record);
+  text.Get(Key("missing.txt", ""), record);
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        return text.WaitForFileWork(10.0) && text.PendingCount() == 0 && text.Host().RunningCount() == 0;
+      },
+      400));
+  EXPECT_EQ(delivered, (std::vector<std::string>{"ok a", "unusable", "ok c", "none"}));
+  const std::thread::id main = std::this_thread::get_id();
+  ASSERT_EQ(text.decodedOn->size(), 3u);
+  for (const auto& id : *text.decodedOn) EXPECT_NE(id, main) << "decoded on the main thread";
+  ASSERT_EQ(text.madeOn.size(), 3u);
+  for (const auto& id : text.madeOn) EXPECT_EQ(id, main);
+  for (const auto& id : deliveredOn) EXPECT_EQ(id, main);
+  EXPECT_TRUE(engine::FileIO::Exists(Key("a.txt", "").path));
+  EXPECT_FALSE(engine::FileIO::Exists(Key("b.txt", "").path)) << "what does not decode is not cached";
 }
 
 TEST_F(RemoteLoaderTest, RemovingTheCacheMakesTheNextGetDownloadAgain) {
