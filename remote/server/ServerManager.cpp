@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/MainThread.h"
@@ -17,7 +18,9 @@ ServerManager::ServerManager(IFileManager& fileManager, engine::FrameLoop& loop,
       _http(http ? *http : engine::HttpWorker::Shared()),
       _pool(pool) {}
 
-ServerManager::~ServerManager() { Dispose(); }
+ServerManager::~ServerManager() {
+  Dispose();
+}
 
 void ServerManager::Initialize() {
   _dbServers = std::make_shared<DbWrapper<ServersInfo>>(_fileManager.ServersDbPath(), "Configs/servers");
@@ -25,7 +28,8 @@ void ServerManager::Initialize() {
   if (!_dbServers->Get()) {
     // Neither cache nor resource: an empty list (no stamp) still takes the main server's.
     DDebug::LogError("ServerManager: no host list in the cache or the resources");
-    _dbServers = std::make_shared<DbWrapper<ServersInfo>>(_fileManager.ServersDbPath(), std::make_unique<ServersInfo>());
+    _dbServers = std::make_shared<DbWrapper<ServersInfo>>(_fileManager.ServersDbPath(),
+                                                          std::make_unique<ServersInfo>());
   }
   _refreshQueue = std::make_unique<CoroutineCaller>(_host, true);
   UpdateAllDbs();
@@ -89,7 +93,9 @@ std::string ServerManager::FirstDbPath() const {
   return (hosts.empty() ? std::string() : hosts.front()) + "/" + _serverConfig.DbPrefix() + "/";
 }
 
-std::string ServerManager::MainDbPath() const { return MainHost() + "/" + _serverConfig.DbPrefix() + "/"; }
+std::string ServerManager::MainDbPath() const {
+  return MainHost() + "/" + _serverConfig.DbPrefix() + "/";
+}
 
 std::string ServerManager::EncodeName(std::string_view name) {
   if (name.empty() || name.size() > MaxNameLength) return {};
@@ -120,11 +126,12 @@ std::string ServerManager::EncodeName(std::string_view name) {
   return out;
 }
 
-std::string ServerManager::BuildAddress(const std::string& host, std::string_view name, bool isTextResponse) const {
+std::string ServerManager::BuildAddress(const std::string& host, std::string_view name,
+                                        bool isTextResponse) const {
   const std::string encoded = EncodeName(name);
   if (encoded.empty()) return {};
-  return host + "/" + _serverConfig.DbPrefix() + (isTextResponse ? _serverConfig.DbPostfix() : std::string()) + "/" +
-         encoded;
+  return host + "/" + _serverConfig.DbPrefix() +
+         (isTextResponse ? _serverConfig.DbPostfix() : std::string()) + "/" + encoded;
 }
 
 void ServerManager::Merge(DbHolder& holder, std::unique_ptr<AInfoFromServer> fresh) {
@@ -223,22 +230,34 @@ engine::Routine ServerManager::SendRequestForAllHosts(std::string dbUrl, int tim
   }
 }
 
-engine::Routine ServerManager::SendRequest(std::string host, std::string dbUrl, int timeout, bool isTextResponse,
-                                           std::shared_ptr<RequestState> state, RequestResult* out) {
+double ServerManager::StartDeadlineSeconds(int timeout, bool isTextResponse) {
+  return isTextResponse ? TextStartSeconds : std::max(MinBytesStartSeconds, timeout / 2.0);
+}
+
+engine::HttpRequest ServerManager::MakeRequest(std::string address, int timeout, bool isTextResponse) const {
+  engine::HttpRequest request;
+  request.url = std::move(address);
+  const long timeoutMs = std::max(1, timeout) * 1000L;
+  request.totalTimeoutMs = timeoutMs;
+  const auto startMs = static_cast<long>(std::ceil(StartDeadlineSeconds(timeout, isTextResponse) * 1000.0));
+  request.connectTimeoutMs = std::min(timeoutMs, startMs);
+  request.lowSpeedBytesPerSecond = 0;
+  request.lowSpeedSeconds = 0;
+  request.maxBodyBytes = isTextResponse ? _limits.MaxTextBytes : _limits.MaxFileBytes;
+  return request;
+}
+
+engine::Routine ServerManager::SendRequest(std::string host, std::string dbUrl, int timeout,
+                                           bool isTextResponse, std::shared_ptr<RequestState> state,
+                                           RequestResult* out) {
   *out = RequestResult{};
   const std::string address = BuildAddress(host, dbUrl, isTextResponse);
   if (address.empty()) {
-    DDebug::LogWarning([&] { return "ServerManager.SendRequest refused the name \"" + dbUrl.substr(0, 80) + "\""; });
+    DDebug::LogWarning(
+        [&] { return "ServerManager.SendRequest refused the name \"" + dbUrl.substr(0, 80) + "\""; });
     co_return;
   }
-  engine::HttpRequest request;
-  request.url = address;
-  const long timeoutMs = std::max(1, timeout) * 1000L;
-  request.totalTimeoutMs = timeoutMs;
-  request.connectTimeoutMs = std::min(timeoutMs, 5000L);
-  request.lowSpeedBytesPerSecond = 1;
-  request.lowSpeedSeconds = std::max(1, std::min(timeout, 10));
-  request.maxBodyBytes = isTextResponse ? _limits.MaxTextBytes : _limits.MaxFileBytes;
+  engine::HttpRequest request = MakeRequest(address, timeout, isTextResponse);
 
   // A routine stopped in the middle (the service going) must not leave its transfer running.
   struct AbortOnExit {
@@ -253,9 +272,7 @@ engine::Routine ServerManager::SendRequest(std::string host, std::string dbUrl, 
   const double startTime = clock.RealtimeSinceStartup();
   // The transfer's own total limit, counted on the game's clock as well (a stalled body).
   const double endDeadline = startTime + std::max(1, timeout);
-  const double startDeadline =
-      startTime +
-      (isTextResponse ? TextStartSeconds : std::max(MinBytesStartSeconds, timeout / 2.0));
+  const double startDeadline = startTime + StartDeadlineSeconds(timeout, isTextResponse);
   uint64_t previousBytes = 0;
   float previousProgress = 0;
   bool started = false;
@@ -282,7 +299,8 @@ engine::Routine ServerManager::SendRequest(std::string host, std::string dbUrl, 
   DDebug::LogFormat(
       "ServerManager.SendRequest updated server={0} db={1}; isDone={2}; isHttpError={3}; isNetworkError={4}; "
       "downloadedBytes={5}",
-      host, dbUrl, transfer.IsDone(), transfer.IsHttpError(), transfer.IsNetworkError(), response.body.size());
+      host, dbUrl, transfer.IsDone(), transfer.IsHttpError(), transfer.IsNetworkError(),
+      response.body.size());
   if (transfer.IsHttpError() || transfer.IsNetworkError() || response.body.empty()) co_return;
   if (state) state->Progress = 1.0f;
   if (!isTextResponse && state) {
@@ -314,7 +332,8 @@ void ServerManager::StartDownload(engine::Routine routine) {
   if (handle.IsRunning()) _downloads.push_back(handle);
 }
 
-void ServerManager::GetBytesAsync(const std::string& filename, int timeout, std::shared_ptr<RequestState> state,
+void ServerManager::GetBytesAsync(const std::string& filename, int timeout,
+                                  std::shared_ptr<RequestState> state,
                                   std::function<void(std::optional<Bytes>)> callback) {
   StartDownload(Download(filename, timeout, false, std::move(state),
                          [callback = std::move(callback)](std::optional<RequestResult> result) {

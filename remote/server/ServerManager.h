@@ -57,6 +57,13 @@ class ServerManager {
   // Seconds before a response must have started.
   static constexpr double TextStartSeconds = 2.0;
   static constexpr double MinBytesStartSeconds = 5.0;
+  // No byte within this many seconds gives a request up: 2 s for a text, the larger of 5 s and
+  // half the time-out for a file. After its first byte only the time-out ends it.
+  static double StartDeadlineSeconds(int timeout, bool isTextResponse);
+  // The transfer of one request: the total limit is the time-out; the connect limit is the start
+  // deadline (a connect that takes longer could not start in time anyway); no low-speed abort,
+  // which would end a slow but living download before its start deadline or its time-out.
+  engine::HttpRequest MakeRequest(std::string address, int timeout, bool isTextResponse) const;
   static constexpr size_t MaxNameLength = 256;
 
   // Documents from this size on are parsed on a worker thread (when there is a pool).
@@ -77,7 +84,8 @@ class ServerManager {
 
   // --- records ---
   template <class T>
-  std::unique_ptr<T> LoadDb(const std::string& localPathSave, const std::string& embeddedPath, bool withCache = true);
+  std::unique_ptr<T> LoadDb(const std::string& localPathSave, const std::string& embeddedPath,
+                            bool withCache = true);
   template <class T>
   void SetForUpdate(T* infoFromServer, const std::string& localPathSave);
   bool SaveDbLocal(const AInfoFromServer* infoFromServer);
@@ -119,7 +127,8 @@ class ServerManager {
  private:
   engine::Routine UpdateDb(std::shared_ptr<DbHolder> holder, bool onlyFromMainHost);
   engine::Routine SendRequestForAllHosts(std::string dbUrl, int timeout, bool isTextResponse,
-                                         std::shared_ptr<RequestState> state, std::optional<RequestResult>* out);
+                                         std::shared_ptr<RequestState> state,
+                                         std::optional<RequestResult>* out);
   engine::Routine SendRequest(std::string host, std::string dbUrl, int timeout, bool isTextResponse,
                               std::shared_ptr<RequestState> state, RequestResult* out);
   engine::Routine Download(std::string name, int timeout, bool isText, std::shared_ptr<RequestState> state,
@@ -180,14 +189,15 @@ bool ServerManager::SaveDbLocal(T* infoFromServer, const std::string& localPathS
 template <class T>
 void ServerManager::GetJsonAsync(const std::string& dbName, int timeout, std::shared_ptr<RequestState> state,
                                  std::function<void(std::unique_ptr<T>)> callback) {
-  GetTextAsync(dbName, timeout, std::move(state), [callback = std::move(callback)](std::optional<std::string> text) {
-    if (!callback) return;
-    if (!text || text->empty()) return callback(nullptr);
-    std::string error;
-    std::unique_ptr<T> record = ParseRecord<T>(*text, error);
-    if (!error.empty()) DDebug::LogError("Error JSON Deserialize: " + error);
-    callback(std::move(record));
-  });
+  GetTextAsync(dbName, timeout, std::move(state),
+               [callback = std::move(callback)](std::optional<std::string> text) {
+                 if (!callback) return;
+                 if (!text || text->empty()) return callback(nullptr);
+                 std::string error;
+                 std::unique_ptr<T> record = ParseRecord<T>(*text, error);
+                 if (!error.empty()) DDebug::LogError("Error JSON Deserialize: " + error);
+                 callback(std::move(record));
+               });
 }
 
 }  // namespace Server

@@ -103,8 +103,8 @@ TEST_F(ServerManagerTest, LoadDbPrefersTheCacheAndSurvivesARestart) {
 // Each fault on the first host: the next host serves, moves to the front, and the order is saved.
 TEST_F(ServerManagerTest, TransportFaultsOnTheFirstHostFailOverToTheNext) {
   server.SetOversizedBytes(256 * 1024);
-  const DbFault faults[] = {DbFault::Status500, DbFault::Status404,   DbFault::Refused,  DbFault::NoFirstByte,
-                            DbFault::StalledBody, DbFault::Empty200, DbFault::Oversized};
+  const DbFault faults[] = {DbFault::Status500,   DbFault::Status404, DbFault::Refused,  DbFault::NoFirstByte,
+                            DbFault::StalledBody, DbFault::Empty200,  DbFault::Oversized};
   for (DbFault fault : faults) {
     SCOPED_TRACE(static_cast<int>(fault));
     engine::FileIO::Delete(CachePath());
@@ -138,7 +138,9 @@ TEST_F(ServerManagerTest, ABadDocumentOrAnOldStampLeavesTheRecordAndItsCache) {
     DbFault fault;
     int64_t stamp;
     const char* logged;
-  } cases[] = {{DbFault::BadJson, 0, "Error JSON Deserialize: "}, {DbFault::Stamp, 1, nullptr}, {DbFault::Stamp, 0, nullptr}};
+  } cases[] = {{DbFault::BadJson, 0, "Error JSON Deserialize: "},
+               {DbFault::Stamp, 1, nullptr},
+               {DbFault::Stamp, 0, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
     engine::FileIO::Delete(CachePath());
@@ -187,7 +189,8 @@ TEST_F(ServerManagerTest, ANewerHostListFromTheMainServerReplacesTheOrderAtTheNe
   ASSERT_TRUE(RunIdle());
   EXPECT_EQ(manager->GetHosts(), (std::vector<std::string>{server.Host(2), server.Host(0)}));
   // A bad list from the server is refused whole.
-  server.SetDocument("servers", R"({"meta": {"lastupdate": 9}, "servers": ["http://ok.test", "gopher://x"]})");
+  server.SetDocument("servers",
+                     R"({"meta": {"lastupdate": 9}, "servers": ["http://ok.test", "gopher://x"]})");
   session.Invoke();
   ASSERT_TRUE(RunIdle());
   EXPECT_EQ(manager->GetHosts(), (std::vector<std::string>{server.Host(2), server.Host(0)}));
@@ -313,6 +316,73 @@ TEST_F(ServerManagerTest, TextRequestsGiveUpWhenNothingStartsWithinTwoSeconds) {
   EXPECT_LE(clock.Now() - start, 3.0 * Hosts + 1);
 }
 
+// What the HTTP client is told: its own limits must never end a request before the start
+// deadline (no byte yet) or, once bytes flow, before the time-out.
+TEST_F(ServerManagerTest, TheHttpLimitsLeaveTheStartDeadlineAndTheTimeOutToDecide) {
+  auto& m = Make();
+  struct Case {
+    int timeout;
+    bool text;
+    long connectMs;
+    long totalMs;
+  } cases[] = {
+      {30, false, 15000, 30000},  // a file of the remote file loader
+      {15, false, 7500, 15000},   // a level layout
+      {8, false, 5000, 8000},     // at least 5 s to start
+      {4, false, 4000, 4000},     // never longer than the time-out itself
+      {5, true, 2000, 5000},      // a database
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.timeout) + (c.text ? " s text" : " s file"));
+    const engine::HttpRequest r = m.MakeRequest("http://h/db/x", c.timeout, c.text);
+    EXPECT_EQ(r.totalTimeoutMs, c.totalMs);
+    EXPECT_EQ(r.connectTimeoutMs, c.connectMs);
+    EXPECT_TRUE(r.lowSpeedBytesPerSecond == 0 || r.lowSpeedSeconds * 1000L >= c.totalMs)
+        << "a stall guard of " << r.lowSpeedSeconds << " s ends a living download early";
+  }
+}
+
+// A file request on the game clock: with no byte it is given up at its start deadline (15 s of a
+// 30 s time-out, 7.5 s of 15 s, polled once a second); once half the body has come it runs until
+// its time-out. The next host is asked when the first gives up.
+TEST_F(ServerManagerTest, AFileRequestGivesUpAtItsStartDeadlineOrOnceStartedAtItsTimeOut) {
+  server.SetFile("big.file", std::string(4096, 'x'));
+  struct Case {
+    DbFault fault;
+    int timeout;
+    double givenUpAfter;
+  } cases[] = {
+      {DbFault::NoFirstByte, 30, 15},
+      {DbFault::NoFirstByte, 15, 8},
+      {DbFault::StalledBody, 30, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.fault)) + ", " + std::to_string(c.timeout) + " s");
+    for (int i = 0; i < Hosts; ++i) server.SetFault(i, i == 0 ? c.fault : DbFault::Status404);
+    auto& m = Make();
+    m.Initialize();
+    ASSERT_TRUE(RunIdle());
+    server.ClearLog();
+    bool called = false;
+    m.GetBytesAsync("big.file", c.timeout, nullptr, [&](auto) { called = true; });
+    const double start = clock.Now();
+    double lastFrame = start;  // the time of the frame that gave the first host up
+    for (int i = 0; i < 40; ++i) {
+      WaitSettled();  // the next host's request, if any, has been answered and logged
+      if (!server.PathsOf(1).empty()) break;
+      lastFrame = clock.Now();
+      loop.RunFrame();
+      clock.Advance(1.0);
+    }
+    ASSERT_FALSE(server.PathsOf(1).empty());
+    EXPECT_EQ(lastFrame - start, c.givenUpAfter);
+    EXPECT_EQ(server.PathsOf(0).size(), 1u) << "asked once";
+    ASSERT_TRUE(FramesUntil([&] { return called; }, 10));
+    ASSERT_TRUE(RunIdle());
+  }
+  for (int i = 0; i < Hosts; ++i) server.SetFault(i, DbFault::None);
+}
+
 TEST_F(ServerManagerTest, ALargeDocumentIsParsedAndCachedOnTheWorkers) {
   nlohmann::json doc{{"meta", {{"lastupdate", 50}}}, {"items", nlohmann::json::array()}};
   for (int i = 0; i < 8000; ++i) doc["items"].push_back("item number " + std::to_string(i));
@@ -356,7 +426,8 @@ TEST_F(ServerManagerTest, SaveDbLocalDoesNotGrowOnRepeatedFailures) {
   TestCatalogue record;
   record.Items = {"x"};
   const std::string path = (dataDir / "other.dat").string();
-  engine::FileIO::SetFaultHook([](std::string_view step, const std::string&) { return step == "rename" ? 5 : 0; });
+  engine::FileIO::SetFaultHook(
+      [](std::string_view step, const std::string&) { return step == "rename" ? 5 : 0; });
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(m.SaveDbLocal(&record, path));
   engine::FileIO::SetFaultHook(nullptr);
   EXPECT_TRUE(m.SaveDbLocal(&record, path));
