@@ -25,7 +25,8 @@ struct DbMeta {
   void serialize(A& ar) {
     ar(LastUpdated, Count);
   }
-  // Reads "lastupdate" and "count"; a null or missing member keeps the field. Throws on a wrong type.
+  // Reads "lastupdate" and "count"; a null or missing member keeps the field. Throws on anything
+  // but a whole number within the field's range.
   void ReadJson(const nlohmann::json& doc);
 };
 

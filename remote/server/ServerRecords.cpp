@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "remote/server/AInfoFromServer.h"
@@ -6,10 +7,29 @@
 
 namespace Server {
 
+namespace {
+// A JSON whole number that fits T. A real (also 1e300 or 5.0), a number beyond T (2^64 - 1) or any
+// other type throws: the document is a bad answer, never a wrapped or undefined value.
+template <class T>
+T BoundedInteger(const nlohmann::json& value, const char* name) {
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<uint64_t>();
+    if (v <= static_cast<uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(v);
+  } else if (value.is_number_integer()) {
+    const auto v = value.get<int64_t>();
+    if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) return static_cast<T>(v);
+  }
+  throw std::invalid_argument(std::string("\"") + name + "\" is no whole number within its range");
+}
+}  // namespace
+
 void DbMeta::ReadJson(const nlohmann::json& doc) {
   if (!doc.is_object()) throw std::invalid_argument("\"meta\" is not an object");
-  if (auto it = doc.find("lastupdate"); it != doc.end() && !it->is_null()) LastUpdated = it->get<int64_t>();
-  if (auto it = doc.find("count"); it != doc.end() && !it->is_null()) Count = it->get<int32_t>();
+  if (auto it = doc.find("lastupdate"); it != doc.end() && !it->is_null()) {
+    LastUpdated = BoundedInteger<int64_t>(*it, "lastupdate");
+  }
+  if (auto it = doc.find("count"); it != doc.end() && !it->is_null())
+    Count = BoundedInteger<int32_t>(*it, "count");
 }
 
 void AInfoFromServer::Merge(AInfoFromServer* newData) {
@@ -39,7 +59,9 @@ bool ServersInfo::SetSuccessHost(const std::string& host) {
 }
 
 namespace {
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 }  // namespace
 
 bool ServersInfo::IsValidHost(std::string_view host) {

@@ -33,13 +33,53 @@ TEST(ServerRecords, StampOfACopyWithoutMetaAndAfterItsMerge) {
 }
 
 TEST(ServerRecords, MergeTakesTheServersWholeListAndStamp) {
-  auto local = Hosts(R"({"meta": {"lastupdate": 3, "count": 2}, "servers": ["http://a.test", "http://b.test"]})");
-  auto fresh =
-      Hosts(R"({"meta": {"lastupdate": 5, "count": null}, "servers": ["http://c.test", "http://a.test", "http://d.test"]})");
+  auto local =
+      Hosts(R"({"meta": {"lastupdate": 3, "count": 2}, "servers": ["http://a.test", "http://b.test"]})");
+  auto fresh = Hosts(
+      R"({"meta": {"lastupdate": 5, "count": null}, "servers": ["http://c.test", "http://a.test", "http://d.test"]})");
   local->Merge(fresh.get());
   EXPECT_EQ(local->LastUpdated(), 5);
   EXPECT_EQ(local->GetMeta()->Count, 0);  // a null count is ignored
   EXPECT_EQ(local->Hosts(), (std::vector<std::string>{"http://c.test", "http://a.test", "http://d.test"}));
+}
+
+// A stamp is a whole number within 64 signed bits, a count within 32; anything else makes the
+// document a bad answer, never a wrapped or undefined value.
+TEST(ServerRecords, StampsAndCountsOutsideTheirRangeAreABadAnswer) {
+  struct Case {
+    const char* meta;
+    bool taken;
+    int64_t stamp;
+    int32_t count;
+  } cases[] = {
+      {R"({"lastupdate": 9223372036854775807, "count": 2147483647})", true, INT64_MAX, INT32_MAX},
+      {R"({"lastupdate": -9223372036854775808, "count": -2147483648})", true, INT64_MIN, INT32_MIN},
+      {R"({"lastupdate": 17})", true, 17, 0},
+      {R"({"lastupdate": null, "count": null})", true, 0, 0},
+      {R"({"lastupdate": 1e300})", false, 0, 0},
+      {R"({"lastupdate": -1e300})", false, 0, 0},
+      {R"({"lastupdate": 18446744073709551615})", false, 0, 0},  // 2^64 - 1
+      {R"({"lastupdate": 9223372036854775808})", false, 0, 0},   // 2^63
+      {R"({"lastupdate": 12.5})", false, 0, 0},
+      {R"({"lastupdate": "12"})", false, 0, 0},
+      {R"({"lastupdate": true})", false, 0, 0},
+      {R"({"lastupdate": 1, "count": 2147483648})", false, 0, 0},
+      {R"({"lastupdate": 1, "count": 1e10})", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meta);
+    std::string error;
+    auto record = Server::ParseRecord<ServersInfo>(
+        std::string(R"({"meta": )") + c.meta + R"(, "servers": ["http://a.test"]})", error);
+    if (!c.taken) {
+      EXPECT_EQ(record, nullptr);
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ASSERT_NE(record, nullptr) << error;
+    EXPECT_EQ(record->LastUpdated(), c.stamp);
+    EXPECT_EQ(record->GetMeta()->Count, c.count);
+  }
 }
 
 TEST(ServerRecords, MergeWithNoneKeepsTheStampAndTheList) {
@@ -73,18 +113,13 @@ TEST(ServerRecords, HostAddressesThatAreTakenAndRefused) {
     const char* host;
     bool valid;
   } cases[] = {
-      {"http://127.0.0.1:8470", true},
-      {"https://db.zendalo.test", true},
-      {"https://db.zendalo.test/api/v2", true},
-      {"http://db.zendalo.test/", false},         // trailing slash
-      {"ftp://db.zendalo.test", false},           // scheme
-      {"http://user:pw@db.zendalo.test", false},  // credentials
-      {"http://db.zendalo.test?x=1", false},
-      {"http://db.zendalo.test/a/../b", false},
-      {"http://db.zendalo.test:99999", false},
-      {"http://", false},
-      {"http://db zendalo.test", false},
-      {"javascript:alert(1)", false},
+      {"http://127.0.0.1:8470", true},           {"https://db.zendalo.test", true},
+      {"https://db.zendalo.test/api/v2", true},  {"http://db.zendalo.test/", false},  // trailing slash
+      {"ftp://db.zendalo.test", false},                                               // scheme
+      {"http://user:pw@db.zendalo.test", false},                                      // credentials
+      {"http://db.zendalo.test?x=1", false},     {"http://db.zendalo.test/a/../b", false},
+      {"http://db.zendalo.test:99999", false},   {"http://", false},
+      {"http://db zendalo.test", false},         {"javascript:alert(1)", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ServersInfo::IsValidHost(c.host), c.valid) << c.host;
 }
@@ -113,9 +148,9 @@ TEST(ServerConfig, DbPostfix) {
     const char* remote;
     const char* postfix;
   } cases[] = {
-      {"null", ""}, {"NULL", ""}, {"NuLl", ""}, {"", ""}, {"  _v2 \t", "_v2"}, {"_beta", "_beta"},
-      {"../x", ""},  // a path cannot carry it
-      {"a/b", ""},   {"a b", ""}, {"%2e", ""},
+      {"null", ""},        {"NULL", ""},       {"NuLl", ""}, {"", ""},
+      {"  _v2 \t", "_v2"}, {"_beta", "_beta"}, {"../x", ""},  // a path cannot carry it
+      {"a/b", ""},         {"a b", ""},        {"%2e", ""},
   };
   for (const Case& c : cases) {
     Server::ServerConfig config;
@@ -216,7 +251,8 @@ TEST_F(HolderTest, SaveReportsTheRealWriteResult) {
   Server::DbWrapper<TestCatalogue> holder(Cache(), "Configs/catalogue");
   holder.LoadLocal();
   EXPECT_TRUE(holder.Save());
-  engine::FileIO::SetFaultHook([](std::string_view step, const std::string&) { return step == "write" ? 28 : 0; });
+  engine::FileIO::SetFaultHook(
+      [](std::string_view step, const std::string&) { return step == "write" ? 28 : 0; });
   EXPECT_FALSE(holder.Save());
 }
 
