@@ -66,10 +66,35 @@ class LocalizationContainer final : public Server::AInfoFromServer {
   size_t LanguageCount() const { return _langs.size(); }
 
   void ReadJson(const nlohmann::json& doc);
+  // The stamp, then every table with its language; a read container is ready for use (Init).
   template <class A>
   void serialize(A& ar) {
     SerializeBase(ar);
-    // Tables are cached one by one; the container itself keeps only its stamp.
+    if constexpr (A::is_loading::value) {
+      cereal::size_type count = 0;
+      ar(cereal::make_size_tag(count));
+      _relays.Clear();
+      _langs.clear();
+      for (cereal::size_type i = 0; i < count; ++i) {
+        std::string lang;
+        bool present = false;
+        ar(lang, present);
+        std::unique_ptr<LangInfo> table;
+        if (present) {
+          table = std::make_unique<LangInfo>();
+          ar(*table);
+        }
+        _langs[std::move(lang)] = std::move(table);
+      }
+      Init();
+    } else {
+      ar(cereal::make_size_tag(static_cast<cereal::size_type>(_langs.size())));
+      for (auto& [lang, table] : _langs) {
+        const bool present = table != nullptr;
+        ar(lang, present);
+        if (present) ar(*table);
+      }
+    }
   }
 
  private:
@@ -87,5 +112,5 @@ struct DataFiles::RecordType<Localization::LangInfo> {
 template <>
 struct DataFiles::RecordType<Localization::LocalizationContainer> {
   static constexpr uint32_t Tag = DataFiles::FourCC("LOCC");
-  static constexpr uint16_t Schema = 1;
+  static constexpr uint16_t Schema = 2;  // 1 held the stamp alone
 };

@@ -23,32 +23,14 @@
 
 namespace Server {
 
-// Parses a server document or a built-in resource into a new T. Null with `error` set when the text
-// is no JSON or not a document T takes; null without an error for a JSON null.
-// Reads the file layout of Serializer::SerializeObject back into a new T. Records are polymorphic,
-// and cereal would read a std::unique_ptr of one as a registered polymorphic pointer; the
-// concrete type is known here, so the record is read as itself.
-template <class T>
-struct CachedRecord {
-  std::unique_ptr<T> Record;
-  template <class A>
-  void load(A& ar) {
-    uint8_t present = 0;
-    ar(present);
-    if (present > 1) throw cereal::Exception("bad record flag");
-    if (!present) return;
-    auto record = std::make_unique<T>();
-    ar(*record);
-    Record = std::move(record);
-  }
-};
-
 // The record cached at path, or none (missing, damaged or foreign files are logged by Serializer).
 template <class T>
 std::unique_ptr<T> ReadCache(const std::string& path) {
-  return Serializer::Deserialize(path, CachedRecord<T>()).Record;
+  return Serializer::Deserialize(path, DataFiles::ObjectRecord<T>()).Record;
 }
 
+// Parses a server document or a built-in resource into a new T. Null with `error` set when the text
+// is no JSON or not a document T takes; null without an error for a JSON null.
 template <class T>
 std::unique_ptr<T> ParseRecord(std::string_view text, std::string& error) {
   error.clear();
@@ -171,6 +153,3 @@ class DbWrapper final : public DbHolder {
 };
 
 }  // namespace Server
-
-template <class T>
-struct DataFiles::RecordType<Server::CachedRecord<T>> : DataFiles::RecordType<T> {};

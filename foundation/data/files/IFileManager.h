@@ -98,7 +98,7 @@ class IFileManager {
   static std::unique_ptr<T> ReadContainer(const std::string& path) {
     if (!engine::FileIO::Exists(path)) return nullptr;
     try {
-      return Serializer::Deserialize(path, std::unique_ptr<T>());
+      return Serializer::Deserialize(path, DataFiles::ObjectRecord<T>()).Record;
     } catch (const std::exception& e) {
       DDebug::LogException(e);
       return nullptr;

@@ -12,7 +12,8 @@
 //     static constexpr uint32_t Tag = DataFiles::FourCC("LVLR");
 //     static constexpr uint16_t Schema = 1;
 //   };
-// Object records are read and written as std::unique_ptr<T>; a stored empty pointer reads as none.
+// Object records are written from a reference (SerializeObject) and read as std::unique_ptr<T>
+// (ObjectRecord); a stored empty pointer reads as none.
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
 #include <cereal/types/string.hpp>
@@ -49,6 +50,25 @@ struct ObjectView {
 };
 template <class T>
 struct RecordType<ObjectView<T>> : RecordType<T> {};
+
+// Reads that layout back into a new T, read as itself: cereal would take a std::unique_ptr of a
+// type with virtual functions (every server record) for a registered polymorphic pointer.
+template <class T>
+struct ObjectRecord {
+  std::unique_ptr<T> Record;
+  template <class Archive>
+  void load(Archive& ar) {
+    uint8_t present = 0;
+    ar(present);
+    if (present > 1) throw cereal::Exception("bad record flag");
+    if (!present) return;
+    auto record = std::make_unique<T>();
+    ar(*record);
+    Record = std::move(record);
+  }
+};
+template <class T>
+struct RecordType<ObjectRecord<T>> : RecordType<T> {};
 
 namespace detail {
 
