@@ -10,9 +10,15 @@ int64_t SteadyNanoseconds() {
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+// The application's start: the first call, which the static below makes while the program loads.
+int64_t ApplicationStartNanoseconds() {
+  static const int64_t start = SteadyNanoseconds();
+  return start;
+}
+[[maybe_unused]] const int64_t kApplicationStart = ApplicationStartNanoseconds();
 }  // namespace
 
-SteadyClockSource::SteadyClockSource() : _startNanoseconds(SteadyNanoseconds()) {}
+SteadyClockSource::SteadyClockSource() : _startNanoseconds(ApplicationStartNanoseconds()) {}
 
 double SteadyClockSource::Now() const {
   return static_cast<double>(SteadyNanoseconds() - _startNanoseconds) * 1e-9;

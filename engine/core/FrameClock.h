@@ -13,7 +13,8 @@ class IClockSource {
   virtual double Now() const = 0;
 };
 
-// Real time (std::chrono::steady_clock), zero at construction.
+// Real time (std::chrono::steady_clock), zero at the application's start (while the program
+// loads): every instance reads the same, so Now() is the time since the application started.
 class SteadyClockSource final : public IClockSource {
  public:
   SteadyClockSource();

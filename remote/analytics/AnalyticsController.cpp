@@ -87,7 +87,6 @@ AnalyticsController::AnalyticsController(engine::SignalBus& signalBus, Analytics
       _clock(clock),
       _routineHost(routineHost),
       _hooks(std::move(hooks)),
-      _createdAt(clock.Now()),
       _random(std::random_device{}()) {}
 
 AnalyticsController::~AnalyticsController() {
@@ -405,7 +404,7 @@ void AnalyticsController::OnUnpause() {
 }
 
 double AnalyticsController::RealtimeSinceStartup() const {
-  return _clock.Now() - _createdAt;
+  return _clock.Now();
 }
 
 // ---- Stored properties ----

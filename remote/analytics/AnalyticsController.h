@@ -78,7 +78,9 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
     Analytics AnalyticsEnum = Analytics::All;
   };
 
-  // clock: monotonic time for the away rule and the start-up time-out. routineHost: the
+  // clock: monotonic seconds since the application started (the steady clock source counts so),
+  // for the away rule, the start-up time-out and the event times counted from the application's
+  // start ("time" of "app_gdpr1_shown", "time_shown" of "ads_first_banner_delay"). routineHost: the
   // application-wide host of the ad-impression routine (without one the routine's steps run at once).
   AnalyticsController(engine::SignalBus& signalBus, AnalyticsServices services,
                       const engine::IClockSource& clock, engine::RoutineHost* routineHost = nullptr,
@@ -226,8 +228,9 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   void SendOnCardTapped(std::string_view collectionKey, std::string_view cardKey);
   void SendOnCardDuplicateTapped(std::string_view collectionKey, std::string_view cardKey,
                                  std::string_view button);
-  // rewards: the collection's reward entries; summed per currency in order of first occurrence.
-  void SendOnCollectionCompleted(std::string_view collectionKey, const RewardList& rewards);
+  // rewards: the collection's reward entries, summed per currency in order of first occurrence;
+  // an empty list sends "prize" "no" and an empty "count", no list "no" for both.
+  void SendOnCollectionCompleted(std::string_view collectionKey, const std::optional<RewardList>& rewards);
   // Nothing is sent without an achievement.
   void SendOnAchievementsReceived(const std::optional<std::string>& achievementKey, int lvl);
   void SharingShown(std::string_view shareType);
@@ -304,7 +307,7 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
                           std::string_view networkAdId);
   void SendRewardedFailed(std::string_view status);
 
-  // Seconds since the controller was made, on its monotonic clock (the "time" of start-up events).
+  // Seconds since the application started, on the monotonic clock.
   double RealtimeSinceStartup() const;
 
  private:
@@ -346,7 +349,6 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   size_t _droppedHeldEvents = 0;
   std::string _interstitialPlacement = "settings";
   std::string _rewardPlacement = "settings";
-  double _createdAt;
   std::mt19937_64 _random;
   bool _disposed = false;
 

@@ -343,20 +343,22 @@ void AnalyticsController::SendOnCardDuplicateTapped(std::string_view collectionK
        P{{"collection", Text(collectionKey)}, {"title", Text(cardKey)}, {"button", Text(button)}});
 }
 void AnalyticsController::SendOnCollectionCompleted(std::string_view collectionKey,
-                                                    const RewardList& rewards) {
-  RewardList summed;
-  for (const auto& [currency, count] : rewards) {
-    auto it = std::find_if(summed.begin(), summed.end(), [&](const auto& e) { return e.first == currency; });
-    if (it == summed.end()) {
-      summed.emplace_back(currency, count);
-    } else {
-      it->second += count;
+                                                    const std::optional<RewardList>& rewards) {
+  std::optional<RewardList> summed;
+  if (rewards) {
+    summed.emplace();
+    for (const auto& [currency, count] : *rewards) {
+      auto it =
+          std::find_if(summed->begin(), summed->end(), [&](const auto& e) { return e.first == currency; });
+      if (it == summed->end()) {
+        summed->emplace_back(currency, count);
+      } else {
+        it->second += count;
+      }
     }
   }
   P p{{"collection", Text(collectionKey)}};
-  P prize =
-      RewardParams(std::optional<RewardList>(rewards.empty() ? std::nullopt : std::optional(summed)), "no");
-  for (const auto& [name, value] : prize) p.Set(name, value);
+  for (const auto& [name, value] : RewardParams(summed, "no")) p.Set(name, value);
   Emit("app_collection_end", std::move(p));
 }
 void AnalyticsController::SendOnAchievementsReceived(const std::optional<std::string>& achievementKey,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,21 @@ TEST(FrameClock, DeltasFollowTheSourceAndTimeScale) {
   EXPECT_DOUBLE_EQ(clock.UnscaledDeltaTime(), 0.05);
   EXPECT_DOUBLE_EQ(clock.DeltaTime(), 0.0);
   EXPECT_EQ(clock.FrameCount(), 3u);
+}
+
+// The steady clock counts from the application's start, so a source made late (analytics is
+// made after the remote defaults are in) still tells the time since the start.
+TEST(SteadyClockSource, EverySourceCountsFromTheApplicationsStart) {
+  engine::SteadyClockSource early;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  engine::SteadyClockSource late;
+  const double a = early.Now();
+  const double b = late.Now();
+  EXPECT_GE(a, 0.03);
+  EXPECT_GE(b, a);
+  EXPECT_LT(b - a, 0.02) << "both count from the same start";
 }
 
 TEST(FrameLoop, PhasesRunInOrderAndByOrderWithinAPhase) {
