@@ -57,3 +57,26 @@ std::string SessionIdOf(const sdk::RecordingBackendAnalytics::Call& call) {
   }
   return "";
 }
+
+AnalyticsLevelInfo SampleRegularLevel() {
+  AnalyticsLevelInfo info;
+  info.GameMode = AnalyticsGameMode::Simple;
+  info.Level = 24;
+  info.LevelID = 1001;
+  info.TryForAnalytics = 2;
+  info.Placement = "level_start";
+  info.TimerAnalytics = 12.5f;
+  return info;
+}
+
+AnalyticsLevelInfo SampleWeeklyLevel(bool isNew) {
+  AnalyticsLevelInfo info;
+  info.GameMode = AnalyticsGameMode::Weekly;
+  info.Level = 3;
+  info.LevelID = 2003;
+  info.TryForAnalytics = 1;
+  info.Placement = "challenge";
+  info.Day = "Monday";
+  info.IsNewGame = isNew;
+  return info;
+}

@@ -49,5 +49,11 @@ struct AnalyticsEnv {
   std::unique_ptr<AnalyticsController> controller;
 };
 
+// Sample levels of the event tests: the 25th regular level (index 24, so chapter 2) and a weekly
+// level (new or resumed), with a wallet.
+AnalyticsLevelInfo SampleRegularLevel();
+AnalyticsLevelInfo SampleWeeklyLevel(bool isNew);
+inline const AnalyticsWallet SampleWallet{100, 1, 2, 3, 4, 0.5f, 2};
+
 // The session id of the events as the backend got them ("" when none).
 std::string SessionIdOf(const sdk::RecordingBackendAnalytics::Call& call);

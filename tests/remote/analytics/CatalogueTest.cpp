@@ -12,29 +12,12 @@ namespace {
 using C = AnalyticsController;
 
 AnalyticsLevelInfo Regular() {
-  AnalyticsLevelInfo info;
-  info.GameMode = AnalyticsGameMode::Simple;
-  info.Level = 24;
-  info.LevelID = 1001;
-  info.TryForAnalytics = 2;
-  info.Placement = "level_start";
-  info.TimerAnalytics = 12.5f;
-  return info;
+  return SampleRegularLevel();
 }
-
 AnalyticsLevelInfo WeeklyNew() {
-  AnalyticsLevelInfo info;
-  info.GameMode = AnalyticsGameMode::Weekly;
-  info.Level = 3;
-  info.LevelID = 2003;
-  info.TryForAnalytics = 1;
-  info.Placement = "challenge";
-  info.Day = "Monday";
-  info.IsNewGame = true;
-  return info;
+  return SampleWeeklyLevel(true);
 }
-
-const AnalyticsWallet Wallet{100, 1, 2, 3, 4, 0.5f, 2};
+const AnalyticsWallet Wallet = SampleWallet;
 const C::RewardList Chest{{CurrencyType::Coin, 50}, {CurrencyType::Hint, 1}};
 
 ImpressionRecord Impression(double revenue) {

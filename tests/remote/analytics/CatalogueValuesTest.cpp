@@ -13,12 +13,7 @@ using C = AnalyticsController;
 using List = C::RewardList;
 
 AnalyticsLevelInfo Regular() {  // the 25th level: chapter 2
-  AnalyticsLevelInfo info;
-  info.GameMode = AnalyticsGameMode::Simple;
-  info.Level = 24;
-  info.LevelID = 1001;
-  info.TryForAnalytics = 2;
-  info.Placement = "level_start";
+  AnalyticsLevelInfo info = SampleRegularLevel();
   info.TimerAnalytics = 12.6f;
   return info;
 }
@@ -29,15 +24,7 @@ AnalyticsLevelInfo FirstOfChapter3() {
   return info;
 }
 AnalyticsLevelInfo Weekly(bool isNew) {
-  AnalyticsLevelInfo info;
-  info.GameMode = AnalyticsGameMode::Weekly;
-  info.Level = 3;
-  info.LevelID = 2003;
-  info.TryForAnalytics = 1;
-  info.Placement = "challenge";
-  info.Day = "Monday";
-  info.IsNewGame = isNew;
-  return info;
+  return SampleWeeklyLevel(isNew);
 }
 AnalyticsLevelInfo TwoPlayers() {
   AnalyticsLevelInfo info;
@@ -48,7 +35,7 @@ AnalyticsLevelInfo TwoPlayers() {
   info.Placement = "two_players";
   return info;
 }
-const AnalyticsWallet Wallet{100, 1, 2, 3, 4, 0.5f, 2};
+const AnalyticsWallet Wallet = SampleWallet;
 const std::string WalletText = "tickets=100 undo=1 hint=2 shuffle=3 switch=4 difficulty=0.5 icon_pack=2";
 
 std::string Render(const EventParameters& parameters) {
