@@ -9,6 +9,7 @@
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/TextLayout.h"
 #include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "puzzle/levels/ILevelGenerator.h"
@@ -76,6 +77,8 @@ class GlowBurn final : public IHandBurnEffect {
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
   Build();
+  _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
+  _subscriptions += _d.signals.Subscribe<Signals::TouchManagerUnpause>([this] { Unpause(); });
 }
 
 LevelStandIn::~LevelStandIn() {
@@ -270,7 +273,7 @@ void LevelStandIn::Build() {
   _fieldArea = fitNode->CreateChild("Field");
   _fieldArea->Stretch();
   _renderer = _fieldArea->AddComponent<FieldRenderer>(_d.tweens, *_fieldArea);
-  _scaler = _fieldArea->AddComponent<FieldScaler>(_d.tweens, *_renderer, *_fieldArea, [] { return true; });
+  _scaler = _fieldArea->AddComponent<FieldScaler>(_d.tweens, *_renderer, *_fieldArea);  // the player's zoom
   _renderer->SetFieldScaler(_scaler);
   _renderer->SetLevelInteractions(this, this);
   _fieldAnimator = _holder->AddComponent<FieldViewAnimator>(_d.tweens, *_holder, 0.35f);
@@ -308,9 +311,9 @@ bool LevelStandIn::StartLevel(int index) {
   _firstPick = false;
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
-  // Whatever a disposed level still held is let go; only open panels keep pausing.
+  // Whatever a disposed level still held is let go; only open windows keep pausing.
   _screenLock = 0;
-  _pauseCount = _panelPauses;
+  _pauseCount = _windowPauses;
   _d.events.SetEnabled(true);
   SetActiveInteractions(false);
 
@@ -602,16 +605,24 @@ void LevelStandIn::OnFailed() {
   });
 }
 
+void LevelStandIn::Pause() {
+  ++_windowPauses;
+  ++_pauseCount;
+  if (_touch) _touch->Pause();
+}
+
+void LevelStandIn::Unpause() {
+  if (_windowPauses > 0) --_windowPauses;
+  if (_pauseCount > 0) --_pauseCount;
+  if (_touch) _touch->Unpause();
+}
+
+// The panels stand in for windows: the first opens over an empty stack, the last closes.
 void LevelStandIn::PausePanel(bool pause) {
-  // What the window manager's TouchManagerPause and TouchManagerUnpause do around a window.
   if (pause) {
-    ++_panelPauses;
-    ++_pauseCount;
-    if (_touch) _touch->Pause();
-  } else if (_panelPauses > 0) {
-    --_panelPauses;
-    if (_pauseCount > 0) --_pauseCount;
-    if (_touch) _touch->Unpause();
+    _d.signals.Fire<Signals::TouchManagerPause>();
+  } else {
+    _d.signals.Fire<Signals::TouchManagerUnpause>();
   }
 }
 
