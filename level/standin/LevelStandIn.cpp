@@ -346,6 +346,7 @@ bool LevelStandIn::StartLevel(int index) {
               : _levelIndex <= 0   ? StarsType::None
                                    : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
   _title->SetText("Level " + std::to_string(_levelIndex + 1));
+  AudioManager::PlayGameMusic();  // every level here is a new game: a new track
   UpdateCount(0);
   UpdateMultiplier(1, true);
   SetStatus("");
