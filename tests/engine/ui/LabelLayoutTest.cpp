@@ -109,7 +109,10 @@ TEST(LabelLayout, MarkupSetsColourAndBoldAndUnknownTagsStayText) {
 TEST(LabelLayout, UpperCasingCoversAccentedAndCyrillicLetters) {
   EXPECT_EQ(ToUpperText("play now"), "PLAY NOW");
   EXPECT_EQ(ToUpperText("café ёж"), "CAFÉ ЁЖ");
-  EXPECT_EQ(ToUpperText("straße 12"), "STRAßE 12") << "sharp s has no one-letter capital";
+  EXPECT_EQ(ToUpperText("straße 12"), "STRASSE 12") << "sharp s becomes two letters";
+  EXPECT_EQ(ToUpperText("istanbul"), "ISTANBUL");
+  EXPECT_EQ(ToUpperText("istanbul", "tr"), "İSTANBUL") << "a culture's own rules";
+  EXPECT_EQ(ToUpperText("istanbul", "no such culture!"), "ISTANBUL");
   TextStyle s;
   s.upperCase = true;
   const auto r = Lay("<color=#00ff00>go</color>", 500, s);

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "engine/device/DeviceProfile.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Node.h"
@@ -170,13 +171,49 @@ TEST_F(LocalizationTest, FormatsFromTablesNeverBreakTheText) {
   EXPECT_EQ(Rule::Create("bad", 7).GetText(), "7");
 }
 
+// An upper-cased rule follows the device's culture (the device profile's language), except that
+// Turkish texts take the English (US) rules, so "i" becomes "I".
+TEST_F(LocalizationTest, UpperCaseFollowsTheDeviceCultureAndEnglishRulesInTurkish) {
+  const engine::DeviceProfile before = engine::DeviceProfile::Current();
+  struct Case {
+    const char* deviceCulture;
+    int language;  // the current language's id
+    const char* key;
+    const char* upper;
+  } cases[] = {
+      {"tr", 3, "istanbul", "ISTANBUL"},
+      {"tr-TR", 3, "istanbul", "ISTANBUL"},
+      {"tr", 0, "istanbul", "İSTANBUL"},
+      {"az", 0, "istanbul", "İSTANBUL"},
+      {"en-US", 0, "istanbul", "ISTANBUL"},
+      {"de", 4, "straße", "STRASSE"},
+      {"el", 0, "άλφα", "ΑΛΦΑ"},
+      {"en", 0, "άλφα", "ΆΛΦΑ"},
+      {"ru", 1, "ёжик", "ЁЖИК"},
+  };
+  Start(DeviceLanguage::English);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.deviceCulture) + " " + c.key);
+    engine::DeviceProfile device = before;
+    device.Language = c.deviceCulture;
+    engine::DeviceProfile::SetCurrent(device);
+    LocalizationManager::ChangeLanguage(c.language);
+    Rule rule = Rule::Create(c.key);  // no translation: the key itself is shown
+    rule.Upcase = true;
+    EXPECT_EQ(rule.GetText(), c.upper);
+  }
+  engine::DeviceProfile::SetCurrent(before);
+  // Markup keeps its case; a "<" that opens no tag is text.
+  EXPECT_EQ(Localization::ToUpperText("привет <b>x</b> <color=#ffaa00>é</color>", "en"),
+            "ПРИВЕТ <b>X</b> <color=#ffaa00>É</color>");
+  EXPECT_EQ(Localization::ToUpperText("a < b > c", "en"), "A < B > C");
+}
+
 TEST_F(LocalizationTest, UpperCaseInTurkishUsesTheEnglishRule) {
   Start(DeviceLanguage::Turkish);
   Rule rule = Rule::Create("title");
   rule.Upcase = true;
   EXPECT_EQ(rule.GetText(), "ISTANBUL");
-  EXPECT_EQ(Localization::ToUpperText("привет ёж é ß <b>x</b>"), "ПРИВЕТ ЁЖ É ß <b>X</b>");
-  EXPECT_EQ(Localization::ToUpperText("a < b > c"), "A < B > C");  // not a tag
 }
 
 TEST_F(LocalizationTest, Notifications) {
