@@ -11,6 +11,8 @@
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/vibration/VibrationManager.h"
+#include "foundation/localization/LocalizationTemplates.h"
+#include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadBinaryFieldGenerator.h"
@@ -115,10 +117,10 @@ void LevelStandIn::BuildHud(Node& safe) {
   pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
   t->Stretch();
-  _title = t->AddComponent<Label>("Level 1", 44, Color::White());
+  _title = t->AddComponent<Label>("Level 1", 46, Color::White());
   _title->SetAlignment(TextAnchor::MiddleCenter);
-  _title->SetBold(true);
   _title->SetWrap(false);
+  t->AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy);
   // The star panels of the three star modes share the right of the bar; one shows per level.
   StarsHud::Places places;
   places.counter = Anchored(*hud, "StarsCounterPlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
@@ -244,6 +246,7 @@ void LevelStandIn::BuildCombo(Node& safe) {
 }
 
 void LevelStandIn::Build() {
+  Localization::RegisterTemplateComponents(_registry);  // the panels name their faces
   _root = _d.ui.CreateRoot("Game");
   auto* cs = _root->AddComponent<CanvasScaler>();
   cs->SetReferenceResolution({1080, 1920});
