@@ -4,6 +4,10 @@
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/anr/AnrCatcher.h"
+#include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/capture/ScreenCapture.h"
+#include "foundation/device/display/DisplayMetrics.h"
+#include "foundation/device/statusbar/StatusBar.h"
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/logging/DDebug.h"
@@ -26,13 +30,14 @@ AppServices::~AppServices() { Shutdown(); }
 IBackendUserProperties& AppServices::UserProperties() { return _analyticsDesktop->UserProperties(); }
 
 void AppServices::Start(const engine::DeviceProfile& profile, const std::string& resources,
-                        engine::ComponentRegistry* templateComponents) {
+                        engine::Renderer* renderer, engine::ComponentRegistry* templateComponents) {
   if (_started) return;
   _started = true;
   engine::DeviceProfile::SetCurrent(profile);
 
   // Construction only allocates; the Initialize steps below run in binding order.
   _files = std::make_unique<FileManagerDesktop>(engine::DataPaths::PersistentDataPath(), resources);
+  _statusBar = std::make_unique<Wrappers::StatusBarAndroid>(_runtime.Signals());
   _serverConfig = std::make_unique<Server::ServerConfig>();
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);
@@ -45,14 +50,19 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
+  _displayMetrics = std::make_unique<DisplayMetricsAndroid>();
+  if (renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *renderer);
 
   _files->Initialize();
+  _statusBar->Initialize();
   _server->Initialize();
   _analytics->Initialize();
   _difficulty->Initialize(&_analytics->OnNewSession());
   _timer->Initialize();
   _localization->Initialize();
   if (templateComponents) Localization::RegisterTemplateComponents(*templateComponents);
+  _displayMetrics->Initialize();
+  if (_screenCapture) _screenCapture->Initialize();
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
   AnrCatcher::SetCrashReporter(RemoteConfigManager::CrashReporter());
@@ -61,6 +71,11 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   });
   _watchdogHeartbeat = AnrCatcher::AttachToFrameLoop(_runtime.Loop());
   AnrCatcher::Activate(true);
+}
+
+void AppServices::FinishStartUp() {
+  AudioManager::StartPlayBackgroundMusic();
+  StatusBarWrapper::SetActive(true, StatusBarTheme::Light);
 }
 
 void AppServices::Tick() {
@@ -76,10 +91,12 @@ void AppServices::Shutdown() {
   _watchdogHeartbeat.Unsubscribe();
   AnrCatcher::SetAnalyticsReporter(nullptr);
   AnrCatcher::SetCrashReporter(nullptr);
+  _screenCapture.reset();
   _localization.reset();
   _timer->Dispose();
   _analytics->Dispose();
   _server->Dispose();
+  _statusBar.reset();
 }
 
 }  // namespace game

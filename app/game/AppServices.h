@@ -1,8 +1,9 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
-// start-up needs: files, server data, analytics, difficulty, the one-second timer, localization,
-// and the watchdog's reports. The analytics desktop layers come first because the remote
-// configuration's bootstrap reports user properties through them.
+// start-up needs: files, the status bar, server data, analytics, difficulty, the one-second timer,
+// localization, display metrics, screen capture, and the watchdog's reports. The analytics
+// desktop layers come first because the remote configuration's bootstrap reports user properties
+// through them.
 #include <memory>
 #include <string>
 
@@ -14,8 +15,16 @@
 class IBackendUserProperties;
 class AnalyticsDesktopServices;
 class AnalyticsController;
+class DisplayMetricsAndroid;
 class FileManagerDesktop;
 class MainTimer;
+class ScreenCaptureManager;
+namespace engine {
+class Renderer;
+}
+namespace Wrappers {
+class StatusBarAndroid;
+}
 namespace GlobalSettings {
 class DinamicDifficult;
 class RemoteDinamicDifficultConfig;
@@ -41,10 +50,13 @@ class AppServices {
   IBackendUserProperties& UserProperties();
 
   // Once the remote defaults are in: constructs the services and runs their Initialize steps in
-  // binding order. resources: the built-in data folder. Localized template components join the
-  // registry when one is given.
-  void Start(const engine::DeviceProfile& profile, const std::string& resources,
+  // binding order. resources: the built-in data folder. Screen capture draws with `renderer` (none
+  // without one). Localized template components join the registry when one is given.
+  void Start(const engine::DeviceProfile& profile, const std::string& resources, engine::Renderer* renderer,
              engine::ComponentRegistry* templateComponents = nullptr);
+  // Where the start-up ends, once the first screen is built: the background music starts and the
+  // status bar shows in its light theme.
+  void FinishStartUp();
   bool Started() const { return _started; }
   // Per frame, after the dispatcher: the analytics start-up time-out and the one-second timer.
   void Tick();
@@ -56,6 +68,8 @@ class AppServices {
   Localization::LocalizationManager& Localization() { return *_localization; }
   MainTimer& Timer() { return *_timer; }
   GlobalSettings::DinamicDifficult& Difficulty() { return *_difficulty; }
+  // Null before Start and without a renderer.
+  ScreenCaptureManager* ScreenCapture() { return _screenCapture.get(); }
 
  private:
   engine::Runtime& _runtime;
@@ -64,6 +78,7 @@ class AppServices {
   engine::SteadyClockSource _monotonic;
   std::unique_ptr<AnalyticsDesktopServices> _analyticsDesktop;
   std::unique_ptr<FileManagerDesktop> _files;
+  std::unique_ptr<Wrappers::StatusBarAndroid> _statusBar;
   std::unique_ptr<Server::ServerConfig> _serverConfig;
   std::unique_ptr<Server::ServerManager> _server;
   std::unique_ptr<AnalyticsController> _analytics;
@@ -71,6 +86,8 @@ class AppServices {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;
   std::unique_ptr<MainTimer> _timer;
   std::unique_ptr<Localization::LocalizationManager> _localization;
+  std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;
+  std::unique_ptr<ScreenCaptureManager> _screenCapture;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };

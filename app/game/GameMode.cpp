@@ -25,7 +25,9 @@
 #include "foundation/device/DesktopDevice.h"
 #include "foundation/device/DeviceSwitches.h"
 #include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/capture/ScreenCapture.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
+#include "foundation/device/statusbar/StatusBarOverlay.h"
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/standin/LevelStandIn.h"
@@ -47,6 +49,7 @@ namespace {
 struct Flags {
   long frames = -1;
   int level = 0;
+  std::string screenshot;  // a PNG of the screen after `frames` frames (default 120), then quit
 };
 
 Flags ReadFlags(int argc, char** argv) {
@@ -56,7 +59,9 @@ Flags ReadFlags(int argc, char** argv) {
     if (a.rfind("--frames=", 0) == 0) f.frames = std::strtol(std::string(a.substr(9)).c_str(), nullptr, 10);
     if (a.rfind("--level=", 0) == 0)
       f.level = static_cast<int>(std::clamp(std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10), 1L, 20L)) - 1;
+    if (a.rfind("--screenshot=", 0) == 0) f.screenshot = std::string(a.substr(13));
   }
+  if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
   return f;
 }
 
@@ -150,14 +155,16 @@ int RunGame(int argc, char** argv) {
     const bool ready = FirebaseManager::IsChecked() && RemoteConfigManager::IsInitialized();
     if (!ready && ++waited < 60) return;
     started = true;
-    // Files, server data, analytics, difficulty, timer and translations, before the level.
-    services.Start(profile, resources);
+    // Files, the status bar, server data, analytics, difficulty, timer, translations, display
+    // metrics and screen capture, before the level.
+    services.Start(profile, resources, renderer.get());
     AudioManager::Initialize();
-    AudioManager::PlayGameMusic();
     level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites, templates,
                                                               *pack, hintWorker, touches, profile, resources});
     ui.Update(0);  // components start (the renderer reads its opening type)
     level->SetStarsTypeOverride(starsType);
+    // The end of start-up: music and status bar; then the first level opens with its own music.
+    services.FinishStartUp();
     if (!level->StartLevel(flags.level)) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
     if (!level->Errors().empty()) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
   };
@@ -183,16 +190,35 @@ int RunGame(int argc, char** argv) {
   long drawn = 0;
   // Developer trace for scripted play: the free tiles and buttons, rewritten a few times a second.
   const char* tracePath = std::getenv("ZENDALO_PLAY_TRACE");
+  // What a player sees: the game, then the system's status bar over it. The screen's camera, so
+  // captures draw the same.
+  CaptureCamera screen(
+      [&](Renderer& target, int, int) {
+        ui.Render(target);
+        StatusBarOverlay::Draw(target, &device.Activity(), 1.0f);
+      },
+      Color32{0x6E, 0x9C, 0xE8, 0xFF});
+  bool captureAsked = false;
   subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) {
-    renderer->Clear(Color32{0x6E, 0x9C, 0xE8, 0xFF});
-    ui.Render(*renderer);
+    screen.Render(*renderer, profile.WidthPixels, profile.HeightPixels);
     ++drawn;
     if (tracePath && level && drawn % 10 == 0) {
       const std::string report = level->FreeTilesReport();
       (void)FileIO::WriteAllBytesAtomic(tracePath, std::vector<uint8_t>(report.begin(), report.end()));
     }
     loop.RequestNextFrame();
-    if (flags.frames >= 0 && drawn >= flags.frames) loop.RequestQuit();
+    if (flags.frames < 0 || drawn < flags.frames) return;
+    if (flags.screenshot.empty() || !services.ScreenCapture()) {
+      loop.RequestQuit();
+    } else if (!captureAsked) {
+      captureAsked = true;
+      services.ScreenCapture()->MakeScreen(
+          &screen, {profile.WidthPixels, profile.HeightPixels}, [&](std::unique_ptr<Texture2D> shot) {
+            if (!shot || !shot->SaveToPng(flags.screenshot))
+              std::fprintf(stderr, "zendalo: cannot write the screenshot %s\n", flags.screenshot.c_str());
+            loop.RequestQuit();
+          });
+    }
   });
   subs += loop.AddPhaseHandler(FramePhase::EndOfFrame, [&](const FrameClock&) {
     touches.EndFrame();

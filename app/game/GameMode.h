@@ -5,7 +5,8 @@
 namespace game {
 
 // `zendalo [--device=phone|tablet|<file>] [--data-dir=<folder>] [--frames=<n>] [--level=<n>]
-// [--stars-type=0|1|2|128]` (the last plays every level in that star mode).
+// [--stars-type=0|1|2|128] [--screenshot=<png>]` (--stars-type plays every level in that star
+// mode; --screenshot captures the screen after --frames frames, 120 by default, and quits).
 int RunGame(int argc, char** argv);
 
 }  // namespace game

@@ -68,6 +68,15 @@ std::string FontLibrary::FindEmojiFont() {
   return found.find("Emoji") != std::string::npos ? found : std::string();
 }
 
+std::string FontLibrary::FindFont(std::initializer_list<const char*> paths, const char* fontconfigPattern,
+                                  const char* mustContain) {
+  for (const char* path : paths)
+    if (FileExists(path)) return path;
+  if (!fontconfigPattern) return {};
+  std::string found = FontconfigMatch(fontconfigPattern);
+  return mustContain && found.find(mustContain) != std::string::npos ? found : std::string();
+}
+
 FontLibrary::FontLibrary() {
   if (!TTF_WasInit()) {
     _ttfStarted = TTF_Init() == 0;
@@ -80,6 +89,8 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
   for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+  for (auto& [key, font] : _faceFonts)
+    if (font) TTF_CloseFont(font);
   if (_emoji) TTF_CloseFont(_emoji);
   if (_ttfStarted) TTF_Quit();
 }
@@ -95,6 +106,21 @@ TTF_Font* FontLibrary::Get(FontStyle style, int pixelSize) {
   if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   _fonts.emplace(key, font);
   return font;
+}
+
+TTF_Font* FontLibrary::Get(const FontFace& face, bool bold, int pixelSize) {
+  const FontStyle style = bold ? FontStyle::Bold : FontStyle::Regular;
+  if (face.IsDefault()) return Get(style, pixelSize);
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  const std::string& path = bold && !face.BoldPath.empty() ? face.BoldPath : face.Path;
+  const auto key = std::make_tuple(path, face.Index, pixelSize);
+  auto it = _faceFonts.find(key);
+  if (it == _faceFonts.end()) {
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face.Index);
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    it = _faceFonts.emplace(key, font).first;  // a file that does not open is not tried again
+  }
+  return it->second ? it->second : Get(style, pixelSize);
 }
 
 TTF_Font* FontLibrary::Emoji() {

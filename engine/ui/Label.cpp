@@ -12,8 +12,12 @@
 
 namespace engine {
 
+TTF_Font* TtfTextMeasurer::Text(bool bold, int px) {
+  return _face ? _fonts.Get(*_face, bold, px) : _fonts.Get(bold ? FontStyle::Bold : FontStyle::Regular, px);
+}
+
 float TtfTextMeasurer::Width(std::string_view utf8, bool bold, int px) {
-  TTF_Font* f = _fonts.Get(bold ? FontStyle::Bold : FontStyle::Regular, px);
+  TTF_Font* f = Text(bold, px);
   if (!f || utf8.empty()) return 0;
   _scratch.assign(utf8);
   int w = 0, h = 0;
@@ -22,7 +26,7 @@ float TtfTextMeasurer::Width(std::string_view utf8, bool bold, int px) {
 }
 
 float TtfTextMeasurer::LineHeight(int px) {
-  TTF_Font* f = _fonts.Get(FontStyle::Regular, px);
+  TTF_Font* f = Text(false, px);
   return f ? static_cast<float>(TTF_FontHeight(f)) : static_cast<float>(px);
 }
 
@@ -32,7 +36,7 @@ bool TtfTextMeasurer::IsEmoji(char32_t cp) {
   TTF_Font* e = _fonts.Emoji();
   if (!e || !TTF_GlyphIsProvided32(e, cp)) return false;
   // Symbols the text font has (stars, arrows) stay text unless they are pictographs.
-  TTF_Font* t = _fonts.Get(FontStyle::Regular, 16);
+  TTF_Font* t = Text(false, 16);
   return cp >= 0x1F000 || !t || !TTF_GlyphIsProvided32(t, cp);
 }
 
@@ -90,6 +94,11 @@ void Label::SetBold(bool v) {
   _style.bold = v;
   Changed();
 }
+void Label::SetFace(FontFace face) {
+  if (face == _face) return;
+  _face = std::move(face);
+  Changed();
+}
 void Label::SetLineSpacing(float v) {
   if (v == _style.lineSpacing) return;
   _style.lineSpacing = v;
@@ -110,7 +119,7 @@ float Label::PixelScale() const {
 TextMeasurer* Label::Measurer() {
   if (_measurerOverride) return _measurerOverride;
   if (!_ownMeasurer && NodePtr() && GetNode().System() && GetNode().System()->Resources().fonts)
-    _ownMeasurer = std::make_unique<TtfTextMeasurer>(*GetNode().System()->Resources().fonts);
+    _ownMeasurer = std::make_unique<TtfTextMeasurer>(*GetNode().System()->Resources().fonts, &_face);
   return _ownMeasurer.get();
 }
 
@@ -179,8 +188,7 @@ void Label::BuildTextures(Renderer& renderer) {
   if (!fonts) return;
   const int px = std::max(1, static_cast<int>(std::lround(_style.fontSize * PixelScale())));
   for (const TextRun& run : _layout.runs) {
-    TTF_Font* font =
-        run.emoji ? fonts->Emoji() : fonts->Get(run.bold ? FontStyle::Bold : FontStyle::Regular, px);
+    TTF_Font* font = run.emoji ? fonts->Emoji() : fonts->Get(_face, run.bold, px);
     SDL_Surface* s =
         font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     SurfacePtr owner(s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -15,19 +16,21 @@
 
 namespace engine {
 
-class FontLibrary;
-
-// Measures with the fonts of a FontLibrary (text font for words, emoji font for pictures).
+// Measures with the fonts of a FontLibrary (the face's text font for words, emoji font for
+// pictures). The face is read at every call (a label's face may change); null: the default face.
 class TtfTextMeasurer : public TextMeasurer {
  public:
-  explicit TtfTextMeasurer(FontLibrary& fonts) : _fonts(fonts) {}
+  explicit TtfTextMeasurer(FontLibrary& fonts, const FontFace* face = nullptr) : _fonts(fonts), _face(face) {}
   float Width(std::string_view utf8, bool bold, int pixelSize) override;
   float LineHeight(int pixelSize) override;
   bool IsEmoji(char32_t codePoint) override;
   float EmojiWidth(int pixelSize) override;
 
  private:
+  TTF_Font* Text(bool bold, int pixelSize);
+
   FontLibrary& _fonts;
+  const FontFace* _face;
   std::string _scratch;
 };
 
@@ -49,6 +52,9 @@ class Label : public Graphic, public IPointerClickHandler {
   void SetUpperCase(bool value);
   bool Bold() const { return _style.bold; }
   void SetBold(bool value);
+  // The text face (FontLibrary faces); the library's default text font until set.
+  const FontFace& Face() const { return _face; }
+  void SetFace(FontFace face);
   float LineSpacing() const { return _style.lineSpacing; }
   void SetLineSpacing(float value);
   bool RichText() const { return _style.richText; }
@@ -85,6 +91,7 @@ class Label : public Graphic, public IPointerClickHandler {
 
   std::string _text;
   TextStyle _style;
+  FontFace _face;
   TextLayoutResult _layout;
   bool _layoutDirty = true;
   bool _texturesDirty = true;

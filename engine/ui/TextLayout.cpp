@@ -1,5 +1,8 @@
 #include "engine/ui/TextLayout.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -143,29 +146,22 @@ bool ParseMarkupColor(std::string_view t, Color& out) {
   return true;
 }
 
-std::string ToUpperText(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    char32_t cp;
-    const int n = DecodeUtf8(s.data() + i, s.size() - i, cp);
-    if (cp >= 'a' && cp <= 'z') {
-      cp -= 32;
-    } else if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) {
-      cp -= 32;
-    } else if (cp == 0xFF) {
-      cp = 0x178;
-    } else if (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) {
-      cp -= 32;
-    } else if (cp >= 0x430 && cp <= 0x44F) {
-      cp -= 32;
-    } else if (cp >= 0x450 && cp <= 0x45F) {
-      cp -= 80;
-    }
-    AppendUtf8(out, cp);
-    i += static_cast<size_t>(n);
+std::string ToUpperText(std::string_view s, std::string_view culture) {
+  if (s.empty()) return {};
+  if (s.size() > (1u << 30)) return std::string(s);  // beyond ICU's lengths; no label is this long
+  icu::Locale locale = icu::Locale::getRoot();
+  if (!culture.empty()) {
+    std::string tag(culture);
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale asked = icu::Locale::forLanguageTag(tag, status);
+    if (U_SUCCESS(status) && !asked.isBogus()) locale = asked;
   }
+  icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  text.toUpper(locale);
+  std::string out;
+  text.toUTF8String(out);
   return out;
 }
 

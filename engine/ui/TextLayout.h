@@ -70,8 +70,10 @@ struct TextLayoutResult {
 void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rect, float pixelScale,
                 TextMeasurer& measurer, TextLayoutResult& out);
 
-// Upper-cases ASCII, Latin-1, Greek and Cyrillic letters; other characters stay.
-std::string ToUpperText(std::string_view utf8);
+// Upper-cases text by the rules of a culture (a language tag such as "en-US", "tr" or "pt_BR"; the
+// culture-neutral rules when empty or unknown), with ICU's full mappings ("ß" becomes "SS").
+// Bytes that are not UTF-8 come back as U+FFFD.
+std::string ToUpperText(std::string_view utf8, std::string_view culture = {});
 // Parses "#RGB", "#RRGGBB", "#RRGGBBAA" (and a few colour names); false when it does not parse.
 bool ParseMarkupColor(std::string_view text, Color& out);
 // The text without markup (what a player reads).

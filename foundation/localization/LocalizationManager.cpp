@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/device/DeviceProfile.h"
+#include "engine/ui/TextLayout.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
 #include "remote/server/ServerManager.h"
@@ -223,85 +224,41 @@ std::string Rule::GetText() const {
     translated = LocalizationManager::TranslateKey(key, EmptyIfNotTranslate);
   }
   std::string result = prefix.value_or(std::string()) + translated + postfix.value_or(std::string());
-  return Upcase ? ToUpperText(result) : result;
+  return Upcase ? ToUpperText(result, UpperCaseCulture()) : result;
 }
 
-namespace {
-char32_t UpperOf(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if (c == 0x131) return U'I';  // dotless i
-  if (c >= 0x100 && c <= 0x17F) {
-    // Pairs: even upper, odd lower, except the run 0x139..0x148 and 0x179..0x17E (odd upper).
-    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddUpper) return (c % 2 == 0) ? c - 1 : c;
-    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    return (c % 2 == 1) ? c - 1 : c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 32;  // Greek, final sigma
-  if (c >= 0x3AC && c <= 0x3AF) {
-    static constexpr char32_t map[] = {0x386, 0x388, 0x389, 0x38A};
-    return map[c - 0x3AC];
-  }
-  if (c >= 0x430 && c <= 0x44F) return c - 32;   // Cyrillic
-  if (c >= 0x450 && c <= 0x45F) return c - 80;   // Cyrillic with marks (ё, є, і, ї, ...)
-  return c;
+std::string UpperCaseCulture() {
+  // Turkish capitals would turn "i" into a dotted capital; the game's Turkish texts want "I".
+  if (LocalizationManager::CurrentLanguage() == "tr") return "en-US";
+  return engine::DeviceProfile::Current().Language;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-}  // namespace
-
-std::string ToUpperText(std::string_view text) {
+std::string ToUpperText(std::string_view text, std::string_view culture) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
-  bool inTag = false;  // markup tags (<b>, </b>, <color=#ff00aa>) keep their case
+  size_t runStart = 0;  // the text since the last tag
+  auto flush = [&](size_t end) {
+    if (end > runStart) out += engine::ToUpperText(text.substr(runStart, end - runStart), culture);
+  };
   while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {  // not UTF-8: keep the byte as it is
-      out += text[i++];
-      continue;
-    }
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    bool ok = true;
-    for (int k = 1; k < length; ++k) {
-      const auto n = static_cast<unsigned char>(text[i + k]);
-      if ((n & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      out += text[i++];
-      continue;
-    }
-    if (c == U'<' && !inTag) {
-      // Only a tag-like "<" (a letter or "/" next, a ">" close by) opens a tag.
+    // Markup tags (<b>, </b>, <color=#ff00aa>) keep their case; only a tag-like "<" (a letter or
+    // "/" next, a ">" close by) opens one.
+    if (text[i] == '<') {
       const size_t close = text.find('>', i);
       const char next = i + 1 < text.size() ? text[i + 1] : ' ';
-      inTag = close != std::string_view::npos && close - i <= 64 &&
-              (next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'));
+      if (close != std::string_view::npos && close - i <= 64 &&
+          (next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
+        flush(i);
+        out.append(text.substr(i, close + 1 - i));
+        i = close + 1;
+        runStart = i;
+        continue;
+      }
     }
-    AppendUtf8(out, inTag ? c : UpperOf(c));
-    if (c == U'>') inTag = false;
-    i += length;
+    ++i;
   }
+  flush(text.size());
   return out;
 }
 

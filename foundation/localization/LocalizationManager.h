@@ -126,9 +126,11 @@ struct Rule {
   std::string GetText() const;
 };
 
-// Upper-cases UTF-8 text: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters; "i" always
-// becomes "I" (the English rule, also in Turkish).
-std::string ToUpperText(std::string_view text);
+// Upper-cases UTF-8 text by a culture's rules (engine::ToUpperText); markup tags keep their case.
+std::string ToUpperText(std::string_view text, std::string_view culture);
+// The culture of a rule's upper-casing: English (US) while the current language is "tr" (so that
+// "i" becomes "I"), otherwise the device's (the device profile's language).
+std::string UpperCaseCulture();
 
 }  // namespace Localization
 

@@ -141,9 +141,40 @@ FontSwitcher::Loader& CurrentLoader() {
   static FontSwitcher::Loader loader;
   return loader;
 }
+// The game's faces and where Debian puts their fonts (fonts-lato, fonts-noto-cjk); fontconfig
+// finds them elsewhere, but only the file asked for counts.
+struct FaceFiles {
+  const char* name;
+  const char* file;
+  const char* pattern;
+  const char* fileName;
+  const char* boldFile;
+  const char* boldPattern;
+  const char* boldFileName;
+};
+constexpr FaceFiles kFaces[] = {
+    {"Heavy SDF", "/usr/share/fonts/truetype/lato/Lato-Heavy.ttf", "Lato:style=Heavy", "Lato-Heavy",
+     "/usr/share/fonts/truetype/lato/Lato-Black.ttf", "Lato:style=Black", "Lato-Black"},
+    {"Medium SDF", "/usr/share/fonts/truetype/lato/Lato-Medium.ttf", "Lato:style=Medium", "Lato-Medium",
+     "/usr/share/fonts/truetype/lato/Lato-Bold.ttf", "Lato:style=Bold", "Lato-Bold"},
+    {"Regular SDF", "/usr/share/fonts/truetype/lato/Lato-Regular.ttf", "Lato:style=Regular", "Lato-Regular",
+     "/usr/share/fonts/truetype/lato/Lato-Bold.ttf", "Lato:style=Bold", "Lato-Bold"},
+    // The collection's first face (Japanese forms) draws every CJK text the game shows.
+    {"Multi SDF", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "Noto Sans CJK JP",
+     "NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+     "Noto Sans CJK JP:style=Bold", "NotoSansCJK-Bold"},
+};
+
 std::optional<FontAsset> DefaultLoad(const std::string& name) {
-  if (name == "Heavy SDF" || name == "Medium SDF") return FontAsset{name, true};
-  if (name == "Regular SDF" || name == "Multi SDF") return FontAsset{name, false};
+  for (const FaceFiles& f : kFaces) {
+    if (name != f.name) continue;
+    engine::FontFace face;
+    face.Name = name;
+    face.Path = engine::FontLibrary::FindFont({f.file}, f.pattern, f.fileName);
+    face.BoldPath = engine::FontLibrary::FindFont({f.boldFile}, f.boldPattern, f.boldFileName);
+    if (face.Path.empty()) return std::nullopt;
+    return FontAsset{name, std::move(face)};
+  }
   return std::nullopt;
 }
 }  // namespace
@@ -172,7 +203,7 @@ void FontSwitcher::SwitchFont() {
   if (!NodePtr()) return;
   auto* label = GetNode().GetComponent<engine::Label>();
   if (!label || !it->second) return;  // no such face: the label keeps its own
-  label->SetBold(it->second->Bold);
+  label->SetFace(it->second->Face);
 }
 
 // ---- TimeSpanExtensions ----

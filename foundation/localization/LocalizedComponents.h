@@ -18,6 +18,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Lifetime.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Component.h"
 #include "foundation/localization/LocalizationManager.h"
@@ -89,10 +90,10 @@ class LocalizationImage : public engine::Component {
 enum class FontType { Heavy = 0, Medium = 1, Regular = 2, Multi = 3 };
 const char* ToString(FontType type);
 
-// What a font face is to our labels: its resource name and whether it draws bold.
+// A loaded font resource: its name and the face labels draw with.
 struct FontAsset {
   std::string Name;
-  bool Bold = false;
+  engine::FontFace Face;
 };
 
 class FontSwitcher : public engine::Component {
@@ -102,7 +103,9 @@ class FontSwitcher : public engine::Component {
   void SwitchFont();
 
   // Loads the face named "{0} SDF"; none when there is no such resource. The default knows the
-  // four faces of the game: Heavy and Medium draw bold, Regular and Multi regular.
+  // game's four faces: Heavy, Medium and Regular are Lato in those weights (Latin, Greek and
+  // Cyrillic), Multi is Noto Sans CJK for Japanese, Korean and Chinese texts; a face whose
+  // font is not installed is none.
   using Loader = std::function<std::optional<FontAsset>(const std::string& name)>;
   static void SetLoader(Loader loader);
   static void ResetForTests();

@@ -9,7 +9,10 @@
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/TextLayout.h"
 #include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/vibration/VibrationManager.h"
+#include "foundation/localization/LocalizationTemplates.h"
+#include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadBinaryFieldGenerator.h"
@@ -76,6 +79,8 @@ class GlowBurn final : public IHandBurnEffect {
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
   Build();
+  _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
+  _subscriptions += _d.signals.Subscribe<Signals::TouchManagerUnpause>([this] { Unpause(); });
 }
 
 LevelStandIn::~LevelStandIn() {
@@ -112,10 +117,10 @@ void LevelStandIn::BuildHud(Node& safe) {
   pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
   t->Stretch();
-  _title = t->AddComponent<Label>("Level 1", 44, Color::White());
+  _title = t->AddComponent<Label>("Level 1", 46, Color::White());
   _title->SetAlignment(TextAnchor::MiddleCenter);
-  _title->SetBold(true);
   _title->SetWrap(false);
+  t->AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy);
   // The star panels of the three star modes share the right of the bar; one shows per level.
   StarsHud::Places places;
   places.counter = Anchored(*hud, "StarsCounterPlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
@@ -241,6 +246,7 @@ void LevelStandIn::BuildCombo(Node& safe) {
 }
 
 void LevelStandIn::Build() {
+  Localization::RegisterTemplateComponents(_registry);  // the panels name their faces
   _root = _d.ui.CreateRoot("Game");
   auto* cs = _root->AddComponent<CanvasScaler>();
   cs->SetReferenceResolution({1080, 1920});
@@ -270,7 +276,7 @@ void LevelStandIn::Build() {
   _fieldArea = fitNode->CreateChild("Field");
   _fieldArea->Stretch();
   _renderer = _fieldArea->AddComponent<FieldRenderer>(_d.tweens, *_fieldArea);
-  _scaler = _fieldArea->AddComponent<FieldScaler>(_d.tweens, *_renderer, *_fieldArea, [] { return true; });
+  _scaler = _fieldArea->AddComponent<FieldScaler>(_d.tweens, *_renderer, *_fieldArea);  // the player's zoom
   _renderer->SetFieldScaler(_scaler);
   _renderer->SetLevelInteractions(this, this);
   _fieldAnimator = _holder->AddComponent<FieldViewAnimator>(_d.tweens, *_holder, 0.35f);
@@ -308,9 +314,9 @@ bool LevelStandIn::StartLevel(int index) {
   _firstPick = false;
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
-  // Whatever a disposed level still held is let go; only open panels keep pausing.
+  // Whatever a disposed level still held is let go; only open windows keep pausing.
   _screenLock = 0;
-  _pauseCount = _panelPauses;
+  _pauseCount = _windowPauses;
   _d.events.SetEnabled(true);
   SetActiveInteractions(false);
 
@@ -343,6 +349,7 @@ bool LevelStandIn::StartLevel(int index) {
               : _levelIndex <= 0   ? StarsType::None
                                    : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
   _title->SetText("Level " + std::to_string(_levelIndex + 1));
+  AudioManager::PlayGameMusic();  // every level here is a new game: a new track
   UpdateCount(0);
   UpdateMultiplier(1, true);
   SetStatus("");
@@ -602,16 +609,24 @@ void LevelStandIn::OnFailed() {
   });
 }
 
+void LevelStandIn::Pause() {
+  ++_windowPauses;
+  ++_pauseCount;
+  if (_touch) _touch->Pause();
+}
+
+void LevelStandIn::Unpause() {
+  if (_windowPauses > 0) --_windowPauses;
+  if (_pauseCount > 0) --_pauseCount;
+  if (_touch) _touch->Unpause();
+}
+
+// The panels stand in for windows: the first opens over an empty stack, the last closes.
 void LevelStandIn::PausePanel(bool pause) {
-  // What the window manager's TouchManagerPause and TouchManagerUnpause do around a window.
   if (pause) {
-    ++_panelPauses;
-    ++_pauseCount;
-    if (_touch) _touch->Pause();
-  } else if (_panelPauses > 0) {
-    --_panelPauses;
-    if (_pauseCount > 0) --_pauseCount;
-    if (_touch) _touch->Unpause();
+    _d.signals.Fire<Signals::TouchManagerPause>();
+  } else {
+    _d.signals.Fire<Signals::TouchManagerUnpause>();
   }
 }
 

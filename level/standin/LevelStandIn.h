@@ -75,6 +75,10 @@ class LevelStandIn final : public IGameplayHost,
   void Frame(float deltaTime);
   // R restarts; N skips to the next level (developer builds); Return presses the open panel's button.
   void OnKey(SDL_Keycode key);
+  // The answers to TouchManagerPause and TouchManagerUnpause: a nested count, each step handed to
+  // the touch tracker once. A level started while windows are open starts paused as often.
+  void Pause();
+  void Unpause();
 
   // Boosters (the bar's buttons call these).
   void Undo();
@@ -114,6 +118,7 @@ class LevelStandIn final : public IGameplayHost,
   MosswickGameplay* Rules() const { return _rules.get(); }
   TileHandPanel& Hand() const { return *_hand; }
   FieldRenderer& Renderer() const { return *_renderer; }
+  FieldScaler& Scaler() const { return *_scaler; }
   BoardTouchManager* Touch() const { return _touch.get(); }
   engine::Button* BoosterButton(const std::string& name) const;
   engine::Button* PanelButton() const;
@@ -189,7 +194,7 @@ class LevelStandIn final : public IGameplayHost,
   int _levelIndex = 0;
   int _pauseCount = 0;
   int _screenLock = 0;
-  int _panelPauses = 0;
+  int _windowPauses = 0;
   int _boosterRunning = 0;
   bool _firstPick = false;
   bool _gameOverNow = false;

@@ -11,6 +11,14 @@ struct ApplicationFocus {
   bool hasFocus = true;
 };
 
+// A level's touches wait while a window is open: the window manager fires TouchManagerPause when
+// the first window opens over an empty stack and TouchManagerUnpause when the last one closes; the
+// level controller counts them and pauses its touch tracker.
+namespace Signals {
+struct TouchManagerPause {};
+struct TouchManagerUnpause {};
+}  // namespace Signals
+
 // Fires the signals above from the backend's life-cycle notifications (SDL's background and
 // foreground events, window minimise and restore, focus changes), on the main thread.
 class ApplicationPauseExecute {

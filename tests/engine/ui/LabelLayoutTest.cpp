@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
 
@@ -109,7 +111,10 @@ TEST(LabelLayout, MarkupSetsColourAndBoldAndUnknownTagsStayText) {
 TEST(LabelLayout, UpperCasingCoversAccentedAndCyrillicLetters) {
   EXPECT_EQ(ToUpperText("play now"), "PLAY NOW");
   EXPECT_EQ(ToUpperText("café ёж"), "CAFÉ ЁЖ");
-  EXPECT_EQ(ToUpperText("straße 12"), "STRAßE 12") << "sharp s has no one-letter capital";
+  EXPECT_EQ(ToUpperText("straße 12"), "STRASSE 12") << "sharp s becomes two letters";
+  EXPECT_EQ(ToUpperText("istanbul"), "ISTANBUL");
+  EXPECT_EQ(ToUpperText("istanbul", "tr"), "İSTANBUL") << "a culture's own rules";
+  EXPECT_EQ(ToUpperText("istanbul", "no such culture!"), "ISTANBUL");
   TextStyle s;
   s.upperCase = true;
   const auto r = Lay("<color=#00ff00>go</color>", 500, s);
@@ -201,6 +206,50 @@ TEST(LabelComponent, MeasuresWithTheDebianFonts) {
     EXPECT_TRUE(m.IsEmoji(0x1F34E));
     EXPECT_FALSE(m.IsEmoji('A'));
   }
+}
+
+// A label draws with its face: another font measures the text anew, and a face whose file cannot
+// be opened falls back to the default text font.
+TEST(LabelComponent, ItsFaceMeasuresAndDrawsTheText) {
+  FontLibrary fonts;
+  if (!fonts.HasText()) GTEST_SKIP() << "no text font installed";
+  auto screen = Renderer::CreateSoftware(400, 80);
+  ASSERT_TRUE(screen);
+  UiSystem ui({&fonts, nullptr});
+  ui.SetScreenSize(400, 80);
+  Node* root = ui.CreateRoot("Root");
+  root->AddComponent<Canvas>()->ApplyScreen(400, 80);
+  Node* text = root->CreateChild("Text");
+  text->Stretch();
+  Label* label = text->AddComponent<Label>("Hello there", 32);
+  label->SetWrap(false);
+  // Size and lit pixels of the label as drawn now.
+  auto look = [&] {
+    ui.Layout();
+    screen->Clear({0, 0, 0, 255});
+    ui.Render(*screen);
+    std::vector<Color32> pixels;
+    EXPECT_TRUE(screen->ReadPixels(pixels));
+    int lit = 0;
+    for (const Color32& p : pixels) lit += p.r > 128 ? 1 : 0;
+    return std::make_pair(label->PreferredSize().x, lit);
+  };
+  const auto plain = look();
+  ASSERT_GT(plain.second, 100);
+  const std::string other = FontLibrary::FindFont({"/usr/share/fonts/truetype/lato/Lato-Heavy.ttf"},
+                                                  "Lato:style=Heavy", "Lato-Heavy");
+  ASSERT_FALSE(other.empty()) << "fonts-lato";
+  const int layouts = label->LayoutCount();
+  label->SetFace({"Heavy", other, "", 0});
+  const auto heavy = look();
+  EXPECT_EQ(label->LayoutCount(), layouts + 1) << "a new face lays the text out again";
+  EXPECT_NE(heavy.first, plain.first) << "measured with the face";
+  EXPECT_NE(heavy.second, plain.second) << "drawn with the face";
+  label->SetFace({"Missing", "/no/such/font.ttf", "", 0});
+  EXPECT_EQ(look(), plain) << "a face that cannot be opened is the default font";
+  label->SetFace({});
+  EXPECT_TRUE(label->Face().IsDefault());
+  EXPECT_EQ(look(), plain);
 }
 
 }  // namespace

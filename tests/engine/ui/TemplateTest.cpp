@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/localization/LocalizationTemplates.h"
 
 using namespace engine;
 
@@ -207,6 +208,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   const auto files = lib.ListFiles();
   ASSERT_FALSE(files.empty());
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
+  Localization::RegisterTemplateComponents(registry);  // the game's templates name fonts and texts too
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);

@@ -4,8 +4,11 @@
 
 #include "foundation/utilities/StringExtensions.h"
 
+#include <filesystem>
+#include <map>
 #include <set>
 
+#include "engine/device/DeviceProfile.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Node.h"
@@ -170,13 +173,49 @@ TEST_F(LocalizationTest, FormatsFromTablesNeverBreakTheText) {
   EXPECT_EQ(Rule::Create("bad", 7).GetText(), "7");
 }
 
+// An upper-cased rule follows the device's culture (the device profile's language), except that
+// Turkish texts take the English (US) rules, so "i" becomes "I".
+TEST_F(LocalizationTest, UpperCaseFollowsTheDeviceCultureAndEnglishRulesInTurkish) {
+  const engine::DeviceProfile before = engine::DeviceProfile::Current();
+  struct Case {
+    const char* deviceCulture;
+    int language;  // the current language's id
+    const char* key;
+    const char* upper;
+  } cases[] = {
+      {"tr", 3, "istanbul", "ISTANBUL"},
+      {"tr-TR", 3, "istanbul", "ISTANBUL"},
+      {"tr", 0, "istanbul", "İSTANBUL"},
+      {"az", 0, "istanbul", "İSTANBUL"},
+      {"en-US", 0, "istanbul", "ISTANBUL"},
+      {"de", 4, "straße", "STRASSE"},
+      {"el", 0, "άλφα", "ΑΛΦΑ"},
+      {"en", 0, "άλφα", "ΆΛΦΑ"},
+      {"ru", 1, "ёжик", "ЁЖИК"},
+  };
+  Start(DeviceLanguage::English);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.deviceCulture) + " " + c.key);
+    engine::DeviceProfile device = before;
+    device.Language = c.deviceCulture;
+    engine::DeviceProfile::SetCurrent(device);
+    LocalizationManager::ChangeLanguage(c.language);
+    Rule rule = Rule::Create(c.key);  // no translation: the key itself is shown
+    rule.Upcase = true;
+    EXPECT_EQ(rule.GetText(), c.upper);
+  }
+  engine::DeviceProfile::SetCurrent(before);
+  // Markup keeps its case; a "<" that opens no tag is text.
+  EXPECT_EQ(Localization::ToUpperText("привет <b>x</b> <color=#ffaa00>é</color>", "en"),
+            "ПРИВЕТ <b>X</b> <color=#ffaa00>É</color>");
+  EXPECT_EQ(Localization::ToUpperText("a < b > c", "en"), "A < B > C");
+}
+
 TEST_F(LocalizationTest, UpperCaseInTurkishUsesTheEnglishRule) {
   Start(DeviceLanguage::Turkish);
   Rule rule = Rule::Create("title");
   rule.Upcase = true;
   EXPECT_EQ(rule.GetText(), "ISTANBUL");
-  EXPECT_EQ(Localization::ToUpperText("привет ёж é ß <b>x</b>"), "ПРИВЕТ ЁЖ É ß <b>X</b>");
-  EXPECT_EQ(Localization::ToUpperText("a < b > c"), "A < B > C");  // not a tag
 }
 
 TEST_F(LocalizationTest, Notifications) {
@@ -273,7 +312,7 @@ TEST(LocalizationFonts, FacesAreLoadedOncePerTypeAndAMissingOneIsRemembered) {
   Localization::FontSwitcher::SetLoader([&](const std::string& name) -> std::optional<Localization::FontAsset> {
     asked.push_back(name);
     if (name == "Multi SDF") return std::nullopt;
-    return Localization::FontAsset{name, name == "Heavy SDF"};
+    return Localization::FontAsset{name, engine::FontFace{name, "/fonts/" + name + ".ttf", "", 0}};
   });
   engine::Node a("a"), b("b"), c("c");
   a.AddComponent<engine::Label>("x");
@@ -284,8 +323,64 @@ TEST(LocalizationFonts, FacesAreLoadedOncePerTypeAndAMissingOneIsRemembered) {
   c.AddComponent<Localization::FontSwitcher>(Localization::FontType::Multi)->SwitchFont();
   c.GetComponent<Localization::FontSwitcher>()->SwitchFont();
   EXPECT_EQ(asked, (std::vector<std::string>{"Heavy SDF", "Multi SDF"}));
-  EXPECT_TRUE(a.GetComponent<engine::Label>()->Bold());
-  EXPECT_TRUE(c.GetComponent<engine::Label>()->Bold());  // no face: the label keeps its own
+  EXPECT_EQ(a.GetComponent<engine::Label>()->Face().Path, "/fonts/Heavy SDF.ttf");
+  EXPECT_EQ(b.GetComponent<engine::Label>()->Face().Path, "/fonts/Heavy SDF.ttf");
+  EXPECT_TRUE(c.GetComponent<engine::Label>()->Face().IsDefault()) << "no face: the label keeps its own";
+  EXPECT_TRUE(c.GetComponent<engine::Label>()->Bold());
+  Localization::FontSwitcher::ResetForTests();
+}
+
+// The game's faces are real fonts of their own: three weights of one Latin family, and a CJK face.
+TEST(LocalizationFonts, TheFourFacesAreDifferentFontsThatDrawTheirTexts) {
+  Localization::FontSwitcher::ResetForTests();
+  engine::FontLibrary fonts;
+  struct Case {
+    Localization::FontType type;
+    const char* file;
+  } cases[] = {{Localization::FontType::Heavy, "Lato-Heavy.ttf"},
+               {Localization::FontType::Medium, "Lato-Medium.ttf"},
+               {Localization::FontType::Regular, "Lato-Regular.ttf"},
+               {Localization::FontType::Multi, "NotoSansCJK-Regular.ttc"}};
+  std::map<Localization::FontType, engine::FontFace> faces;
+  for (const Case& c : cases) {
+    engine::Node node("label");
+    node.AddComponent<engine::Label>("text");
+    node.AddComponent<Localization::FontSwitcher>(c.type)->SwitchFont();
+    const engine::FontFace& face = node.GetComponent<engine::Label>()->Face();
+    ASSERT_FALSE(face.IsDefault()) << Localization::ToString(c.type) << ": is its package installed?";
+    EXPECT_EQ(std::filesystem::path(face.Path).filename(), c.file);
+    faces[c.type] = face;
+  }
+  // Heavier faces put more ink into the same word.
+  const auto ink = [&](Localization::FontType type) {
+    TTF_Font* font = fonts.Get(faces[type], false, 40);
+    SDL_Surface* drawn =
+        font ? TTF_RenderUTF8_Blended(font, "Level complete", SDL_Color{255, 255, 255, 255}) : nullptr;
+    if (!drawn) return 0.0;
+    double sum = 0;
+    for (int y = 0; y < drawn->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(drawn->pixels) + y * drawn->pitch);
+      for (int x = 0; x < drawn->w; ++x) sum += (row[x] >> 24) / 255.0;
+    }
+    SDL_FreeSurface(drawn);
+    return sum;
+  };
+  const double heavyInk = ink(Localization::FontType::Heavy), mediumInk = ink(Localization::FontType::Medium),
+               regularInk = ink(Localization::FontType::Regular);
+  EXPECT_GT(heavyInk, mediumInk * 1.25);
+  EXPECT_GT(mediumInk, regularInk * 1.03);
+  // Only the multi-script face has the Japanese, Korean and Chinese letters.
+  TTF_Font* multi = fonts.Get(faces[Localization::FontType::Multi], false, 30);
+  TTF_Font* regular = fonts.Get(faces[Localization::FontType::Regular], false, 30);
+  ASSERT_NE(multi, nullptr);
+  ASSERT_NE(regular, nullptr);
+  for (char32_t letter : {U'日', U'한', U'の'}) {
+    EXPECT_TRUE(TTF_GlyphIsProvided32(multi, letter)) << static_cast<uint32_t>(letter);
+    EXPECT_FALSE(TTF_GlyphIsProvided32(regular, letter)) << static_cast<uint32_t>(letter);
+  }
+  EXPECT_TRUE(TTF_GlyphIsProvided32(regular, U'Ж')) << "Russian texts";
+  EXPECT_TRUE(TTF_GlyphIsProvided32(regular, U'ğ')) << "Turkish texts";
   Localization::FontSwitcher::ResetForTests();
 }
 

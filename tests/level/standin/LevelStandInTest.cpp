@@ -2,9 +2,12 @@
 
 #include <map>
 
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
+#include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "level/standin/LevelStandIn.h"
+#include "remote/config/RemoteConfigManager.h"
 
 namespace {
 
@@ -202,6 +205,53 @@ TEST_F(StandInFixture, BoostersAndRestartKeepTheLockBalanced) {
   EXPECT_EQ(level->LevelIndex(), 3);
   Tap(Choose(true));
   EXPECT_EQ(level->Hand().TileCount(), 1) << "taps reach the new level's tracker";
+}
+
+TEST_F(StandInFixture, WindowSignalsPauseTheTouchesAndAPausedStartStaysPaused) {
+  ASSERT_TRUE(level->StartLevel(3));
+  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  signals.Fire<Signals::TouchManagerPause>();
+  signals.Fire<Signals::TouchManagerPause>();  // a second window over the first
+  EXPECT_EQ(level->Touch()->InPause, 2);
+  Tap(Choose(true));
+  EXPECT_EQ(level->Hand().TileCount(), 0) << "no pick while a window is open";
+  signals.Fire<Signals::TouchManagerUnpause>();
+  Tap(Choose(true));
+  EXPECT_EQ(level->Hand().TileCount(), 0) << "one window is still open";
+  // A level started now makes a new tracker, paused once for the window still open.
+  level->Restart();
+  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  EXPECT_EQ(level->Touch()->InPause, 1);
+  EXPECT_EQ(level->PauseCount(), 1);
+  Tap(Choose(true));
+  EXPECT_EQ(level->Hand().TileCount(), 0);
+  signals.Fire<Signals::TouchManagerUnpause>();
+  signals.Fire<Signals::TouchManagerUnpause>();  // one too many: the count stays at 0
+  EXPECT_EQ(level->PauseCount(), 0);
+  EXPECT_EQ(level->Touch()->InPause, 0);
+  Tap(Choose(true));
+  EXPECT_EQ(level->Hand().TileCount(), 1);
+}
+
+// The board's zoom follows the player's switch: fitted to the area at once when on, the natural
+// size when off (the first level's nine tiles are far smaller than the area, so the fit is 1.1).
+TEST_F(StandInFixture, BoardFittingFollowsThePlayersZoomSwitch) {
+  const struct {
+    bool zoom;
+    float scale;
+  } cases[] = {{true, 1.1f}, {false, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom ? "zoomtiles on" : "zoomtiles off");
+    RemoteConfigManager::SetLocalBool(RemoteKey::zoomtiles, c.zoom);
+    ASSERT_TRUE(level->StartLevel(0));
+    EXPECT_FLOAT_EQ(level->Scaler().GetNode().LocalScale().x, c.scale);
+    ASSERT_TRUE(level->Scaler().StartRect().has_value());
+    if (!c.zoom) {
+      EXPECT_EQ(level->Scaler().StartRect()->size(), level->Scaler().GetCurrentRect().size())
+          << "off: the starting tiles are the reference";
+    }
+  }
+  engine::PlayerPrefs::DeleteKey(RemoteConfigManager::LocalKeyName(RemoteKey::zoomtiles));
 }
 
 }  // namespace

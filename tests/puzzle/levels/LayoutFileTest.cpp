@@ -148,17 +148,29 @@ TEST(LoadBinaryFieldGenerator, WithoutReaderLogsAndGivesNothing) {
 }
 
 TEST(LoadFileFieldGenerator, TwoStarTimeFromTheLevelRecord) {
+  // Places that floats do not hold exactly: recentring this board a second time shifts it by a
+  // rounding step, so a loader that recentred again would show.
+  const std::vector<uint8_t> bytes = Bytes().I(1).I(2).F(0.1f).F(0.3f).F(0.7f).F(1.1f).Tail().data;
+  auto once = Read(bytes);
+  ASSERT_NE(once, nullptr);
+  auto twice = Read(bytes);
+  ASSERT_TRUE(twice->RecalculateToTheCenter());
+  ASSERT_NE(twice->GetFloor(0).GetCell(0).place, once->GetFloor(0).GetCell(0).place)
+      << "the board would move";
+
   fs::path folder = TestFolder("seconds");
-  ASSERT_TRUE(LevelLayoutFile::WriteFileAtomically(folder / "5.fm", kGolden));
+  ASSERT_TRUE(LevelLayoutFile::WriteFileAtomically(folder / "5.fm", bytes));
   auto path = [&](int32_t id) { return folder / (std::to_string(id) + ".fm"); };
   const struct { int32_t seconds2, two, three; } cases[] = {{100, 100, 75}, {0, 60, 45}, {-3, 60, 45}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds2);
     LoadFileFieldGenerator generator(5, c.seconds2, path);
     auto field = generator.GenerateField();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Default2StarsSeconds, c.two);
     EXPECT_EQ(field->Default3StarsSeconds, c.three);
-    EXPECT_EQ(field->GetFloor(0).GetCell(0).place, Place(-1, 0));  // not moved twice
+    for (size_t i = 0; i < 2; ++i)  // not moved twice
+      EXPECT_EQ(field->GetFloor(0).GetCell(i).place, once->GetFloor(0).GetCell(i).place) << i;
   }
 }
 

@@ -1,9 +1,78 @@
 #include <gtest/gtest.h>
 
 #include "foundation/device/lifecycle/ApplicationSignals.h"
+#include "puzzle/input/TouchManager.h"
 #include "tests/puzzle/rules/RulesFixture.h"
 
 namespace {
+
+struct FakeTouches : Touches::ITouchSource {
+  std::vector<Touches::TouchInfo> down;
+  size_t TouchCount() const override { return down.size(); }
+  void GetTouches(std::vector<Touches::TouchInfo>& out) override {
+    out.insert(out.end(), down.begin(), down.end());
+  }
+};
+
+// The rules with a touch tracker over the board: taps go through the tracker's hit test and the
+// rules' press handler, as in a level.
+class TapFixture : public RulesFixture {
+ public:
+  void StartWithTouches(const std::vector<FloorSpec>& floors) {
+    Start(floors);
+    renderer->FieldRenderLite::ShowCells([] {});  // every view in sight at once
+    ui.Layout();
+    touch = std::make_unique<BoardTouchManager>(*renderer, fingers, ui);
+    rules->ApplyTouchManager(*touch);
+  }
+  // A finger down on the centre of the view's own touch area for one frame, then up.
+  void Tap(CellItem* v) {
+    engine::Vector2 c[4];
+    v->Collider->GetNode().GetWorldCorners(c);
+    fingers.down = {
+        {1, {(c[0].x + c[2].x) / 2, static_cast<float>(ui.ScreenHeight()) - (c[0].y + c[2].y) / 2}}};
+    touch->Update();
+    fingers.down.clear();
+    touch->Update();
+  }
+  ~TapFixture() { touch.reset(); }
+
+  FakeTouches fingers;
+  std::unique_ptr<BoardTouchManager> touch;
+};
+
+// One tile below, one above it reaching 0.6 to the right: the lower tile's own centre lies outside
+// the upper tile, so a tap there reaches the lower tile's touch area.
+const std::vector<FloorSpec> kCoveredPair = {{{0, 0, 0}, {3, 0, 1}}, {{0.6f, 0, 2}}};
+
+TEST(Rules, ATapOnACoveredTileDoesNothing) {
+  TapFixture f;
+  f.StartWithTouches(kCoveredPair);
+  CellItem* covered = f.ViewAt(0, 0, 0);
+  ASSERT_TRUE(covered->Blocked);
+  std::vector<CellItem*> pressed;
+  engine::Subscription s =
+      f.touch->OnMouseDown.Subscribe([&](CellItem* v, engine::Vector2) { pressed.push_back(v); });
+  f.Tap(covered);
+  ASSERT_EQ(pressed, (std::vector<CellItem*>{covered})) << "the tracker reports the covered tile";
+  EXPECT_EQ(covered->Cell->space, Cell::Space::Field);
+  EXPECT_EQ(f.hand->TileCount(), 0);
+  EXPECT_EQ(f.Count("step"), 0u);
+}
+
+TEST(Rules, APickRenewsTheMarksSoTheUncoveredTileTakesATap) {
+  TapFixture f;
+  f.StartWithTouches(kCoveredPair);
+  CellItem* lower = f.ViewAt(0, 0, 0);
+  CellItem* upper = f.ViewAt(1, 0.6f, 0);
+  ASSERT_TRUE(lower->Blocked);
+  f.Tap(upper);
+  ASSERT_EQ(upper->Cell->space, Cell::Space::Hand);
+  EXPECT_FALSE(lower->Blocked) << "uncovered by the pick";
+  f.Tap(lower);
+  EXPECT_EQ(lower->Cell->space, Cell::Space::Hand);
+  EXPECT_EQ(f.HandIds(), (std::vector<int32_t>{2, 0}));
+}
 
 // The stars of each mode for one pick script: two pairs, then the two triples one right after
 // the other (a combo), then a pick without a triple and the third triple.
@@ -87,6 +156,28 @@ TEST(Rules, UndoAfterATripleReturnsTheTilePickedBefore) {
   EXPECT_EQ(f.host.locks, 0);
 }
 
+// The tile picked last comes back, not the one standing last in the hand: a tile inserted next
+// to its equal stands before the others.
+TEST(Rules, UndoReturnsTheTilePickedLastAlsoWhenItWasInsertedBesideItsEqual) {
+  RulesFixture f;
+  f.Start(Row({0, 1, 0, 2, 2}));
+  CellItem* firstA = f.ViewsOf(0)[0];
+  CellItem* b = f.ViewsOf(1)[0];
+  CellItem* secondA = f.ViewsOf(0)[1];
+  f.Pick(firstA);
+  f.Pick(b);
+  f.Pick(secondA);
+  ASSERT_EQ(f.HandIds(), (std::vector<int32_t>{0, 0, 1}));
+  ASSERT_EQ(f.hand->CellItems().back(), b);
+  f.rules->BackTile();
+  f.RunUntil([&] { return f.Count("back") > 0; });
+  EXPECT_EQ(secondA->Cell->space, Cell::Space::Field);
+  EXPECT_EQ(firstA->Cell->space, Cell::Space::Hand);
+  EXPECT_EQ(b->Cell->space, Cell::Space::Hand);
+  EXPECT_EQ(f.HandIds(), (std::vector<int32_t>{0, 1}));
+  EXPECT_FALSE(secondA->Blocked) << "back on the board and free";
+}
+
 TEST(Rules, HintTakesTheCoveredTileThatCompletesTheHandsPair) {
   RulesFixture f;
   // Floor 0: A under the upper tile; two free A beside; B everywhere else.
@@ -109,22 +200,56 @@ TEST(Rules, HintTakesTheCoveredTileThatCompletesTheHandsPair) {
 
 TEST(Rules, HintOnAnEmptyHandTakesTheLargestFreeGroupAndCompletesItFromCovered) {
   RulesFixture f;
-  // id 3: two free on floor 0 and one covered; id 4: one free; id 5 (upper floor): one free.
-  f.Start({{{0, 0, 3}, {2, 0, 3}, {4, 0, 3}, {6, 0, 4}, {8, 0, 6}, {9, 0, 6}}, {{4, 0, 5}}});
+  // id 3: one free and two covered (the most on the board); id 6: two free and one covered; the
+  // other pictures one free each. Only free tiles count, so the group is 6.
+  f.Start({{{0, 0, 3}, {2, 0, 3}, {4, 0, 3}, {6, 0, 6}, {8, 0, 6}, {10, 0, 6}, {12, 0, 4}},
+           {{2, 0, 5}, {4, 0, 7}, {10, 0, 8}}});
+  ASSERT_TRUE(f.ViewAt(0, 2, 0)->Blocked);
   ASSERT_TRUE(f.ViewAt(0, 4, 0)->Blocked);
+  ASSERT_TRUE(f.ViewAt(0, 10, 0)->Blocked);
   ASSERT_EQ(f.hand->GetIdForHint(), -2);
   ASSERT_TRUE(f.rules->CanHint());
-  const std::optional<int32_t> id = f.rules->GetHintTitleId();
-  ASSERT_TRUE(id.has_value());
-  EXPECT_TRUE(*id == 3 || *id == 6) << "a group of the largest size (two free)";
+  EXPECT_EQ(f.rules->GetHintTitleId(), std::optional<int32_t>(6));
   f.rules->HintTile();
-  for (CellItem* v : f.renderer->CellItems())
-    if (v->Cell->Id == *id) {
-      EXPECT_NE(v->Cell->space, Cell::Space::Field);
-    }
+  for (float x : {6.0f, 8.0f, 10.0f}) EXPECT_EQ(f.ViewAt(0, x, 0)->Cell->space, Cell::Space::Nowhere) << x;
+  EXPECT_EQ(f.ViewsOf(3).size(), 3u) << "no tile of id 3 was taken";
   EXPECT_EQ(f.host.stars, 3);
   f.RunUntil([&] { return f.host.locks == 0; });
-  EXPECT_EQ(f.Count("hint"), *id == 3 ? 3u : 2u);
+  EXPECT_EQ(f.Count("hint"), 3u);
+}
+
+// Ties between the largest free groups go to the random draw.
+TEST(Rules, HintChoosesAmongEquallyLargeFreeGroupsAtRandom) {
+  for (int draw : {0, 1}) {
+    RulesFixture f;
+    f.Start(Row({2, 2, 5, 5, 9}));
+    f.rules = nullptr;  // rebuilt below with a scripted draw
+    MosswickGameplay::Collaborators c{*f.hand,   f.pack,  &f.strikeView,
+                                      f.signals, f.host,  &f.host,
+                                      &f.host,   &f.host, StarsType::MatchingWithoutTimer};
+    MosswickGameplay rules(f.tweens, c, [draw](int n) { return n == 2 ? draw : 0; });
+    rules.InitializeFieldRenderer(*f.renderer);
+    rules.InitializeGame();
+    EXPECT_EQ(rules.GetHintTitleId(), std::optional<int32_t>(draw == 0 ? 2 : 5));
+    rules.Dispose();
+  }
+}
+
+// Covered tiles are taken from the highest floor down when too few are free.
+TEST(Rules, HintTakesCoveredTilesFromTheHighestFloorFirst) {
+  RulesFixture f;
+  // A free A to start the hand; three covered A: two on floor 0, one on floor 1.
+  f.Start({{{0, 0, 0}, {4, 0, 0}, {12, 0, 0}}, {{0, 0, 1}, {4, 0, 2}, {8, 0, 0}}, {{8, 0, 3}}});
+  CellItem* high = f.ViewAt(1, 8, 0);
+  ASSERT_TRUE(high->Blocked);
+  ASSERT_TRUE(f.ViewAt(0, 0, 0)->Blocked);
+  ASSERT_TRUE(f.ViewAt(0, 4, 0)->Blocked);
+  f.Pick(f.ViewAt(0, 12, 0));
+  ASSERT_EQ(f.hand->GetIdForHint(), 0);
+  f.rules->HintTile();  // two more A are needed, none is free
+  EXPECT_EQ(high->Cell->space, Cell::Space::Nowhere) << "floor 1 first";
+  EXPECT_EQ(f.ViewAt(0, 0, 0)->Cell->space, Cell::Space::Nowhere) << "then floor 0 in view order";
+  EXPECT_EQ(f.ViewAt(0, 4, 0)->Cell->space, Cell::Space::Field);
 }
 
 TEST(Rules, NoHintWhenItCouldNotFitOrTheHandIsFull) {

@@ -1,0 +1,140 @@
+// The application services of the game as ./play starts them, without a window: the device
+// services are made and started with the others, and the end of start-up starts the music and
+// shows the status bar.
+#include "app/game/AppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/TweenManager.h"
+#include "foundation/device/DesktopDevice.h"
+#include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/capture/ScreenCapture.h"
+#include "foundation/device/display/DisplayMetrics.h"
+#include "foundation/device/lifecycle/ApplicationSignals.h"
+#include "foundation/device/statusbar/StatusBar.h"
+#include "foundation/logging/DDebug.h"
+
+namespace {
+
+// Not the phone's default density, so the value is seen to come from the device.
+engine::DeviceProfile DensePhone() {
+  engine::DeviceProfile profile = engine::DeviceProfile::Phone();
+  profile.Density = 3.5f;
+  profile.DensityDPI = 560;
+  return profile;
+}
+
+class AppServicesTest : public ::testing::Test {
+ protected:
+  AppServicesTest() {
+    AudioManager::ResetStatics();
+    DisplayMetrics::Reset();
+    StatusBarWrapper::Reset();
+    device.SetLength("snd/GameMusic1.ogg", 10.0);
+    pack.GameMusic.push_back(audio.Clip("snd/GameMusic1.ogg"));
+    DDebug::SetLogLevelType(DDebug::LogLevel::Debug);
+    DDebug::SetSink(
+        [this](DDebug::LogLevel, std::string_view, std::string_view text) { log.emplace_back(text); });
+  }
+  ~AppServicesTest() override {
+    services.Shutdown();
+    DDebug::SetSink(nullptr);
+    DDebug::SetLogLevelType(DDebug::LogLevel::None);
+    AudioManager::ResetStatics();
+    DisplayMetrics::Reset();
+    StatusBarWrapper::Reset();
+  }
+  void Frame() {
+    clock->Advance(1.0 / 60);
+    runtime.Loop().RunFrame();
+    tweens.Update(1.0f / 60, 1.0f / 60);
+    device.Advance(1.0 / 60);
+  }
+  size_t Line(const std::string& text) const {
+    for (size_t i = 0; i < log.size(); ++i)
+      if (log[i] == text) return i;
+    return log.size();
+  }
+
+  engine::DeviceProfile profile = DensePhone();
+  DesktopDevice desktop{profile, false};  // the current activity
+  engine::ManualClockSource* clock = new engine::ManualClockSource();
+  engine::Runtime runtime{std::unique_ptr<engine::IClockSource>(clock)};
+  engine::RecordingAudioDevice device;
+  engine::AudioSystem audio{device};
+  AudioPack pack;
+  engine::TweenManager tweens;
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::CreateSoftware(108, 234);
+  char name[5] = "game";
+  char* argv[1] = {name};
+  game::AppServices services{runtime, 1, argv};
+  std::vector<std::string> log;
+};
+
+TEST_F(AppServicesTest, DeviceServicesStartWithTheOthers) {
+  ASSERT_TRUE(renderer);
+  EXPECT_EQ(DisplayMetrics::Density(), 0);
+  EXPECT_EQ(StatusBarWrapper::BarHeight(), 0);
+  services.Start(profile, ZENDALO_RESOURCES_DIR, renderer.get());
+  EXPECT_EQ(DisplayMetrics::Density(), 3.5f) << "the device profile's density";
+  EXPECT_EQ(DisplayMetrics::DensityDPI(), 560);
+  EXPECT_EQ(DisplayMetrics::WidthPixels(), profile.WidthPixels);
+  EXPECT_EQ(StatusBarWrapper::BarHeight(), profile.StatusBarHeight) << "the adapter talks to the plugin";
+  EXPECT_TRUE(desktop.Activity().StatusBar().Initialized);
+  EXPECT_FALSE(desktop.Activity().StatusBar().Visible) << "shown only when the start-up ends";
+
+  ASSERT_NE(services.ScreenCapture(), nullptr);
+  CaptureCamera camera(
+      [](engine::Renderer& r, int, int) {
+        r.FillRect({0, 0, 4, 4}, {200, 10, 10, 255});
+      },
+      {0, 0, 255, 255});
+  std::unique_ptr<Texture2D> shot;
+  bool done = false;
+  services.ScreenCapture()->MakeScreen(&camera, {8, 8}, [&](std::unique_ptr<Texture2D> t) {
+    shot = std::move(t);
+    done = true;
+  });
+  for (int i = 0; i < 10 && !done; ++i) Frame();
+  ASSERT_TRUE(done) << "the capture queue runs on the game's routines";
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->GetPixel(1, 1), (engine::Color32{200, 10, 10, 255}));
+  EXPECT_EQ(shot->GetPixel(6, 6), (engine::Color32{0, 0, 255, 255}));
+
+  services.Shutdown();
+  EXPECT_EQ(StatusBarWrapper::BarHeight(), 0) << "the adapter left with the services";
+}
+
+TEST_F(AppServicesTest, TheEndOfStartUpStartsTheMusicAndShowsTheBarUntilAPause) {
+  AudioManager manager(audio, tweens, pack, [](size_t) { return 0; });
+  services.Start(profile, ZENDALO_RESOURCES_DIR, renderer.get());
+  AudioManager::Initialize();
+  AudioManager::PlayGameMusic();  // before the start: chosen, not heard
+  Frame();
+  EXPECT_EQ(Line("[Audio] start"), log.size());
+  services.FinishStartUp();
+  ASSERT_LT(Line("[Audio] start"), log.size());
+  EXPECT_LT(Line("[Audio] play"), log.size());
+  for (int i = 0; i < 30; ++i) Frame();
+  bool playing = false;
+  for (const auto& voice : device.Voices())
+    playing |= voice.loop && voice.active && !voice.paused && voice.volume > 0;
+  EXPECT_TRUE(playing) << "the game music is heard";
+
+  const AndroidActivity::StatusBarState& bar = desktop.Activity().StatusBar();
+  EXPECT_TRUE(bar.Visible);
+  EXPECT_EQ(bar.Theme, static_cast<int>(StatusBarTheme::Light));
+  runtime.Signals().Fire<ApplicationPause>();
+  EXPECT_FALSE(bar.Visible) << "hidden while the game is in the background";
+  runtime.Signals().Fire<ApplicationUnpause>();
+  EXPECT_TRUE(bar.Visible);
+  EXPECT_EQ(bar.Theme, static_cast<int>(StatusBarTheme::Light));
+}
+
+}  // namespace
