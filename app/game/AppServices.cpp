@@ -8,6 +8,8 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/timer/MainTimer.h"
+#include "progression/chapters/ChapterManager.h"
+#include "progression/progress/ProgressManager.h"
 #include "puzzle/difficulty/DinamicDifficult.h"
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
 #include "remote/analytics/AnalyticsController.h"
@@ -45,6 +47,9 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
+  _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
+  _chapters = std::make_unique<ChapterManager>(*_progress);
+  _progress->SetChapterManager(*_chapters);
 
   _files->Initialize();
   _server->Initialize();
@@ -52,6 +57,8 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _difficulty->Initialize(&_analytics->OnNewSession());
   _timer->Initialize();
   _localization->Initialize();
+  _progress->Initialize();
+  _chapters->Initialize();
   if (templateComponents) Localization::RegisterTemplateComponents(*templateComponents);
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
@@ -67,6 +74,7 @@ void AppServices::Tick() {
   if (!_started) return;
   _analytics->Tick();
   _timer->Tick();
+  _progress->Tick();
 }
 
 void AppServices::Shutdown() {

@@ -1,8 +1,9 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, server data, analytics, difficulty, the one-second timer, localization,
-// and the watchdog's reports. The analytics desktop layers come first because the remote
-// configuration's bootstrap reports user properties through them.
+// the level progress store, the chapters, and the watchdog's reports. The analytics desktop
+// layers come first because the remote configuration's bootstrap reports user properties
+// through them.
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class AnalyticsDesktopServices;
 class AnalyticsController;
 class FileManagerDesktop;
 class MainTimer;
+class ProgressManager;
+class ChapterManager;
 namespace GlobalSettings {
 class DinamicDifficult;
 class RemoteDinamicDifficultConfig;
@@ -46,7 +49,8 @@ class AppServices {
   void Start(const engine::DeviceProfile& profile, const std::string& resources,
              engine::ComponentRegistry* templateComponents = nullptr);
   bool Started() const { return _started; }
-  // Per frame, after the dispatcher: the analytics start-up time-out and the one-second timer.
+  // Per frame, after the dispatcher: the analytics start-up time-out, the one-second timer and the
+  // progress store's notice of the last finished level.
   void Tick();
   // Dispose steps in reverse order; safe to call twice.
   void Shutdown();
@@ -56,6 +60,8 @@ class AppServices {
   Localization::LocalizationManager& Localization() { return *_localization; }
   MainTimer& Timer() { return *_timer; }
   GlobalSettings::DinamicDifficult& Difficulty() { return *_difficulty; }
+  ProgressManager& Progress() { return *_progress; }
+  ChapterManager& Chapters() { return *_chapters; }
 
  private:
   engine::Runtime& _runtime;
@@ -71,6 +77,8 @@ class AppServices {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;
   std::unique_ptr<MainTimer> _timer;
   std::unique_ptr<Localization::LocalizationManager> _localization;
+  std::unique_ptr<ProgressManager> _progress;
+  std::unique_ptr<ChapterManager> _chapters;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };

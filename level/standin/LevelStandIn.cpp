@@ -11,8 +11,12 @@
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/logging/DDebug.h"
+#include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadBinaryFieldGenerator.h"
+#include "puzzle/levels/LoadFileFieldGenerator.h"
+#include "puzzle/levels/LoadProgressFieldGenerator.h"
+#include "puzzle/levels/RandomFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
 #include "remote/config/RemoteConfigManager.h"
 
@@ -75,11 +79,13 @@ class GlowBurn final : public IHandBurnEffect {
 
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
+  if (_d.saving) _asyncSaver = std::make_unique<AsyncCaller>(true, _d.saving->routines, _d.saving->pool);
   Build();
 }
 
 LevelStandIn::~LevelStandIn() {
   DisposeLevel();
+  _progressContoller.reset();
   _subscriptions.Clear();
   if (_root) _root->Destroy();
 }
@@ -116,6 +122,14 @@ void LevelStandIn::BuildHud(Node& safe) {
   _title->SetAlignment(TextAnchor::MiddleCenter);
   _title->SetBold(true);
   _title->SetWrap(false);
+  // A replayed level's best stars, under the title.
+  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 1}, {0, -4}, {420, 44});
+  _best = best->AddComponent<Label>("", 32, Color::White());
+  _best->SetAlignment(TextAnchor::MiddleCenter);
+  _best->SetBold(true);
+  _best->SetWrap(false);
+  _best->SetShadow(Color(0.05f, 0.05f, 0.25f, 0.35f), {0, -2});
+  best->SetActive(false);
   // The star panels of the three star modes share the right of the bar; one shows per level.
   StarsHud::Places places;
   places.counter = Anchored(*hud, "StarsCounterPlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
@@ -298,13 +312,14 @@ void LevelStandIn::DisposeLevel() {
   _inHand.clear();
 }
 
-bool LevelStandIn::StartLevel(int index) {
+bool LevelStandIn::StartLevel(int index, bool newGame) {
   if (!_renderer || !_hand) return false;
   ClosePanel();
   DisposeLevel();
-  _levelIndex = ((index % BuiltInLevels) + BuiltInLevels) % BuiltInLevels;
+  _levelIndex = _d.saving ? std::max(0, index) : ((index % BuiltInLevels) + BuiltInLevels) % BuiltInLevels;
   _state = State::Idle;
   _gameOverNow = false;
+  _levelCompleted = false;
   _firstPick = false;
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
@@ -314,35 +329,24 @@ bool LevelStandIn::StartLevel(int index) {
   _d.events.SetEnabled(true);
   SetActiveInteractions(false);
 
-  const std::string path =
-      FileIO::Join(FileIO::Join(_d.resourcesDir, "Inbuild Levels"), std::to_string(_levelIndex) + ".fm");
-  std::vector<uint8_t> bytes;
-  if (auto r = FileIO::ReadAllBytes(path, bytes, 1 << 20); !r) {
-    _errors += r.error + "\n";
-    return false;
-  }
-  BinaryReader reader(bytes);
-  LoadBinaryFieldGenerator loader;
-  loader.Initialize(&reader);
-  _field = loader.GenerateField();
-  if (!_field) {
-    _errors += "level " + std::to_string(_levelIndex) + ": damaged layout\n";
-    return false;
-  }
-  SeededRandomSource random(_seeds());
-  TripleCellsZoneLevelGenerator dealer(4, random, static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
-  dealer.GenerateLevel(*_field, _field->TypeCount);
-  _blockers.InitializeBlockers(*_field);
-
   _levelInfo = GameLevelInfo{};
   _levelInfo.Level = _levelIndex;
-  _levelInfo.LevelID = _levelIndex;
-  _levelInfo.Seconds3 = _field->Default3StarsSeconds;
-  _levelInfo.Seconds2 = _field->Default2StarsSeconds;
   _starsType = _starsTypeOverride ? *_starsTypeOverride
               : _levelIndex <= 0   ? StarsType::None
                                    : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
-  _title->SetText("Level " + std::to_string(_levelIndex + 1));
+  if (!LoadBoard(newGame)) return false;
+  if (!_field->Valid) {
+    SeededRandomSource random(_seeds());
+    TripleCellsZoneLevelGenerator dealer(4, random,
+                                         static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
+    dealer.GenerateLevel(*_field, _field->TypeCount);
+  }
+  _blockers.InitializeBlockers(*_field);
+  _levelInfo.TypeCount = _field->TypeCount;
+  _levelInfo.Seconds3 = _field->Default3StarsSeconds;
+  _levelInfo.Seconds2 = _field->Default2StarsSeconds;
+  _levelInfo.CellCount = static_cast<int32_t>(_field->CellCount());
+  SetTitle();
   UpdateCount(0);
   UpdateMultiplier(1, true);
   SetStatus("");
@@ -377,14 +381,18 @@ bool LevelStandIn::StartLevel(int index) {
   });
   _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] {
+    // The pick that filled the hand has removed the board already, and the loss saves the
+    // record itself once its panel opens.
+    if (!_gameOverNow) GameSave(_levelCompleted);
     if (_hand->TileCount() == 0 && _state == State::Playing) SetStatus("");
     HintNextMove();
   });
   _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
   _rules->InitializeGame();
-  _hand->SetActiveAdditionalCell(true);
+  _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
   _hand->ShowFast();
   _strikeView->Initialize(_starsType);
+  GameStarted();
 
   _state = State::Opening;
   _fieldAnimator->HideFast();
@@ -397,6 +405,150 @@ bool LevelStandIn::StartLevel(int index) {
     });
   });
   return true;
+}
+
+// The board of the level: with saving, the saved board (unless a new try is asked for), else the
+// layout of the record's level id, else a generated one; without, the built-in layout.
+bool LevelStandIn::LoadBoard(bool newGame) {
+  _enabledAdditionalCell = true;  // no wallet yet: the eighth cell is always open
+  _bestStars = 0;
+  _field.reset();
+  if (!_d.saving) {
+    _levelInfo.LevelID = _levelIndex;
+    const std::string path =
+        FileIO::Join(FileIO::Join(_d.resourcesDir, "Inbuild Levels"), std::to_string(_levelIndex) + ".fm");
+    std::vector<uint8_t> bytes;
+    if (auto r = FileIO::ReadAllBytes(path, bytes, 1 << 20); !r) {
+      _errors += r.error + "\n";
+      return false;
+    }
+    BinaryReader reader(bytes);
+    LoadBinaryFieldGenerator loader;
+    loader.Initialize(&reader);
+    _field = loader.GenerateField();
+    if (!_field) {
+      _errors += "level " + std::to_string(_levelIndex) + ": damaged layout\n";
+      return false;
+    }
+    return true;
+  }
+
+  _progressContoller = std::make_unique<MainProgressController>(_d.saving->progress, _d.saving->chapters,
+                                                                *_asyncSaver, _starsType);
+  const Progress::LevelInfo record = _progressContoller->LoadInfo(_levelIndex);
+  _levelInfo.StarsCount = record.StarCount;
+  _levelInfo.LevelID = record.LevelID;
+  _levelInfo.IsReplay = record.StarCount > 0;
+  _bestStars = record.StarCount;
+  DDebug::Log([&] {
+    return engine::Format("START Level = {0}, ID = {1}, Completed = {2}", _levelIndex, _levelInfo.LevelID,
+                          record.Completed);
+  });
+
+  std::unique_ptr<ILevelProgress> saved;
+  if (!newGame || record.StartProgress) {
+    saved = _progressContoller->LoadProgress(_levelInfo);
+    if (saved->CellsHistory.size() % 3 != 0) {
+      DDebug::LogWarning("Broken level progress! Load default value.");
+      saved.reset();
+    }
+  }
+  if (saved && saved->Valid) {
+    const auto& board = static_cast<const LevelProgress&>(*saved);
+    _levelInfo.Timer = board.Timer;
+    _levelInfo.TimerAnalytics = board.TimerAnalytics;
+    _levelInfo.StarsCount = board.StarsCount;
+    _levelInfo.IsNewGame = false;
+    _levelInfo.TryNumber = record.BeginCount;
+    _levelInfo.TryForAnalytics = record.TryForAnalytics;
+    _levelInfo.SecondChanceShown = record.SecondChanceShown;
+    _levelInfo.SecondChanceContinue = record.SecondChanceContinue;
+    _enabledAdditionalCell = board.EnabledAdditionalCell;
+    _field = LoadProgressFieldGenerator::FromProgress(_levelIndex, board).GenerateField();
+  }
+  if (!_field || (record.StartProgress && !_levelInfo.IsReplay)) {
+    _levelInfo.Timer = 0;
+    _levelInfo.TimerAnalytics = 0;
+    _levelInfo.IsNewGame = true;
+    _levelInfo.StarsCount = 0;
+    _levelInfo.TryNumber = record.BeginCount + 1;
+    _levelInfo.TryForAnalytics = record.TryForAnalytics + 1;
+    _levelInfo.Seconds2 = record.LevelTime;
+    _levelInfo.SecondChanceShown = std::max(1, record.SecondChanceShown);
+    _levelInfo.SecondChanceContinue = record.SecondChanceContinue;
+    if (!_field) _enabledAdditionalCell = true;
+    if (!_field && !LoadLayout(_levelInfo.LevelID)) {
+      SeededRandomSource random(_seeds());
+      _field = RandomFieldGenerator(_levelIndex, random).GenerateField();
+      DDebug::LogError("Generate Random!");
+    }
+  }
+  if (!_field) {
+    _errors += "level " + std::to_string(_levelIndex) + ": no board\n";
+    return false;
+  }
+  return true;
+}
+
+// The layout file of a level id; when it is missing or damaged, the built-in copy once more.
+bool LevelStandIn::LoadLayout(int32_t levelId) {
+  IFileManager& files = _d.saving->files;
+  LoadFileFieldGenerator loader(levelId, _levelInfo.Seconds2, [&files](int32_t id) {
+    return std::filesystem::path(files.GetLevelSourcePath(id));
+  });
+  for (int attempt = 0; attempt < 2 && !_field; ++attempt) {
+    try {
+      _field = loader.GenerateField();
+    } catch (const std::exception& e) {
+      DDebug::LogException(e);
+    }
+    if (!_field && attempt == 0) files.CopeLevelFromSteamingAssets(levelId, true, nullptr);
+  }
+  return _field != nullptr;
+}
+
+void LevelStandIn::SetTitle() {
+  if (!_d.saving) {
+    _title->SetText("Level " + std::to_string(_levelIndex + 1));
+  } else {
+    const int chapter = _levelIndex / IChapterManager::LEVELS_IN_CHAPTER + 1;
+    const int level = _levelIndex % IChapterManager::LEVELS_IN_CHAPTER + 1;
+    _title->SetText("Chapter " + std::to_string(chapter) + " \u00B7 Level " + std::to_string(level));
+  }
+  _best->SetText(_bestStars > 0 ? "Best \u2605 " + std::to_string(_bestStars) : "");
+  _best->GetNode().SetActive(_bestStars > 0);
+}
+
+int LevelStandIn::NextLevel() const {
+  return _d.saving ? _d.saving->progress.GetNewGameLevel() : _levelIndex + 1;
+}
+
+const std::string& LevelStandIn::Title() const {
+  return _title->Text();
+}
+
+// Play begins: the level is the last opened one, the start is saved, and the tiles the saved
+// board had in the hand go back into it.
+void LevelStandIn::GameStarted() {
+  if (!_progressContoller) return;
+  _progressContoller->GameStarted(_levelInfo);
+  GameSave(_levelCompleted);
+  const std::vector<CellItem*> inHand = _inHand;
+  for (CellItem* view : inHand) _rules->CellPick(*view, true, false);
+}
+
+void LevelStandIn::GameSave(bool completed) {
+  if (!_progressContoller) return;
+  DDebug::Log("Game saving...");
+  if (_gameOverNow) {
+    --_levelInfo.TryNumber;
+    _progressContoller->SaveInfo(_levelInfo, completed, false);
+    return;
+  }
+  const LevelProgress board(_renderer->CellItems(), _levelInfo.TypeCount, _levelInfo.Seconds3,
+                            _levelInfo.Seconds2, _levelInfo.CellCount, _levelInfo.Timer,
+                            _levelInfo.StarsCount, _hand->EnabledAdditionalCell(), _levelInfo.TimerAnalytics);
+  _progressContoller->SaveProgress(_levelInfo, board, completed, false);
 }
 
 void LevelStandIn::OnGameActive() {
@@ -555,7 +707,14 @@ void LevelStandIn::HintNextMove() {
 void LevelStandIn::OnCompleted() {
   if (_state == State::Won) return;
   _state = State::Won;
+  _levelCompleted = true;
   _lastStars = _levelInfo.GetStarCount(_starsType, true);
+  if (_progressContoller) {
+    if (!_progressContoller->LoadInfo(_levelIndex).Completed) ProgressManager::AddLevelsCountCompleted();
+    _levelInfo.TryForAnalytics = 0;
+    GameSave(true);
+    _progressContoller->GameFinish(_levelInfo, true);
+  }
   AudioManager::Play(SoundClip::WinScreen, 1);
   SetActiveInteractions(false);
   SetStatus("Board cleared!");
@@ -588,6 +747,13 @@ void LevelStandIn::OnFailed() {
   if (_state == State::Lost) return;
   _state = State::Lost;
   _gameOverNow = true;
+  if (_d.saving) {
+    ProgressManager& progress = _d.saving->progress;
+    const int32_t index = _levelIndex;
+    progress.RemoveProgress(index);
+    // Saves of earlier steps may still wait in the queue; their boards must not come back.
+    _asyncSaver->Append([&progress, index] { progress.RemoveProgress(index); }, false);
+  }
   AudioManager::Play(SoundClip::LooseScreen, 1);
   AudioManager::StopAllBackgroundMusic();
   VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::FAILURE);
@@ -598,6 +764,9 @@ void LevelStandIn::OnFailed() {
   _rules->LooseAnimation().OnComplete([this, level] {
     if (!level) return;
     EnableInteractions();
+    ++_levelInfo.SecondChanceShown;
+    GameSave(false);
+    if (_progressContoller) _progressContoller->GameFinish(_levelInfo, false);
     OpenPanel("StandInLosePanel", "", false);
   });
 }
@@ -628,7 +797,7 @@ void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsTe
     _errors += error + "\n";
     DDebug::LogError("[StandIn] " + error);
     // Without its panel the level still goes on.
-    StartLevel(win ? _levelIndex + 1 : _levelIndex);
+    StartLevel(win ? NextLevel() : _levelIndex);
     return;
   }
   _panel = panel;
@@ -636,8 +805,9 @@ void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsTe
   TemplateBinder bind(*panel, name);
   if (Label* stars = bind.Get<Label>("Panel/Stars")) stars->SetText(starsText);
   if (Button* button = PanelButton()) {
-    const int next = win ? _levelIndex + 1 : _levelIndex;
-    _levelSubscriptions += button->OnClick.Subscribe([this, next] {
+    _levelSubscriptions += button->OnClick.Subscribe([this, win] {
+      // Read at the click: by then the win's save has usually run.
+      const int next = win ? NextLevel() : _levelIndex;
       // Leave the click's own stack before the panel goes.
       _d.tweens.DelayedCall(0, [this, next] { StartLevel(next); }).SetTarget(_root->Handle());
     });
