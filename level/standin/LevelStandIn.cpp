@@ -114,17 +114,17 @@ void LevelStandIn::BuildHud(Node& safe) {
   hud->SetAnchors({0, 1}, {1, 1});
   hud->SetPivot({0.5f, 1});
   hud->SetSizeDelta({0, kHudHeight});
-  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {420, 96});
+  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-165, 0}, {460, 112});
   pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
   t->Stretch();
-  _title = t->AddComponent<Label>("Level 1", 44, Color::White());
+  _title = t->AddComponent<Label>("Level 1", 36, Color::White());
   _title->SetAlignment(TextAnchor::MiddleCenter);
   _title->SetBold(true);
   _title->SetWrap(false);
-  // A replayed level's best stars, under the title.
-  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 1}, {0, -4}, {420, 44});
-  _best = best->AddComponent<Label>("", 32, Color::White());
+  // A replayed level's best stars, under the title in the same plate.
+  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {460, 40});
+  _best = best->AddComponent<Label>("", 30, Hex("#FFD54F"));
   _best->SetAlignment(TextAnchor::MiddleCenter);
   _best->SetBold(true);
   _best->SetWrap(false);
@@ -517,6 +517,7 @@ void LevelStandIn::SetTitle() {
   }
   _best->SetText(_bestStars > 0 ? "Best \u2605 " + std::to_string(_bestStars) : "");
   _best->GetNode().SetActive(_bestStars > 0);
+  _title->GetNode().SetAnchors({0, _bestStars > 0 ? 0.36f : 0.0f}, {1, 1});
 }
 
 int LevelStandIn::NextLevel() const {
