@@ -110,10 +110,11 @@ void BM_StepSaveOnTheMainThread180(benchmark::State& state) {
   MainProgressController controller(*s.store, s.chapters, held, StarsType::MatchingWithoutTimer);
   const Board board(180);
   const GameLevelInfo info = Info();
-  Timed(state, [&] {
-    controller.SaveProgress(info, board.Capture(), false, false);
-    if (held.QueuedGroupCount() > 400) held.ClearQueue();
-  });
+  Timed(
+      state, [&] { controller.SaveProgress(info, board.Capture(), false, false); },
+      [&] {
+        if (held.QueuedGroupCount() > 400) held.ClearQueue();
+      });
 }
 BENCHMARK(BM_StepSaveOnTheMainThread180)->Iterations(Smoke() ? 3 : 20000)->Unit(benchmark::kMicrosecond);
 

@@ -33,8 +33,10 @@ inline void Remove(const std::filesystem::path& dir) {
   std::filesystem::remove_all(dir.parent_path(), ec);
 }
 
-template <class F>
-void Timed(benchmark::State& state, F&& body) {
+// Times body() alone in each iteration; between() (optional) runs after it, untimed.
+template <class F, class G = void (*)()>
+void Timed(
+    benchmark::State& state, F&& body, G&& between = [] {}) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> samples;
   samples.reserve(static_cast<size_t>(state.max_iterations));
@@ -42,6 +44,7 @@ void Timed(benchmark::State& state, F&& body) {
     auto t0 = Clock::now();
     body();
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    between();
   }
   if (samples.empty()) return;
   std::sort(samples.begin(), samples.end());
