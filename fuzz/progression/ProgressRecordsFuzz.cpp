@@ -8,42 +8,23 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/support/RecordDecode.h"
 #include "progression/progress/LevelInfo.h"
 #include "progression/progress/LevelProgress.h"
 
 namespace {
 
-template <class T>
-std::vector<uint8_t> Sealed(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(DataFiles::Envelope::HeaderSize);
-  file.insert(file.end(), data, data + size);
-  DataFiles::Envelope::Seal(file, DataFiles::RecordType<T>::Tag, DataFiles::RecordType<T>::Schema);
-  return file;
+using fuzz_support::SameBytes;
+using fuzz_support::Sealed;
+using fuzz_support::TryDecode;
+
+void CheckRecord(const Progress::LevelInfo& record, const Progress::LevelInfo& back) {
+  if (record.Valid || !SameBytes(record, back)) std::abort();  // the flag is never read from a file
 }
 
-template <class T, class Check>
-void TryDecode(std::span<const uint8_t> file, Check check) {
-  T record{};
-  std::string error;
-  if (!Serializer::Decode(file, record, error)) {
-    if (error.empty()) std::abort();  // a refusal always says why
-    return;
-  }
-  std::vector<uint8_t> again;
-  if (!Serializer::Encode(record, again, error)) std::abort();
-  T back{};
-  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error)) std::abort();
-  std::vector<uint8_t> third;
-  if (!Serializer::Encode(back, third, error) || third != again) std::abort();
-  check(record);
-}
-
-void CheckRecord(const Progress::LevelInfo& record) {
-  if (record.Valid) std::abort();  // the flag is never read from a file
-}
-
-void CheckBoard(const LevelProgress& board) {
+void CheckBoard(const LevelProgress& board, const LevelProgress& back) {
   if (board.Valid || !std::isfinite(board.Timer) || !std::isfinite(board.TimerAnalytics)) std::abort();
+  if (!SameBytes(board, back)) std::abort();
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "foundation/logging/DDebug.h"
 #include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
-#include "puzzle/levels/LoadBinaryFieldGenerator.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
 #include "puzzle/levels/LoadProgressFieldGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"
@@ -415,22 +414,13 @@ bool LevelStandIn::LoadBoard(bool newGame) {
   _field.reset();
   if (!_d.saving) {
     _levelInfo.LevelID = _levelIndex;
-    const std::string path =
-        FileIO::Join(FileIO::Join(_d.resourcesDir, "Inbuild Levels"), std::to_string(_levelIndex) + ".fm");
-    std::vector<uint8_t> bytes;
-    if (auto r = FileIO::ReadAllBytes(path, bytes, 1 << 20); !r) {
-      _errors += r.error + "\n";
-      return false;
-    }
-    BinaryReader reader(bytes);
-    LoadBinaryFieldGenerator loader;
-    loader.Initialize(&reader);
-    _field = loader.GenerateField();
-    if (!_field) {
-      _errors += "level " + std::to_string(_levelIndex) + ": damaged layout\n";
-      return false;
-    }
-    return true;
+    const std::string folder = FileIO::Join(_d.resourcesDir, "Inbuild Levels");
+    _field = LoadFileFieldGenerator(_levelIndex, 0, [&folder](int32_t id) {
+               return std::filesystem::path(FileIO::Join(folder, std::to_string(id) + ".fm"));
+             }).GenerateField();
+    if (!_field)
+      _errors += "level " + std::to_string(_levelIndex) + ": no readable layout in " + folder + "\n";
+    return _field != nullptr;
   }
 
   _progressContoller = std::make_unique<MainProgressController>(_d.saving->progress, _d.saving->chapters,

@@ -21,24 +21,13 @@
 #include "foundation/utilities/IEnumerableExtensions.h"
 #include "progression/chapters/IChapterManager.h"
 #include "progression/progress/ProgressManager.h"
+#include "tests/support/TempFolder.h"
 
 namespace progress_test {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  fs::path path;
-  explicit TempFolder(const std::string& name) {
-    const char* base = std::getenv("ZENDALO_TEST_DATA_DIR");
-    fs::path root = base ? base : fs::temp_directory_path();
-    path = root / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test_support::TempFolder;
 
 // The chapter side: a settable last unlocked chapter and every call, in order. onCall runs at each
 // call, so a test can look at the store at that moment.
