@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <typeinfo>
 
 #include "engine/core/Runtime.h"
@@ -45,9 +46,11 @@ class SaveJobTest : public ProgressTest {
     _ms += 5;
     _clock->Set(static_cast<double>(_ms) / 1000.0);
   }
-  // Frames until the queue has nothing left (worker groups take real time).
+  // Frames until the queue has nothing left (worker groups take real time), for at most a minute.
   void RunQueue() {
-    for (int i = 0; i < 2000000 && (queue->IsActive() || queue->QueuedGroupCount() > 0); ++i) Frame();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((queue->IsActive() || queue->QueuedGroupCount() > 0) && std::chrono::steady_clock::now() < giveUp)
+      Frame();
     ASSERT_FALSE(queue->IsActive() || queue->QueuedGroupCount() > 0) << "the queue never emptied";
   }
   LevelProgress BoardOnDisk() const {

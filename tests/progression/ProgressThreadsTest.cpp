@@ -2,6 +2,8 @@
 // frame, as a level in play does (run under ThreadSanitizer by ./check).
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/core/Runtime.h"
 #include "progression/controllers/MainProgressController.h"
 #include "tests/progression/ProgressFixture.h"
@@ -26,6 +28,7 @@ TEST_F(ProgressTest, SaveJobsAndMainThreadReadsShareTheStore) {
       controllers.push_back(
           std::make_unique<MainProgressController>(*store, chapters, queue, StarsType::MatchingWithoutTimer));
     long long ms = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int step = 0;
     int64_t reads = 0;
     while (step <= kTiles || queue.IsActive() || queue.QueuedGroupCount() > 0) {
@@ -50,7 +53,7 @@ TEST_F(ProgressTest, SaveJobsAndMainThreadReadsShareTheStore) {
       store->Tick();
       runtime.Loop().RunFrame();
       manual->Set(static_cast<double>(ms += 5) / 1000.0);
-      ASSERT_LT(ms, 600000) << "the saves never ended";
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the saves never ended";
     }
     EXPECT_GT(reads, 0);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <tuple>
 
 #include "engine/core/Runtime.h"
@@ -61,8 +62,10 @@ class SavingStandIn : public StandInFixture {
     ASSERT_TRUE(level->StartLevel(store->GetNewGameLevel(), false));
     ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
   }
+  // The worker groups take real time: frames until the queue is empty, for at most a minute.
   void SettleSaves() {
-    for (int i = 0; i < 600 && level->SavesPending(); ++i) Frame();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (level->SavesPending() && std::chrono::steady_clock::now() < giveUp) Frame();
     ASSERT_FALSE(level->SavesPending());
   }
   void WinAndGoOn() {
