@@ -12,6 +12,8 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/timer/MainTimer.h"
+#include "progression/chapters/ChapterManager.h"
+#include "progression/progress/ProgressManager.h"
 #include "puzzle/difficulty/DinamicDifficult.h"
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
 #include "remote/analytics/AnalyticsController.h"
@@ -52,6 +54,9 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
   _displayMetrics = std::make_unique<DisplayMetricsAndroid>();
   if (renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *renderer);
+  _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
+  _chapters = std::make_unique<ChapterManager>(*_progress);
+  _progress->SetChapterManager(*_chapters);
 
   _files->Initialize();
   _statusBar->Initialize();
@@ -62,6 +67,8 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _localization->Initialize();
   if (templateComponents) Localization::RegisterTemplateComponents(*templateComponents);
   _displayMetrics->Initialize();
+  _progress->Initialize();
+  _chapters->Initialize();
   if (_screenCapture) _screenCapture->Initialize();
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
@@ -82,6 +89,7 @@ void AppServices::Tick() {
   if (!_started) return;
   _analytics->Tick();
   _timer->Tick();
+  _progress->Tick();
 }
 
 void AppServices::Shutdown() {

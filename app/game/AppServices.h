@@ -1,8 +1,9 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, analytics, difficulty, the one-second timer,
-// localization, display metrics, screen capture, and the watchdog's reports. The analytics
-// desktop layers come first because the remote configuration's bootstrap reports user properties
+// localization, display metrics, screen capture, the level progress store, the chapters, and the
+// watchdog's reports. The analytics desktop layers come first because the remote configuration's
+// bootstrap reports user properties
 // through them.
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ class Renderer;
 namespace Wrappers {
 class StatusBarAndroid;
 }
+class ProgressManager;
+class ChapterManager;
 namespace GlobalSettings {
 class DinamicDifficult;
 class RemoteDinamicDifficultConfig;
@@ -58,7 +61,8 @@ class AppServices {
   // status bar shows in its light theme.
   void FinishStartUp();
   bool Started() const { return _started; }
-  // Per frame, after the dispatcher: the analytics start-up time-out and the one-second timer.
+  // Per frame, after the dispatcher: the analytics start-up time-out, the one-second timer and the
+  // progress store's notice of the last finished level.
   void Tick();
   // Dispose steps in reverse order; safe to call twice.
   void Shutdown();
@@ -70,6 +74,8 @@ class AppServices {
   GlobalSettings::DinamicDifficult& Difficulty() { return *_difficulty; }
   // Null before Start and without a renderer.
   ScreenCaptureManager* ScreenCapture() { return _screenCapture.get(); }
+  ProgressManager& Progress() { return *_progress; }
+  ChapterManager& Chapters() { return *_chapters; }
 
  private:
   engine::Runtime& _runtime;
@@ -88,6 +94,8 @@ class AppServices {
   std::unique_ptr<Localization::LocalizationManager> _localization;
   std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;
   std::unique_ptr<ScreenCaptureManager> _screenCapture;
+  std::unique_ptr<ProgressManager> _progress;
+  std::unique_ptr<ChapterManager> _chapters;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };

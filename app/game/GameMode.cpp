@@ -22,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/DesktopDevice.h"
 #include "foundation/device/DeviceSwitches.h"
 #include "foundation/device/audio/AudioManager.h"
@@ -31,6 +32,8 @@
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/standin/LevelStandIn.h"
+#include "progression/chapters/ChapterManager.h"
+#include "progression/progress/ProgressManager.h"
 #include "puzzle/hint/EngineHintWorker.h"
 #include "puzzle/input/TouchSource.h"
 #include "puzzle/stars/StarsTypeFlag.h"
@@ -48,7 +51,7 @@ namespace {
 
 struct Flags {
   long frames = -1;
-  int level = 0;
+  std::optional<long> level;  // 1-based, as the screens count
   std::string screenshot;  // a PNG of the screen after `frames` frames (default 120), then quit
 };
 
@@ -57,8 +60,7 @@ Flags ReadFlags(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a.rfind("--frames=", 0) == 0) f.frames = std::strtol(std::string(a.substr(9)).c_str(), nullptr, 10);
-    if (a.rfind("--level=", 0) == 0)
-      f.level = static_cast<int>(std::clamp(std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10), 1L, 20L)) - 1;
+    if (a.rfind("--level=", 0) == 0) f.level = std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10);
     if (a.rfind("--screenshot=", 0) == 0) f.screenshot = std::string(a.substr(13));
   }
   if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
@@ -159,13 +161,21 @@ int RunGame(int argc, char** argv) {
     // metrics and screen capture, before the level.
     services.Start(profile, resources, renderer.get());
     AudioManager::Initialize();
-    level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites, templates,
-                                                              *pack, hintWorker, touches, profile, resources});
+    LevelStandIn::Saving saving{services.Progress(), services.Chapters(), services.Files(),
+                                runtime.Routines(), runtime.Pool()};
+    level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites,
+                                                              templates, *pack, hintWorker, touches, profile,
+                                                              resources, saving});
     ui.Update(0);  // components start (the renderer reads its opening type)
     level->SetStarsTypeOverride(starsType);
     // The end of start-up: music and status bar; then the first level opens with its own music.
     services.FinishStartUp();
-    if (!level->StartLevel(flags.level)) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
+    // The level a new game plays, or the one asked for among those that have a record.
+    ProgressManager& progress = services.Progress();
+    int first = progress.GetNewGameLevel();
+    if (flags.level)
+      first = static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
+    if (!level->StartLevel(first, false)) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
     if (!level->Errors().empty()) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
   };
 

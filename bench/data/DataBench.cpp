@@ -2,15 +2,12 @@
 // rename, folder flush) and a single stored-setting Set. Each iteration is timed on its own so
 // that the median and the 99th percentile come out as counters (microseconds).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/TimedBench.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/Serializer.h"
 #include "foundation/data/prefs/PrefsValue.h"
@@ -20,41 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Smoke() {
-  return std::getenv("ZENDALO_BENCH_SMOKE") != nullptr;
-}
-
-// On the real disk (not a memory file system), so that the flushes cost what they cost.
-fs::path BenchFolder(const char* name) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  fs::path root = xdg ? fs::path(xdg) : fs::path("/var/tmp");
-  fs::path dir = root / ("zendalo-bench-" + std::to_string(::getpid())) / name;
-  fs::create_directories(dir);
-  return dir;
-}
-
-void Remove(const fs::path& dir) {
-  std::error_code ec;
-  fs::remove_all(dir.parent_path(), ec);
-}
-
-template <class F>
-void Timed(benchmark::State& state, F&& body) {
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> samples;
-  samples.reserve(static_cast<size_t>(state.max_iterations));
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    body();
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-  }
-  std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) {
-    return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))];
-  };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-}
+using bench::BenchFolder;
+using bench::Remove;
+using bench::Smoke;
+using bench::Timed;
 
 void BM_BoardSave200(benchmark::State& state) {
   const fs::path dir = BenchFolder("board");

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <cassert>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -54,10 +55,15 @@ AsyncCaller::~AsyncCaller() {
 }
 
 AsyncCaller& AsyncCaller::Append(std::function<void()> asyncAction, bool mainThread) {
+  return Append(std::move(asyncAction), mainThread, 0);
+}
+
+AsyncCaller& AsyncCaller::Append(std::function<void()> asyncAction, bool mainThread, uint64_t owner) {
   ZENDALO_ASSERT_MAIN_THREAD();
   if (!asyncAction) return *this;
   auto call = std::make_unique<Call>();
   call->MainThread = mainThread;
+  call->Owner = owner;
   call->actions.push_back(std::move(asyncAction));
   _lastCall = call.get();
   QueueCalls.push_back(std::move(call));
@@ -87,6 +93,20 @@ void AsyncCaller::ClearQueue() {
   ZENDALO_ASSERT_MAIN_THREAD();
   QueueCalls.clear();
   _lastCall = nullptr;
+}
+
+void AsyncCaller::ClearQueue(uint64_t owner) {
+  ZENDALO_ASSERT_MAIN_THREAD();
+  std::erase_if(QueueCalls, [&](const std::unique_ptr<Call>& call) {
+    if (call->Owner != owner) return false;
+    if (call.get() == _lastCall) _lastCall = nullptr;
+    return true;
+  });
+}
+
+uint64_t AsyncCaller::NewOwnerTag() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
 }
 
 void AsyncCaller::StartCall() {

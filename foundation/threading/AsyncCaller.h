@@ -5,6 +5,7 @@
 // actions to it in the same frame. Used for level saves (worker, main, worker, main), the hint
 // search and the writing of downloaded files. Main thread only, except the worker actions.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ class AsyncCaller {
  public:
   struct Call {
     bool MainThread = false;
+    uint64_t Owner = 0;  // 0: nobody in particular
     std::vector<std::function<void()>> actions;
   };
 
@@ -31,10 +33,16 @@ class AsyncCaller {
 
   // Queues a new group holding only this action. A null action changes nothing.
   AsyncCaller& Append(std::function<void()> asyncAction, bool mainThread);
+  // The same for a group that belongs to `owner` (a tag from NewOwnerTag), so that the owner can
+  // drop its own waiting groups without touching those of others sharing the queue.
+  AsyncCaller& Append(std::function<void()> asyncAction, bool mainThread, uint64_t owner);
+  static uint64_t NewOwnerTag();
   // Adds a worker action to the waiting worker group queued last, else does what Append does.
   AsyncCaller& Join(std::function<void()> asyncAction, bool mainThread);
   // Drops every waiting group; a group already taken by the runner finishes.
   void ClearQueue();
+  // Drops the waiting groups of one owner only.
+  void ClearQueue(uint64_t owner);
   // Starts a runner unless one is active or nothing waits.
   void StartCall();
 

@@ -7,42 +7,17 @@
 #include <vector>
 
 #include "foundation/data/files/Serializer.h"
+#include "fuzz/support/RecordDecode.h"
 #include "tests/foundation/data/SampleRecords.h"
 
 namespace {
 
-template <class T>
-std::vector<uint8_t> Sealed(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(DataFiles::Envelope::HeaderSize);
-  file.insert(file.end(), data, data + size);
-  DataFiles::Envelope::Seal(file, DataFiles::RecordType<T>::Tag, DataFiles::RecordType<T>::Schema);
-  return file;
-}
-
-bool Same(const SampleRecords::LevelProgress& a, const SampleRecords::LevelProgress& b) {
-  // Bytes, not ==: a NaN timer read back is still the same record.
-  std::vector<uint8_t> x, y;
-  std::string e;
-  return Serializer::Encode(a, x, e) && Serializer::Encode(b, y, e) && x == y;
-}
-
-template <class T, class Check>
-void TryDecode(std::span<const uint8_t> file, Check check) {
-  T record{};
-  std::string error;
-  if (!Serializer::Decode(file, record, error)) {
-    if (error.empty()) std::abort();  // a refusal always says why
-    return;
-  }
-  std::vector<uint8_t> again;
-  if (!Serializer::Encode(record, again, error)) std::abort();
-  T back{};
-  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error)) std::abort();
-  check(record, back);
-}
+using fuzz_support::SameBytes;
+using fuzz_support::Sealed;
+using fuzz_support::TryDecode;
 
 void CheckBoard(const SampleRecords::LevelProgress& a, const SampleRecords::LevelProgress& b) {
-  if (!Same(a, b)) std::abort();
+  if (!SameBytes(a, b)) std::abort();
 }
 void CheckChests(const std::unique_ptr<SampleRecords::ChestList>& a,
                  const std::unique_ptr<SampleRecords::ChestList>& b) {

@@ -14,8 +14,11 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
+#include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
-#include "puzzle/levels/LoadBinaryFieldGenerator.h"
+#include "puzzle/levels/LoadFileFieldGenerator.h"
+#include "puzzle/levels/LoadProgressFieldGenerator.h"
+#include "puzzle/levels/RandomFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
 #include "remote/config/RemoteConfigManager.h"
 
@@ -36,7 +39,8 @@ Color Hex(const char* text) {
   return c;
 }
 
-Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position,
+               Vector2 size) {
   Node* n = parent.CreateChild(name);
   n->SetAnchors(anchor, anchor);
   n->SetPivot(pivot);
@@ -48,7 +52,9 @@ Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Ve
 // The combo's glow along the hand: stronger for a higher combo, fading out when it ends.
 class GlowBurn final : public IHandBurnEffect {
  public:
-  GlowBurn(TweenManager& tweens, Image& glow) : _tweens(tweens), _glow(glow) { _glow.GetNode().SetActive(false); }
+  GlowBurn(TweenManager& tweens, Image& glow) : _tweens(tweens), _glow(glow) {
+    _glow.GetNode().SetActive(false);
+  }
   void SetActive(bool active) override { _glow.GetNode().SetActive(active); }
   bool IsActive() const override { return _glow.GetNode().ActiveSelf(); }
   void Play() override { Fade(std::min(1.0f, _color.a * 9)); }
@@ -64,8 +70,9 @@ class GlowBurn final : public IHandBurnEffect {
   void Fade(float alpha) {
     _tween.Kill(false);
     Image* g = &_glow;
-    _tween = _tweens.To<float>([g] { return g->GetColor().a; }, [g](float a) { g->SetColor(g->GetColor().WithAlpha(a)); },
-                               alpha, 0.3f)
+    _tween = _tweens
+                 .To<float>([g] { return g->GetColor().a; },
+                            [g](float a) { g->SetColor(g->GetColor().WithAlpha(a)); }, alpha, 0.3f)
                  .SetTarget(_glow.GetNode().Handle());
   }
   TweenManager& _tweens;
@@ -78,6 +85,7 @@ class GlowBurn final : public IHandBurnEffect {
 
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
+  if (_d.saving) _asyncSaver = std::make_unique<AsyncCaller>(true, _d.saving->routines, _d.saving->pool);
   Build();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerUnpause>([this] { Unpause(); });
@@ -85,6 +93,7 @@ LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
 
 LevelStandIn::~LevelStandIn() {
   DisposeLevel();
+  _progressContoller.reset();
   _subscriptions.Clear();
   if (_root) _root->Destroy();
 }
@@ -113,14 +122,23 @@ void LevelStandIn::BuildHud(Node& safe) {
   hud->SetAnchors({0, 1}, {1, 1});
   hud->SetPivot({0.5f, 1});
   hud->SetSizeDelta({0, kHudHeight});
-  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {420, 96});
-  pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
+  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-165, 0}, {460, 112});
+  pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
+      ->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
   t->Stretch();
-  _title = t->AddComponent<Label>("Level 1", 46, Color::White());
+  _title = t->AddComponent<Label>("Level 1", 36, Color::White());
   _title->SetAlignment(TextAnchor::MiddleCenter);
   _title->SetWrap(false);
   t->AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy);
+  // A replayed level's best stars, under the title in the same plate.
+  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {460, 40});
+  _best = best->AddComponent<Label>("", 30, Hex("#FFD54F"));
+  _best->SetAlignment(TextAnchor::MiddleCenter);
+  _best->SetBold(true);
+  _best->SetWrap(false);
+  _best->SetShadow(Color(0.05f, 0.05f, 0.25f, 0.35f), {0, -2});
+  best->SetActive(false);
   // The star panels of the three star modes share the right of the bar; one shows per level.
   StarsHud::Places places;
   places.counter = Anchored(*hud, "StarsCounterPlace", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
@@ -137,22 +155,26 @@ void LevelStandIn::BuildHud(Node& safe) {
 }
 
 void LevelStandIn::BuildHand(Node& safe) {
-  _handWrapper = Anchored(safe, "HandWrapper", {0.5f, 1}, {0.5f, 1}, {0, -(kHudHeight + 10)}, {1040, kHandHeight});
+  _handWrapper =
+      Anchored(safe, "HandWrapper", {0.5f, 1}, {0.5f, 1}, {0, -(kHudHeight + 10)}, {1040, kHandHeight});
   Node* glow = Anchored(*_handWrapper, "Burn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1180, 330});
   Image* glowImage = glow->AddComponent<Image>(_d.sprites.Find("glow"), Color(1.0f, 0.55f, 0.15f, 0));
   glowImage->SetRaycastTarget(false);
   _burn = std::make_unique<GlowBurn>(_d.tweens, *glowImage);
   Node* back = _handWrapper->CreateChild("HandBack");
   back->Stretch();
-  back->AddComponent<Image>(_d.sprites.Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))->SetType(Image::Type::Sliced);
+  back->AddComponent<Image>(_d.sprites.Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))
+      ->SetType(Image::Type::Sliced);
   Node* panel = _handWrapper->CreateChild("HandPanel");
   panel->Stretch();
   const CellBackgroundView& style = _d.pack.BackgroundView();
   const float step = style.TileSize.x + 10;
   const float scale = 1000.0f / (step * kHandCells);
-  Node* backs = Anchored(*back, "CellBacks", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
+  Node* backs =
+      Anchored(*back, "CellBacks", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
   backs->SetLocalScale({scale, scale, 1});
-  Node* cells = Anchored(*panel, "Cells", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
+  Node* cells =
+      Anchored(*panel, "Cells", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
   cells->SetLocalScale({scale, scale, 1});
   const float fieldTopY = (kBottomBar - (kHudHeight + kHandHeight + 20)) / 2;
   const float fieldBottomY = (kBottomBar - 20 + kHandHeight + 10 - (kHudHeight + 10)) / 2;
@@ -170,12 +192,14 @@ void LevelStandIn::BuildHand(Node& safe) {
   for (int i = 0; i < kHandCells; ++i) {
     const Vector2 at{(static_cast<float>(i) - 3.5f) * step, 0};
     Node* slot = Anchored(*backs, "CellBack", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize - Vector2{8, 8});
-    slot->AddComponent<Image>(_d.sprites.Find("rounded"), Color(1, 1, 1, 0.13f))->SetType(Image::Type::Sliced);
+    slot->AddComponent<Image>(_d.sprites.Find("rounded"), Color(1, 1, 1, 0.13f))
+        ->SetType(Image::Type::Sliced);
     parts.tileBackPlaces.push_back(slot);
     parts.tilePlaces.push_back(Anchored(*cells, "Cell", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize));
   }
   // The additional cell's button stands in the eighth cell until the level enables that cell.
-  Node* extra = Round(*cells, "AdditionalCell", 0x2795, {3.5f * step, 0}, style.TileSize.x * 0.8f, "#FFFFFF", nullptr);
+  Node* extra =
+      Round(*cells, "AdditionalCell", 0x2795, {3.5f * step, 0}, style.TileSize.x * 0.8f, "#FFFFFF", nullptr);
   parts.additionalCellButton = extra->GetComponent<Button>();
   parts.handPanel = panel;
   parts.handPanelBack = back;
@@ -271,7 +295,8 @@ void LevelStandIn::Build() {
   const float holderH = std::max(400.0f, safeH - kHudHeight - kHandHeight - kBottomBar - 30);
   _holder = Anchored(*safe, "FieldHolder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, holderH});
   const float fit = std::min(1080 / kBoardWidth, holderH / kBoardHeight);
-  Node* fitNode = Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
+  Node* fitNode =
+      Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
   fitNode->SetLocalScale({fit, fit, 1});
   _fieldArea = fitNode->CreateChild("Field");
   _fieldArea->Stretch();
@@ -304,13 +329,14 @@ void LevelStandIn::DisposeLevel() {
   _inHand.clear();
 }
 
-bool LevelStandIn::StartLevel(int index) {
+bool LevelStandIn::StartLevel(int index, bool newGame) {
   if (!_renderer || !_hand) return false;
   ClosePanel();
   DisposeLevel();
-  _levelIndex = ((index % BuiltInLevels) + BuiltInLevels) % BuiltInLevels;
+  _levelIndex = _d.saving ? std::max(0, index) : ((index % BuiltInLevels) + BuiltInLevels) % BuiltInLevels;
   _state = State::Idle;
   _gameOverNow = false;
+  _levelCompleted = false;
   _firstPick = false;
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
@@ -320,36 +346,25 @@ bool LevelStandIn::StartLevel(int index) {
   _d.events.SetEnabled(true);
   SetActiveInteractions(false);
 
-  const std::string path =
-      FileIO::Join(FileIO::Join(_d.resourcesDir, "Inbuild Levels"), std::to_string(_levelIndex) + ".fm");
-  std::vector<uint8_t> bytes;
-  if (auto r = FileIO::ReadAllBytes(path, bytes, 1 << 20); !r) {
-    _errors += r.error + "\n";
-    return false;
-  }
-  BinaryReader reader(bytes);
-  LoadBinaryFieldGenerator loader;
-  loader.Initialize(&reader);
-  _field = loader.GenerateField();
-  if (!_field) {
-    _errors += "level " + std::to_string(_levelIndex) + ": damaged layout\n";
-    return false;
-  }
-  SeededRandomSource random(_seeds());
-  TripleCellsZoneLevelGenerator dealer(4, random, static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
-  dealer.GenerateLevel(*_field, _field->TypeCount);
-  _blockers.InitializeBlockers(*_field);
-
   _levelInfo = GameLevelInfo{};
   _levelInfo.Level = _levelIndex;
-  _levelInfo.LevelID = _levelIndex;
+  _starsType = _starsTypeOverride ? *_starsTypeOverride
+               : _levelIndex <= 0 ? StarsType::None
+                                  : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
+  if (!LoadBoard(newGame)) return false;
+  if (!_field->Valid) {
+    SeededRandomSource random(_seeds());
+    TripleCellsZoneLevelGenerator dealer(4, random,
+                                         static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
+    dealer.GenerateLevel(*_field, _field->TypeCount);
+  }
+  _blockers.InitializeBlockers(*_field);
+  _levelInfo.TypeCount = _field->TypeCount;
   _levelInfo.Seconds3 = _field->Default3StarsSeconds;
   _levelInfo.Seconds2 = _field->Default2StarsSeconds;
-  _starsType = _starsTypeOverride ? *_starsTypeOverride
-              : _levelIndex <= 0   ? StarsType::None
-                                   : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
-  _title->SetText("Level " + std::to_string(_levelIndex + 1));
-  AudioManager::PlayGameMusic();  // every level here is a new game: a new track
+  _levelInfo.CellCount = static_cast<int32_t>(_field->CellCount());
+  SetTitle();
+  AudioManager::PlayGameMusic();  // each level start picks a game track, as the game view does
   UpdateCount(0);
   UpdateMultiplier(1, true);
   SetStatus("");
@@ -361,11 +376,11 @@ bool LevelStandIn::StartLevel(int index) {
       SetStatus("Time is up");
     });
   }
-  MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this, this, this, this, _starsType};
+  MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this,
+                                    this,   this,    this,        _starsType};
   auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));
-  _rules = std::make_unique<MosswickGameplay>(_d.tweens, c, [rng](int n) {
-    return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng);
-  });
+  _rules = std::make_unique<MosswickGameplay>(
+      _d.tweens, c, [rng](int n) { return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng); });
   _rules->InitializeFieldRenderer(*_renderer);
   _levelSubscriptions += _rules->OnGameCompleted.Subscribe([this] { OnCompleted(); });
   _levelSubscriptions += _rules->OnGameFailed.Subscribe([this] { OnFailed(); });
@@ -374,7 +389,8 @@ bool LevelStandIn::StartLevel(int index) {
     if (_levelStars) _levelStars->OnStrikeReward();
     SetStatus("Combo x" + std::to_string(_rules->Strike().StrikePower) + "!");
   });
-  _levelSubscriptions += _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
+  _levelSubscriptions +=
+      _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
   _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
     _boosterRunning = std::max(0, _boosterRunning - 1);
     HintNextMove();
@@ -384,14 +400,18 @@ bool LevelStandIn::StartLevel(int index) {
   });
   _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] {
+    // The pick that filled the hand has removed the board already, and the loss saves the
+    // record itself once its panel opens.
+    if (!_gameOverNow) GameSave(_levelCompleted);
     if (_hand->TileCount() == 0 && _state == State::Playing) SetStatus("");
     HintNextMove();
   });
   _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
   _rules->InitializeGame();
-  _hand->SetActiveAdditionalCell(true);
+  _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
   _hand->ShowFast();
   _strikeView->Initialize(_starsType);
+  GameStarted();
 
   _state = State::Opening;
   _fieldAnimator->HideFast();
@@ -404,6 +424,148 @@ bool LevelStandIn::StartLevel(int index) {
     });
   });
   return true;
+}
+
+// The board of the level: with saving, the saved board (unless a new try is asked for), else the
+// layout of the record's level id, else a generated one; without, the built-in layout.
+bool LevelStandIn::LoadBoard(bool newGame) {
+  _enabledAdditionalCell = true;  // no wallet yet: the eighth cell is always open
+  _bestStars = 0;
+  _field.reset();
+  if (!_d.saving) {
+    _levelInfo.LevelID = _levelIndex;
+    const std::string folder = FileIO::Join(_d.resourcesDir, "Inbuild Levels");
+    _field = LoadFileFieldGenerator(_levelIndex, 0, [&folder](int32_t id) {
+               return std::filesystem::path(FileIO::Join(folder, std::to_string(id) + ".fm"));
+             }).GenerateField();
+    if (!_field)
+      _errors += "level " + std::to_string(_levelIndex) + ": no readable layout in " + folder + "\n";
+    return _field != nullptr;
+  }
+
+  _progressContoller = std::make_unique<MainProgressController>(_d.saving->progress, _d.saving->chapters,
+                                                                *_asyncSaver, _starsType);
+  const Progress::LevelInfo record = _progressContoller->LoadInfo(_levelIndex);
+  _levelInfo.StarsCount = record.StarCount;
+  _levelInfo.LevelID = record.LevelID;
+  _levelInfo.IsReplay = record.StarCount > 0;
+  _bestStars = record.StarCount;
+  DDebug::Log([&] {
+    return engine::Format("START Level = {0}, ID = {1}, Completed = {2}", _levelIndex, _levelInfo.LevelID,
+                          record.Completed);
+  });
+
+  std::unique_ptr<ILevelProgress> saved;
+  if (!newGame || record.StartProgress) {
+    saved = _progressContoller->LoadProgress(_levelInfo);
+    if (saved->CellsHistory.size() % 3 != 0) {
+      DDebug::LogWarning("Broken level progress! Load default value.");
+      saved.reset();
+    }
+  }
+  if (saved && saved->Valid) {
+    const auto& board = static_cast<const LevelProgress&>(*saved);
+    _levelInfo.Timer = board.Timer;
+    _levelInfo.TimerAnalytics = board.TimerAnalytics;
+    _levelInfo.StarsCount = board.StarsCount;
+    _levelInfo.IsNewGame = false;
+    _levelInfo.TryNumber = record.BeginCount;
+    _levelInfo.TryForAnalytics = record.TryForAnalytics;
+    _levelInfo.SecondChanceShown = record.SecondChanceShown;
+    _levelInfo.SecondChanceContinue = record.SecondChanceContinue;
+    _enabledAdditionalCell = board.EnabledAdditionalCell;
+    _field = LoadProgressFieldGenerator::FromProgress(_levelIndex, board).GenerateField();
+  }
+  if (!_field || (record.StartProgress && !_levelInfo.IsReplay)) {
+    _levelInfo.Timer = 0;
+    _levelInfo.TimerAnalytics = 0;
+    _levelInfo.IsNewGame = true;
+    _levelInfo.StarsCount = 0;
+    _levelInfo.TryNumber = record.BeginCount + 1;
+    _levelInfo.TryForAnalytics = record.TryForAnalytics + 1;
+    _levelInfo.Seconds2 = record.LevelTime;
+    _levelInfo.SecondChanceShown = std::max(1, record.SecondChanceShown);
+    _levelInfo.SecondChanceContinue = record.SecondChanceContinue;
+    if (!_field) _enabledAdditionalCell = true;
+    if (!_field && !LoadLayout(_levelInfo.LevelID)) {
+      SeededRandomSource random(_seeds());
+      _field = RandomFieldGenerator(_levelIndex, random).GenerateField();
+      DDebug::LogError("Generate Random!");
+    }
+  }
+  if (!_field) {
+    _errors += "level " + std::to_string(_levelIndex) + ": no board\n";
+    return false;
+  }
+  return true;
+}
+
+// The layout file of a level id; when it is missing or damaged, the built-in copy once more.
+bool LevelStandIn::LoadLayout(int32_t levelId) {
+  IFileManager& files = _d.saving->files;
+  LoadFileFieldGenerator loader(levelId, _levelInfo.Seconds2, [&files](int32_t id) {
+    return std::filesystem::path(files.GetLevelSourcePath(id));
+  });
+  for (int attempt = 0; attempt < 2 && !_field; ++attempt) {
+    try {
+      _field = loader.GenerateField();
+    } catch (const std::exception& e) {
+      DDebug::LogException(e);
+    }
+    if (!_field && attempt == 0) files.CopeLevelFromSteamingAssets(levelId, true, nullptr);
+  }
+  return _field != nullptr;
+}
+
+void LevelStandIn::SetTitle() {
+  if (!_d.saving) {
+    _title->SetText("Level " + std::to_string(_levelIndex + 1));
+  } else {
+    const int chapter = _levelIndex / IChapterManager::LEVELS_IN_CHAPTER + 1;
+    const int level = _levelIndex % IChapterManager::LEVELS_IN_CHAPTER + 1;
+    _title->SetText("Chapter " + std::to_string(chapter) + " \u00B7 Level " + std::to_string(level));
+  }
+  _best->SetText(_bestStars > 0 ? "Best \u2605 " + std::to_string(_bestStars) : "");
+  _best->GetNode().SetActive(_bestStars > 0);
+  _title->GetNode().SetAnchors({0, _bestStars > 0 ? 0.36f : 0.0f}, {1, 1});
+}
+
+int LevelStandIn::NextLevel() const {
+  return _d.saving ? _d.saving->progress.GetNewGameLevel() : _levelIndex + 1;
+}
+
+const std::string& LevelStandIn::Title() const {
+  return _title->Text();
+}
+
+// Play begins: the level is the last opened one, the start is saved, and the tiles the saved
+// board had in the hand go back into it.
+void LevelStandIn::GameStarted() {
+  if (!_progressContoller) return;
+  _progressContoller->GameStarted(_levelInfo);
+  GameSave(_levelCompleted);
+  const std::vector<CellItem*> inHand = _inHand;
+  for (CellItem* view : inHand) _rules->CellPick(*view, true, false);
+}
+
+void LevelStandIn::GameSave(bool completed) {
+  if (!_progressContoller) return;
+  DDebug::Log("Game saving...");
+  if (_gameOverNow) {
+    --_levelInfo.TryNumber;
+    // Step saves of the lost try may still wait in the queue; their record merges must not land
+    // after this one and bring back the try it just took away, so it queues behind them.
+    _asyncSaver->Append(
+        [&progress = _d.saving->progress, starsType = _starsType, info = _levelInfo, completed] {
+          MainProgressController::SaveInfo(progress, starsType, info, completed, false);
+        },
+        false);
+    return;
+  }
+  const LevelProgress board(_renderer->CellItems(), _levelInfo.TypeCount, _levelInfo.Seconds3,
+                            _levelInfo.Seconds2, _levelInfo.CellCount, _levelInfo.Timer,
+                            _levelInfo.StarsCount, _hand->EnabledAdditionalCell(), _levelInfo.TimerAnalytics);
+  _progressContoller->SaveProgress(_levelInfo, board, completed, false);
 }
 
 void LevelStandIn::OnGameActive() {
@@ -437,22 +599,35 @@ void LevelStandIn::Frame(float deltaTime) {
 
 void LevelStandIn::OnKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_r: Restart(); break;
+    case SDLK_r:
+      Restart();
+      break;
 #ifdef ZENDALO_DEV_BUILD
-    case SDLK_n: StartLevel(_levelIndex + 1); break;
+    case SDLK_n:
+      StartLevel(_levelIndex + 1);
+      break;
     case SDLK_w:
       if (_rules && _state == State::Playing) _rules->TestWinWithRandStars(_levelInfo);
       break;
 #endif
-    case SDLK_u: Undo(); break;
-    case SDLK_h: Hint(); break;
-    case SDLK_s: Shuffle(); break;
-    case SDLK_t: Switch(); break;
+    case SDLK_u:
+      Undo();
+      break;
+    case SDLK_h:
+      Hint();
+      break;
+    case SDLK_s:
+      Shuffle();
+      break;
+    case SDLK_t:
+      Switch();
+      break;
     case SDLK_RETURN:
     case SDLK_SPACE:
       if (Button* b = PanelButton()) b->Press();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -532,9 +707,13 @@ void LevelStandIn::UpdateCount(int stars) {
   if (_levelStars) _levelStars->UpdateCount(stars);
 }
 
-int LevelStandIn::MaxMultiplier() const { return _levelStars ? _levelStars->MaxMultiplier() : 1; }
+int LevelStandIn::MaxMultiplier() const {
+  return _levelStars ? _levelStars->MaxMultiplier() : 1;
+}
 
-float LevelStandIn::MultiplierDeltaTimeout() const { return _levelStars ? _levelStars->MultiplierDeltaTimeout() : 1; }
+float LevelStandIn::MultiplierDeltaTimeout() const {
+  return _levelStars ? _levelStars->MultiplierDeltaTimeout() : 1;
+}
 
 void LevelStandIn::UpdateMultiplier(int multiplier, bool force) {
   if (_levelStars) _levelStars->UpdateMultiplier(multiplier, force);
@@ -562,7 +741,14 @@ void LevelStandIn::HintNextMove() {
 void LevelStandIn::OnCompleted() {
   if (_state == State::Won) return;
   _state = State::Won;
+  _levelCompleted = true;
   _lastStars = _levelInfo.GetStarCount(_starsType, true);
+  if (_progressContoller) {
+    if (!_progressContoller->LoadInfo(_levelIndex).Completed) ProgressManager::AddLevelsCountCompleted();
+    _levelInfo.TryForAnalytics = 0;
+    GameSave(true);
+    _progressContoller->GameFinish(_levelInfo, true);
+  }
   AudioManager::Play(SoundClip::WinScreen, 1);
   SetActiveInteractions(false);
   SetStatus("Board cleared!");
@@ -595,6 +781,13 @@ void LevelStandIn::OnFailed() {
   if (_state == State::Lost) return;
   _state = State::Lost;
   _gameOverNow = true;
+  if (_d.saving) {
+    ProgressManager& progress = _d.saving->progress;
+    const int32_t index = _levelIndex;
+    progress.RemoveProgress(index);
+    // Saves of earlier steps may still wait in the queue; their boards must not come back.
+    _asyncSaver->Append([&progress, index] { progress.RemoveProgress(index); }, false);
+  }
   AudioManager::Play(SoundClip::LooseScreen, 1);
   AudioManager::StopAllBackgroundMusic();
   VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::FAILURE);
@@ -605,6 +798,9 @@ void LevelStandIn::OnFailed() {
   _rules->LooseAnimation().OnComplete([this, level] {
     if (!level) return;
     EnableInteractions();
+    ++_levelInfo.SecondChanceShown;
+    GameSave(false);
+    if (_progressContoller) _progressContoller->GameFinish(_levelInfo, false);
     OpenPanel("StandInLosePanel", "", false);
   });
 }
@@ -643,7 +839,7 @@ void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsTe
     _errors += error + "\n";
     DDebug::LogError("[StandIn] " + error);
     // Without its panel the level still goes on.
-    StartLevel(win ? _levelIndex + 1 : _levelIndex);
+    StartLevel(win ? NextLevel() : _levelIndex);
     return;
   }
   _panel = panel;
@@ -651,15 +847,17 @@ void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsTe
   TemplateBinder bind(*panel, name);
   if (Label* stars = bind.Get<Label>("Panel/Stars")) stars->SetText(starsText);
   if (Button* button = PanelButton()) {
-    const int next = win ? _levelIndex + 1 : _levelIndex;
-    _levelSubscriptions += button->OnClick.Subscribe([this, next] {
+    _levelSubscriptions += button->OnClick.Subscribe([this, win] {
+      // Read at the click: by then the win's save has usually run.
+      const int next = win ? NextLevel() : _levelIndex;
       // Leave the click's own stack before the panel goes.
       _d.tweens.DelayedCall(0, [this, next] { StartLevel(next); }).SetTarget(_root->Handle());
     });
   }
   if (auto* group = panel->GetComponent<CanvasGroup>()) {
     group->SetAlpha(0);
-    _d.tweens.To<float>([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.3f)
+    _d.tweens
+        .To<float>([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.3f)
         .SetTarget(panel->Handle());
   }
 }
@@ -681,10 +879,11 @@ void LevelStandIn::ClosePanel() {
 
 std::string LevelStandIn::FreeTilesReport() const {
   static const char* names[] = {"idle", "opening", "playing", "lost", "won"};
-  std::string out = std::string("state ") + names[static_cast<int>(_state)] + " level " + std::to_string(_levelIndex) +
-                    " hand " + std::to_string(_hand->TileCount()) + " stars " + std::to_string(_levelInfo.StarsCount) +
-                    " locks " + std::to_string(_screenLock) + " triples " + std::to_string(_triples) +
-                    " combos " + std::to_string(_combos) + " screen " + std::to_string(_d.ui.ScreenWidth()) + " " +
+  std::string out = std::string("state ") + names[static_cast<int>(_state)] + " level " +
+                    std::to_string(_levelIndex) + " hand " + std::to_string(_hand->TileCount()) + " stars " +
+                    std::to_string(_levelInfo.StarsCount) + " locks " + std::to_string(_screenLock) +
+                    " triples " + std::to_string(_triples) + " combos " + std::to_string(_combos) +
+                    " screen " + std::to_string(_d.ui.ScreenWidth()) + " " +
                     std::to_string(_d.ui.ScreenHeight()) + "\n";
   const float h = static_cast<float>(_d.ui.ScreenHeight());
   auto centre = [h](const Node& n) {
@@ -699,7 +898,8 @@ std::string LevelStandIn::FreeTilesReport() const {
       if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Collider)
         out += "tile " + std::to_string(v->Cell->Id) + " " + centre(v->Collider->GetNode()) + "\n";
   for (const char* b : {"Undo", "Hint", "Shuffle", "Switch"})
-    if (Button* button = BoosterButton(b)) out += std::string("button ") + b + " " + centre(button->GetNode()) + "\n";
+    if (Button* button = BoosterButton(b))
+      out += std::string("button ") + b + " " + centre(button->GetNode()) + "\n";
   if (Button* p = PanelButton()) out += "panel " + centre(p->GetNode()) + "\n";
   return out;
 }

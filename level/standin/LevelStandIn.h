@@ -1,9 +1,10 @@
 #pragma once
 // A small stand-in for the level controller until the level-play subsystem brings the real one:
 // it builds the game screen (board, hand, booster bar, stars, combo popup, win and loss panels),
-// plays the built-in levels one after the other (a win opens the next, a loss retries), keeps the
-// nested input lock, counts the stars, plays the sounds, asks for the next hint after every step
-// and restarts on R.
+// plays the levels one after the other (a win opens the next, a loss retries), keeps the nested
+// input lock, counts the stars, plays the sounds, asks for the next hint after every step and
+// restarts on R. Given the progress store, it plays each level's record (its level id, a saved
+// board to carry on) and saves after every step; without it, the built-in levels in a row.
 #include <SDL2/SDL_keycode.h>
 
 #include <functional>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/core/SignalBus.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/tween/TweenManager.h"
@@ -22,6 +25,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/data/files/IFileManager.h"
+#include "foundation/threading/AsyncCaller.h"
+#include "progression/chapters/IChapterManager.h"
+#include "progression/controllers/IProgressContoller.h"
+#include "progression/progress/ProgressManager.h"
 #include "puzzle/blocks/OnlyUpBlocksController.h"
 #include "puzzle/hand/HandSideChanger.h"
 #include "puzzle/hand/TileHandPanel.h"
@@ -45,6 +53,16 @@ class LevelStandIn final : public IGameplayHost,
   // atlas built at start.
   static std::vector<char32_t> AtlasCodePoints(const ScriptableCellPack& pack);
 
+  // What the levels are saved through: the progress store, the chapters, the level layouts and
+  // the runtime that runs the save queue.
+  struct Saving {
+    ProgressManager& progress;
+    IChapterManager& chapters;
+    IFileManager& files;
+    engine::RoutineHost& routines;
+    engine::ThreadPool& pool;
+  };
+
   struct Deps {
     engine::UiSystem& ui;
     engine::EventSystem& events;
@@ -57,6 +75,7 @@ class LevelStandIn final : public IGameplayHost,
     Touches::ITouchSource& touches;
     engine::DeviceProfile profile;
     std::string resourcesDir;
+    std::optional<Saving> saving;  // none: nothing is saved
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 
@@ -66,9 +85,10 @@ class LevelStandIn final : public IGameplayHost,
   LevelStandIn(const LevelStandIn&) = delete;
   LevelStandIn& operator=(const LevelStandIn&) = delete;
 
-  // Loads the built-in layout `index` (0-based) and starts its opening. False (with the reason in
-  // Errors) when the layout cannot be read.
-  bool StartLevel(int index);
+  // Starts level `index` (0-based): with saving, its saved board unless newGame asks for a new
+  // try, else its layout (a generated board for an id without one); without, the built-in layout
+  // `index`. False (with the reason in Errors) when there is no board to play.
+  bool StartLevel(int index, bool newGame = true);
   void Restart() { StartLevel(_levelIndex); }
   // First step of every frame: the touch tracker, then (while input is free and the first pick
   // was made) the rules' tick.
@@ -109,6 +129,14 @@ class LevelStandIn final : public IGameplayHost,
   // --- for the window mode and tests ---
   State GetState() const { return _state; }
   int LevelIndex() const { return _levelIndex; }
+  const GameLevelInfo& LevelInfo() const { return _levelInfo; }
+  // The best stars of the level before this try (0 for a level never won with stars).
+  int BestStars() const { return _bestStars; }
+  const std::string& Title() const;
+  // Waits or runs the level's saves (the save queue is busy).
+  bool SavesPending() const {
+    return _asyncSaver && (_asyncSaver->IsActive() || _asyncSaver->QueuedGroupCount() > 0);
+  }
   int ScreenLocks() const { return _screenLock; }
   int PauseCount() const { return _pauseCount; }
   StarsType GetStarsType() const { return _starsType; }
@@ -141,6 +169,13 @@ class LevelStandIn final : public IGameplayHost,
   void BuildBoosters(engine::Node& safe);
   void BuildCombo(engine::Node& safe);
   void DisposeLevel();
+  bool LoadBoard(bool newGame);
+  bool LoadLayout(int32_t levelId);
+  void SetTitle();
+  // The level after a win: the store's level for a new game, else the next built-in one.
+  int NextLevel() const;
+  void GameStarted();
+  void GameSave(bool completed);
   void OnGameActive();
   void HintNextMove();
   void OnCompleted();
@@ -165,6 +200,7 @@ class LevelStandIn final : public IGameplayHost,
   engine::Node* _boosters = nullptr;
   engine::Node* _panel = nullptr;
   engine::Label* _title = nullptr;
+  engine::Label* _best = nullptr;
   engine::Label* _status = nullptr;
   FieldRenderer* _renderer = nullptr;
   FieldScaler* _scaler = nullptr;
@@ -188,6 +224,11 @@ class LevelStandIn final : public IGameplayHost,
   engine::SubscriptionBag _subscriptions;
 
   GameLevelInfo _levelInfo;
+  std::unique_ptr<AsyncCaller> _asyncSaver;
+  std::unique_ptr<IProgressContoller> _progressContoller;
+  bool _levelCompleted = false;
+  bool _enabledAdditionalCell = true;
+  int _bestStars = 0;
   StarsType _starsType = StarsType::None;
   std::optional<StarsType> _starsTypeOverride;
   State _state = State::Idle;

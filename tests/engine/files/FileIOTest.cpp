@@ -9,25 +9,15 @@
 #include <random>
 
 #include "engine/files/DataPaths.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using engine::FileIO;
 using engine::PathComponent;
 
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    const char* base = std::getenv("ZENDALO_TEST_DATA_DIR");
-    std::filesystem::path root = base ? base : std::filesystem::temp_directory_path();
-    path = root / ("files-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string File(const std::string& name) const { return (path / name).string(); }
+struct TempFolder : test_support::TempFolder {
+  TempFolder() : test_support::TempFolder("files") {}
 };
 
 std::string Read(const std::string& path) {

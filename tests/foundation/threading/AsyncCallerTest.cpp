@@ -98,6 +98,26 @@ TEST_F(AsyncCallerTest, JoinAfterTheLastGroupWasTakenStartsANewGroup) {
   EXPECT_EQ(caller.QueuedGroupCount(), 1u);
 }
 
+TEST_F(AsyncCallerTest, ClearQueueOfAnOwnerDropsOnlyItsWaitingGroups) {
+  AsyncCaller caller = Make();
+  const uint64_t mine = AsyncCaller::NewOwnerTag();
+  const uint64_t other = AsyncCaller::NewOwnerTag();
+  EXPECT_NE(mine, other);
+  caller.Append([&] { Mark("mine 1"); }, true, mine)
+      .Append([&] { Mark("other"); }, true, other)
+      .Append([&] { Mark("nobody's"); }, true)
+      .Append([&] { Mark("mine 2"); }, true, mine);
+  caller.ClearQueue(mine);
+  EXPECT_EQ(caller.QueuedGroupCount(), 2u);
+  caller.Join([] {}, false);  // the last group went: a join starts a group of its own
+  EXPECT_EQ(caller.QueuedGroupCount(), 3u);
+  caller.Append([&] { Mark("mine 3"); }, true, mine);
+  ASSERT_TRUE(FramesUntil([&] { return marks.size() == 3; }));
+  std::vector<std::string> names;
+  for (const std::string& m : marks) names.push_back(m.substr(0, m.find('@')));
+  EXPECT_EQ(names, (std::vector<std::string>{"other", "nobody's", "mine 3"}));
+}
+
 TEST_F(AsyncCallerTest, ClearQueueWhileAGroupRunsLetsItFinishAndDropsOnlyTheWaitingOnes) {
   AsyncCaller caller = Make();
   std::atomic<bool> release{false};

@@ -1,0 +1,38 @@
+#pragma once
+// The chapters as far as the game has them so far: the stored last unlocked chapter and its
+// unlock once every level of the current chapter is won (which gives the next chapter's levels
+// their ids). Chapter data from the server (names, rewards, level ids and times per chapter,
+// refreshes) joins here later; until then a level record is not repaired from chapter data.
+#include <cstdint>
+
+#include "foundation/data/prefs/PrefsValue.h"
+#include "progression/chapters/IChapterManager.h"
+
+class ProgressManager;
+
+class ChapterManager final : public IChapterManager {
+ public:
+  static constexpr int32_t CHAPTER_UPDATE_COUNT = 3;
+  static constexpr const char* LastUnlockedChapterKey = "last_unlocked_chapter";
+
+  explicit ChapterManager(ProgressManager& progressManager);
+
+  // After the progress store: catches up an unlock that a save did not finish.
+  void Initialize();
+
+  int32_t GetLastUnlockedChapter() const override;
+  // Stores the chapter and gives its levels their ids.
+  void SetLastUnlockedChapter(int32_t chapter);
+  // Each of the chapter's 20 levels has a record that is completed.
+  bool IsChapterCompleted(int32_t chapter) const;
+  int32_t LevelsCompletedCount(int32_t chapter) const;
+
+  // No chapter data yet: nothing to repair a record from, nothing to refresh.
+  void TryRepairLevelFromChapters(int32_t) override {}
+  void CheckUpdatingChapter(int32_t) override {}
+  void CheckLastChapterCompleted() override;
+
+ private:
+  ProgressManager& _progressManager;
+  mutable Tools::PrefsInt _lastUnlockedChapter{LastUnlockedChapterKey, true, 0};
+};

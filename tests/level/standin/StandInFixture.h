@@ -1,0 +1,145 @@
+#pragma once
+// The level stand-in on the software renderer with fake touches: frames stepped by hand, taps on
+// tile views, and a simple player that completes pictures or spreads them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "level/standin/LevelStandIn.h"
+
+// Runs the search at once on the calling thread.
+struct InlineHintWorker : IHintWorker {
+  void ClearPending() override {}
+  void Run(WorkerStep search) override {
+    if (MainThreadStep step = search()) step();
+  }
+};
+
+struct FakeTouches : Touches::ITouchSource {
+  std::vector<Touches::TouchInfo> down;
+  size_t TouchCount() const override { return down.size(); }
+  void GetTouches(std::vector<Touches::TouchInfo>& out) override {
+    out.insert(out.end(), down.begin(), down.end());
+  }
+};
+
+class StandInFixture : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1 / 60.0f;
+  void SetUp() override {
+    profile.WidthPixels = 1080;
+    profile.HeightPixels = 2160;
+    gfx = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
+    ASSERT_TRUE(gfx);
+    sprites = std::make_unique<engine::SpriteLibrary>(*gfx);
+    sprites->BuildStandardShapes();
+    std::string error;
+    pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
+    ASSERT_TRUE(pack) << error;
+    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
+    atlas.Build(*gfx, fonts, cps);
+    atlas.RegisterInto(*sprites);
+    ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, false, &error)) << error;
+    ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
+    ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
+    events = std::make_unique<engine::EventSystem>(*ui);
+    MakeLevel();
+  }
+  void MakeLevel() {
+    level = std::make_unique<LevelStandIn>(
+        LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack, hints, touches, profile,
+                           ZENDALO_RESOURCES_DIR, Saving()},
+        42);
+    ASSERT_EQ(level->Errors(), "");
+    ui->Update(0);
+  }
+  void TearDown() override {
+    level.reset();
+    tweens.KillAll();
+  }
+  // What the levels save through (none: nothing is saved).
+  virtual std::optional<LevelStandIn::Saving> Saving() { return std::nullopt; }
+  void Frame() {
+    if (everyFrame) everyFrame();
+    level->Frame(kDt);
+    ui->Update(kDt);
+    tweens.Update(kDt, kDt);
+    ui->Layout();
+    ui->EndFrame();
+  }
+  bool RunUntil(LevelStandIn::State state, float limit = 20) {
+    for (float t = 0; t < limit; t += kDt) {
+      if (level->GetState() == state) return true;
+      Frame();
+    }
+    return level->GetState() == state;
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += kDt) Frame();
+  }
+  engine::Vector2 At(CellItem* v) {
+    engine::Vector2 c[4];
+    v->Collider->GetNode().GetWorldCorners(c);
+    return {(c[0].x + c[2].x) / 2, static_cast<float>(profile.HeightPixels) - (c[0].y + c[2].y) / 2};
+  }
+  // A tap through the touch tracker: down for one frame, then up.
+  void Tap(CellItem* v) {
+    touches.down = {{1, At(v)}};
+    Frame();
+    touches.down.clear();
+    Frame();
+  }
+  // A free tile by a simple plan: `good` completes pictures, otherwise spreads them.
+  CellItem* Choose(bool good) {
+    std::map<int32_t, int> hand;
+    for (CellItem* v : level->Hand().CellItems()) ++hand[v->Cell->Id];
+    CellItem* best = nullptr;
+    int bestScore = -100000;
+    for (CellItem* v : level->Renderer().CellItems()) {
+      if (v->Cell->space != Cell::Space::Field || v->Blocked) continue;
+      const int n = hand[v->Cell->Id];
+      const int score = good ? n : (n >= 2 ? -1000 : -n);
+      if (score > bestScore) {
+        best = v;
+        bestScore = score;
+      }
+    }
+    return best;
+  }
+  // Taps until the level ends; answers the number of taps.
+  int Play(bool good, int limit = 400) {
+    int taps = 0;
+    while (taps < limit && level->GetState() == LevelStandIn::State::Playing) {
+      if (level->ScreenLocks() > 0) {
+        Frame();
+        continue;
+      }
+      CellItem* v = Choose(good);
+      if (!v) break;
+      Tap(v);
+      ++taps;
+      Run(0.45f);
+    }
+    return taps;
+  }
+
+  engine::DeviceProfile profile;
+  std::unique_ptr<engine::Renderer> gfx;
+  engine::FontLibrary fonts;
+  std::unique_ptr<engine::SpriteLibrary> sprites;
+  engine::EmojiAtlas atlas;
+  std::optional<ScriptableCellPack> pack;
+  std::unique_ptr<engine::UiSystem> ui;
+  std::unique_ptr<engine::EventSystem> events;
+  engine::TweenManager tweens;
+  engine::SignalBus signals;
+  engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
+  InlineHintWorker hints;
+  FakeTouches touches;
+  std::unique_ptr<LevelStandIn> level;
+  std::function<void()> everyFrame;  // runs first in every frame
+};

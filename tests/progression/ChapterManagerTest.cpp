@@ -1,0 +1,77 @@
+// The chapters as far as they go for now: the stored last unlocked chapter and its unlock once
+// every level of the current chapter is won, which gives the next chapter's levels their ids.
+#include "progression/chapters/ChapterManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/progression/ProgressFixture.h"
+
+namespace {
+
+using namespace progress_test;
+
+class ChapterTest : public ProgressTest {
+ protected:
+  // Store and chapters as the game starts them: the store first, then the chapters.
+  void Boot() {
+    real.reset();
+    store.reset();
+    store = std::make_unique<ProgressManager>(files, nullptr);
+    real = std::make_unique<ChapterManager>(*store);
+    store->SetChapterManager(*real);
+    store->Initialize();
+    real->Initialize();
+  }
+  void Win(int level) { ASSERT_TRUE(store->SetLevelInfo(level, 3, true, false, false, 1, 0, 1, 0)); }
+  void TearDown() override {
+    store.reset();
+    real.reset();
+  }
+  std::unique_ptr<ChapterManager> real;
+};
+
+TEST_F(ChapterTest, WinningTheLastLevelOfTheChapterUnlocksTheNextWithItsIds) {
+  Boot();
+  EXPECT_EQ(real->GetLastUnlockedChapter(), 0);
+  for (int level = 0; level < 19; ++level) Win(level);
+  real->CheckLastChapterCompleted();
+  EXPECT_EQ(real->GetLastUnlockedChapter(), 0) << "19 of 20 won";
+  EXPECT_EQ(store->RecordCount(), 20u);
+  Win(19);
+  real->CheckLastChapterCompleted();
+  EXPECT_EQ(real->GetLastUnlockedChapter(), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(ChapterManager::LastUnlockedChapterKey), 1);
+  ASSERT_EQ(store->RecordCount(), 40u);
+  for (int level = 20; level < 40; ++level) {
+    EXPECT_EQ(store->GetLevelInfo(level).LevelID, level) << "fresh ids continue the sequence";
+    EXPECT_FALSE(OnDisk(level).Valid) << level << " is written";
+  }
+  EXPECT_EQ(store->GetLastUnlockedLevel(), 40);
+  EXPECT_EQ(store->GetNewGameLevel(), 20);
+  real->CheckLastChapterCompleted();
+  EXPECT_EQ(real->GetLastUnlockedChapter(), 1) << "chapter 1 is not won yet";
+}
+
+TEST_F(ChapterTest, StartUpCatchesUpAnUnlockThatASaveDidNotReach) {
+  Boot();
+  for (int level = 0; level < 20; ++level) Win(level);
+  // The run ended before the unlock check ran.
+  Boot();
+  EXPECT_EQ(real->GetLastUnlockedChapter(), 1);
+  EXPECT_EQ(store->RecordCount(), 40u);
+  EXPECT_EQ(real->LevelsCompletedCount(0), 20);
+  EXPECT_TRUE(real->IsChapterCompleted(0));
+  EXPECT_FALSE(real->IsChapterCompleted(1));
+  EXPECT_FALSE(real->IsChapterCompleted(-1));
+}
+
+TEST_F(ChapterTest, TheChapterOfTheLastFinishedLevelCountsWhenItIsAhead) {
+  Boot();
+  ASSERT_EQ(store->RecordCount(), 20u);
+  for (int level = 20; level < 40; ++level) Win(level);  // chapter 1 played ahead, chapter 0 never won
+  real->CheckLastChapterCompleted();
+  EXPECT_EQ(real->GetLastUnlockedChapter(), 2);
+  EXPECT_EQ(store->RecordCount(), 60u);
+}
+
+}  // namespace
