@@ -128,14 +128,15 @@ bool BuildImage(Image& img, const json& j, TemplateBuild& build, std::string& e)
   const Sprite* sprite = nullptr;
   Color color = Color::White();
   bool raycast = img.RaycastTarget(), clockwise = true, preserve = false;
-  float fill = 1;
+  float fill = 1, ppuMultiplier = 1;
   int origin = 2;
   std::string type, method;
   if (!ReadSprite(j, build, sprite, e) || !ReadColorKey(j, "color", color, e) ||
       !ReadBool(j, "raycastTarget", raycast, e) || !ReadString(j, "imageType", type, e) ||
       !ReadString(j, "fillMethod", method, e) || !ReadNumber(j, "fillAmount", fill, e) ||
       !ReadNumber(j, "fillOrigin", origin, e) || !ReadBool(j, "clockwise", clockwise, e) ||
-      !ReadBool(j, "preserveAspect", preserve, e))
+      !ReadBool(j, "preserveAspect", preserve, e) ||
+      !ReadNumber(j, "pixelsPerUnitMultiplier", ppuMultiplier, e))
     return false;
   img.SetSprite(sprite);
   img.SetColor(color);
@@ -164,6 +165,7 @@ bool BuildImage(Image& img, const json& j, TemplateBuild& build, std::string& e)
   img.SetFillOrigin(origin);
   img.SetFillClockwise(clockwise);
   img.SetPreserveAspect(preserve);
+  img.SetPixelsPerUnitMultiplier(ppuMultiplier);
   return true;
 }
 
@@ -444,6 +446,26 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
         h == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
     f->verticalFit =
         v == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
+    return true;
+  });
+  r.Register("AspectRatioFitter", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
+    auto* f = n.AddComponent<AspectRatioFitter>();
+    std::string mode;
+    float ratio = 1;
+    if (!ReadString(j, "mode", mode, e) || !ReadNumber(j, "aspectRatio", ratio, e)) return false;
+    static const char* modes[] = {"none", "widthControlsHeight", "heightControlsWidth", "fitInParent",
+                                  "envelopeParent"};
+    bool known = mode.empty();
+    for (int i = 0; i < 5 && !known; ++i)
+      if (mode == modes[i]) {
+        f->SetMode(static_cast<AspectRatioFitter::Mode>(i));
+        known = true;
+      }
+    if (!known) {
+      e = "unknown mode '" + mode + "'";
+      return false;
+    }
+    f->SetAspectRatio(ratio);
     return true;
   });
   r.Register("LayoutElement", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
