@@ -1,0 +1,12 @@
+#include "shell/screen/RectScalerByParent.h"
+
+#include <cmath>
+
+void RectScalerByParent::Apply() {
+  if (!_rectTransform) return;
+  const float height = _rectTransform->RectSize().y;
+  if (!(height > 0)) return;
+  const float s = GetNode().RectSize().y / height * _multiplayer;
+  if (!std::isfinite(s)) return;
+  _rectTransform->SetLocalScale({s, s, s});
+}

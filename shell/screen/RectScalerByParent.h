@@ -1,0 +1,23 @@
+#pragma once
+// Scales another rectangle by the height of its own: s = own height / the other's height x the
+// factor, the other's scale becomes (s, s, s). It applies when it first runs (the engine reports
+// no size change for a node's first layout) and whenever its own rectangle changes size.
+#include "engine/ui/Component.h"
+#include "engine/ui/Node.h"
+
+class RectScalerByParent : public engine::Component {
+ public:
+  void SetTarget(engine::Node* target) { _rectTransform = target; }
+  engine::Node* Target() const { return _rectTransform; }
+  void SetMultiplier(float multiplier) { _multiplayer = multiplier; }
+  float Multiplier() const { return _multiplayer; }
+
+  // Nothing when the other rectangle has no height: the scale stays as it is.
+  void Apply();
+  void Start() override { Apply(); }
+  void OnRectTransformDimensionsChange() override { Apply(); }
+
+ private:
+  engine::Node* _rectTransform = nullptr;
+  float _multiplayer = 1;
+};
