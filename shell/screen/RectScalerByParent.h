@@ -1,7 +1,8 @@
 #pragma once
 // Scales another rectangle by the height of its own: s = own height / the other's height x the
-// factor, the other's scale becomes (s, s, s). It applies when it first runs (the engine reports
-// no size change for a node's first layout) and whenever its own rectangle changes size.
+// factor, the other's scale becomes (s, s, s). It applies when it first runs and whenever its own
+// rectangle changes size; the engine reports no change for a node's first layout, so an update
+// that finds a height other than the one last applied applies too.
 #include "engine/ui/Component.h"
 #include "engine/ui/Node.h"
 
@@ -16,8 +17,12 @@ class RectScalerByParent : public engine::Component {
   void Apply();
   void Start() override { Apply(); }
   void OnRectTransformDimensionsChange() override { Apply(); }
+  void Update(float) override {
+    if (GetNode().RectSize().y != _appliedHeight) Apply();
+  }
 
  private:
+  float _appliedHeight = -1;
   engine::Node* _rectTransform = nullptr;
   float _multiplayer = 1;
 };
