@@ -1,7 +1,8 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
-// start-up needs: files, server data, analytics, difficulty, the one-second timer, localization,
-// and the watchdog's reports. The analytics desktop layers come first because the remote
+// start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
+// and metrics), analytics, difficulty, the one-second timer, localization, and the watchdog's
+// reports. The analytics desktop layers come first because the remote
 // configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/ui/Template.h"
 
+class BackButton;
 class IBackendUserProperties;
 class AnalyticsDesktopServices;
 class AnalyticsController;
@@ -26,6 +28,12 @@ class ServerManager;
 }  // namespace Server
 namespace Localization {
 class LocalizationManager;
+}
+namespace GlobalSettings {
+class Screen;
+}
+namespace Wrappers {
+class StatusBarAndroid;
 }
 
 namespace game {
@@ -46,7 +54,8 @@ class AppServices {
   void Start(const engine::DeviceProfile& profile, const std::string& resources,
              engine::ComponentRegistry* templateComponents = nullptr);
   bool Started() const { return _started; }
-  // Per frame, after the dispatcher: the analytics start-up time-out and the one-second timer.
+  // Per frame, after the dispatcher: the analytics start-up time-out, the back key and the
+  // one-second timer.
   void Tick();
   // Dispose steps in reverse order; safe to call twice.
   void Shutdown();
@@ -56,6 +65,8 @@ class AppServices {
   Localization::LocalizationManager& Localization() { return *_localization; }
   MainTimer& Timer() { return *_timer; }
   GlobalSettings::DinamicDifficult& Difficulty() { return *_difficulty; }
+  BackButton& Back() { return *_backButton; }
+  GlobalSettings::Screen& Screen() { return *_screen; }
 
  private:
   engine::Runtime& _runtime;
@@ -66,6 +77,9 @@ class AppServices {
   std::unique_ptr<FileManagerDesktop> _files;
   std::unique_ptr<Server::ServerConfig> _serverConfig;
   std::unique_ptr<Server::ServerManager> _server;
+  std::unique_ptr<Wrappers::StatusBarAndroid> _statusBar;
+  std::unique_ptr<BackButton> _backButton;
+  std::unique_ptr<GlobalSettings::Screen> _screen;
   std::unique_ptr<AnalyticsController> _analytics;
   std::unique_ptr<GlobalSettings::RemoteDinamicDifficultConfig> _difficultyConfig;
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;

@@ -55,7 +55,9 @@ Flags ReadFlags(int argc, char** argv) {
     const std::string_view a = argv[i];
     if (a.rfind("--frames=", 0) == 0) f.frames = std::strtol(std::string(a.substr(9)).c_str(), nullptr, 10);
     if (a.rfind("--level=", 0) == 0)
-      f.level = static_cast<int>(std::clamp(std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10), 1L, 20L)) - 1;
+      f.level =
+          static_cast<int>(std::clamp(std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10), 1L, 20L)) -
+          1;
   }
   return f;
 }
@@ -152,10 +154,15 @@ int RunGame(int argc, char** argv) {
     started = true;
     // Files, server data, analytics, difficulty, timer and translations, before the level.
     services.Start(profile, resources);
+    services.Screen().SetEventSystem(&events);
+    services.Screen().SetTouchSource(&touches);
     AudioManager::Initialize();
     AudioManager::PlayGameMusic();
-    level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites, templates,
-                                                              *pack, hintWorker, touches, profile, resources});
+    LevelStandIn::Deps deps{ui,    events,     tweens,  runtime.Signals(), sprites,  templates,
+                            *pack, hintWorker, touches, profile,           resources};
+    deps.screen = &services.Screen();
+    deps.backButton = &services.Back();
+    level = std::make_unique<LevelStandIn>(deps);
     ui.Update(0);  // components start (the renderer reads its opening type)
     level->SetStarsTypeOverride(starsType);
     if (!level->StartLevel(flags.level)) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
@@ -201,6 +208,10 @@ int RunGame(int argc, char** argv) {
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
   level.reset();
+  if (services.Started()) {
+    services.Screen().SetEventSystem(nullptr);
+    services.Screen().SetTouchSource(nullptr);
+  }
   services.Shutdown();
   DeviceSwitches::SetStore(nullptr);
   tweens.KillAll();

@@ -6,6 +6,7 @@
 #include "engine/files/FileIO.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/TextLayout.h"
 #include "foundation/device/audio/AudioManager.h"
@@ -15,6 +16,9 @@
 #include "puzzle/levels/LoadBinaryFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
 #include "remote/config/RemoteConfigManager.h"
+#include "shell/layout/SafeArea.h"
+#include "shell/screen/RectScalerByParent.h"
+#include "shell/templates/ShellTemplates.h"
 
 using namespace engine;
 
@@ -33,7 +37,8 @@ Color Hex(const char* text) {
   return c;
 }
 
-Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position,
+               Vector2 size) {
   Node* n = parent.CreateChild(name);
   n->SetAnchors(anchor, anchor);
   n->SetPivot(pivot);
@@ -45,7 +50,9 @@ Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Ve
 // The combo's glow along the hand: stronger for a higher combo, fading out when it ends.
 class GlowBurn final : public IHandBurnEffect {
  public:
-  GlowBurn(TweenManager& tweens, Image& glow) : _tweens(tweens), _glow(glow) { _glow.GetNode().SetActive(false); }
+  GlowBurn(TweenManager& tweens, Image& glow) : _tweens(tweens), _glow(glow) {
+    _glow.GetNode().SetActive(false);
+  }
   void SetActive(bool active) override { _glow.GetNode().SetActive(active); }
   bool IsActive() const override { return _glow.GetNode().ActiveSelf(); }
   void Play() override { Fade(std::min(1.0f, _color.a * 9)); }
@@ -61,8 +68,9 @@ class GlowBurn final : public IHandBurnEffect {
   void Fade(float alpha) {
     _tween.Kill(false);
     Image* g = &_glow;
-    _tween = _tweens.To<float>([g] { return g->GetColor().a; }, [g](float a) { g->SetColor(g->GetColor().WithAlpha(a)); },
-                               alpha, 0.3f)
+    _tween = _tweens
+                 .To<float>([g] { return g->GetColor().a; },
+                            [g](float a) { g->SetColor(g->GetColor().WithAlpha(a)); }, alpha, 0.3f)
                  .SetTarget(_glow.GetNode().Handle());
   }
   TweenManager& _tweens;
@@ -75,6 +83,17 @@ class GlowBurn final : public IHandBurnEffect {
 
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
+  if (!_d.screen) {
+    _ownBackButton = std::make_unique<BackButton>();
+    _ownScreen = std::make_unique<GlobalSettings::Screen>(*_ownBackButton);
+    _ownScreen->SetEventSystem(&_d.events);
+    _d.screen = _ownScreen.get();
+  }
+  if (_d.backButton)
+    _subscriptions += _d.backButton->OnBack.Subscribe([this] {
+      if (Button* b = PanelButton()) b->Press();
+    });
+  ShellTemplates::Register(_registry, _d.tweens);
   Build();
 }
 
@@ -109,7 +128,8 @@ void LevelStandIn::BuildHud(Node& safe) {
   hud->SetPivot({0.5f, 1});
   hud->SetSizeDelta({0, kHudHeight});
   Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {420, 96});
-  pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))->SetType(Image::Type::Sliced);
+  pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
+      ->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
   t->Stretch();
   _title = t->AddComponent<Label>("Level 1", 44, Color::White());
@@ -132,22 +152,26 @@ void LevelStandIn::BuildHud(Node& safe) {
 }
 
 void LevelStandIn::BuildHand(Node& safe) {
-  _handWrapper = Anchored(safe, "HandWrapper", {0.5f, 1}, {0.5f, 1}, {0, -(kHudHeight + 10)}, {1040, kHandHeight});
+  _handWrapper =
+      Anchored(safe, "HandWrapper", {0.5f, 1}, {0.5f, 1}, {0, -(kHudHeight + 10)}, {1040, kHandHeight});
   Node* glow = Anchored(*_handWrapper, "Burn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1180, 330});
   Image* glowImage = glow->AddComponent<Image>(_d.sprites.Find("glow"), Color(1.0f, 0.55f, 0.15f, 0));
   glowImage->SetRaycastTarget(false);
   _burn = std::make_unique<GlowBurn>(_d.tweens, *glowImage);
   Node* back = _handWrapper->CreateChild("HandBack");
   back->Stretch();
-  back->AddComponent<Image>(_d.sprites.Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))->SetType(Image::Type::Sliced);
+  back->AddComponent<Image>(_d.sprites.Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))
+      ->SetType(Image::Type::Sliced);
   Node* panel = _handWrapper->CreateChild("HandPanel");
   panel->Stretch();
   const CellBackgroundView& style = _d.pack.BackgroundView();
   const float step = style.TileSize.x + 10;
   const float scale = 1000.0f / (step * kHandCells);
-  Node* backs = Anchored(*back, "CellBacks", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
+  Node* backs =
+      Anchored(*back, "CellBacks", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
   backs->SetLocalScale({scale, scale, 1});
-  Node* cells = Anchored(*panel, "Cells", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
+  Node* cells =
+      Anchored(*panel, "Cells", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
   cells->SetLocalScale({scale, scale, 1});
   const float fieldTopY = (kBottomBar - (kHudHeight + kHandHeight + 20)) / 2;
   const float fieldBottomY = (kBottomBar - 20 + kHandHeight + 10 - (kHudHeight + 10)) / 2;
@@ -156,8 +180,8 @@ void LevelStandIn::BuildHand(Node& safe) {
   side.handTopSide = {{0, -(kHudHeight + 10)}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
   side.handBottomSide = {{0, kBottomBar - 20}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
   side.field = _holder;
-  side.fieldTopSide = {{0, fieldTopY}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-  side.fieldBottomSide = {{0, fieldBottomY}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+  side.fieldTopSide = {{0, fieldTopY}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
+  side.fieldBottomSide = {{0, fieldBottomY}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
   _sideChanger = _handWrapper->AddComponent<HandSideChanger>(side);
 
   TileHandPanel::Parts parts;
@@ -165,12 +189,14 @@ void LevelStandIn::BuildHand(Node& safe) {
   for (int i = 0; i < kHandCells; ++i) {
     const Vector2 at{(static_cast<float>(i) - 3.5f) * step, 0};
     Node* slot = Anchored(*backs, "CellBack", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize - Vector2{8, 8});
-    slot->AddComponent<Image>(_d.sprites.Find("rounded"), Color(1, 1, 1, 0.13f))->SetType(Image::Type::Sliced);
+    slot->AddComponent<Image>(_d.sprites.Find("rounded"), Color(1, 1, 1, 0.13f))
+        ->SetType(Image::Type::Sliced);
     parts.tileBackPlaces.push_back(slot);
     parts.tilePlaces.push_back(Anchored(*cells, "Cell", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize));
   }
   // The additional cell's button stands in the eighth cell until the level enables that cell.
-  Node* extra = Round(*cells, "AdditionalCell", 0x2795, {3.5f * step, 0}, style.TileSize.x * 0.8f, "#FFFFFF", nullptr);
+  Node* extra =
+      Round(*cells, "AdditionalCell", 0x2795, {3.5f * step, 0}, style.TileSize.x * 0.8f, "#FFFFFF", nullptr);
   parts.additionalCellButton = extra->GetComponent<Button>();
   parts.handPanel = panel;
   parts.handPanelBack = back;
@@ -247,26 +273,40 @@ void LevelStandIn::Build() {
   cs->SetMatchWidthOrHeight(0);
   auto* canvas = _root->AddComponent<Canvas>();
   canvas->ApplyScreen(_d.profile.WidthPixels, _d.profile.HeightPixels);
-  const float k = canvas->ScaleFactor();
-  const float canvasH = static_cast<float>(_d.profile.HeightPixels) / k;
+  _root->AddComponent<CanvasListener>();
 
-  Node* bg = _root->CreateChild("Background");
-  bg->Stretch();
-  bg->AddComponent<Image>(_d.sprites.Find("gradient"), Hex("#7FA8F0"))->SetRaycastTarget(false);
-
-  Node* safe = _root->CreateChild("SafeArea");
-  safe->Stretch();
-  safe->SetOffsetMin({0, static_cast<float>(_d.profile.SafeArea.Bottom) / k});
-  safe->SetOffsetMax({0, -static_cast<float>(_d.profile.SafeArea.Top) / k});
-  const float safeH = canvasH - static_cast<float>(_d.profile.SafeArea.Top + _d.profile.SafeArea.Bottom) / k;
+  // The background and the strip clear of the status bar and the gesture bar come from the
+  // screen's template: its safe area insets itself by the screen's offsets a frame after start.
+  std::string error;
+  Node* safe = nullptr;
+  if (const TemplateData* data = _d.templates.Find("StandInLevelScreen", _d.profile.IsTablet(), &error)) {
+    TemplateBuild build(&_d.sprites, _registry);
+    if (Node* screen = InstantiateTemplate(*data, *_root, build, error)) {
+      TemplateBinder bind(*screen, "StandInLevelScreen");
+      safe = bind.Child("SafeArea");
+      if (!bind.Ok()) error = bind.Error();
+    }
+  }
+  if (!safe) {
+    _errors += error + "\n";
+    safe = _root->CreateChild("SafeArea");
+    safe->Stretch();
+  }
   BuildHud(*safe);
 
-  // The board between the hand and the booster bar; the side changer swaps it with the hand.
-  const float holderH = std::max(400.0f, safeH - kHudHeight - kHandHeight - kBottomBar - 30);
-  _holder = Anchored(*safe, "FieldHolder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, holderH});
-  const float fit = std::min(1080 / kBoardWidth, holderH / kBoardHeight);
-  Node* fitNode = Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
-  fitNode->SetLocalScale({fit, fit, 1});
+  // The board between the hand and the booster bar; the side changer swaps it with the hand. The
+  // holder follows the safe area's height; the board keeps its shape inside it and is scaled to
+  // the height it gets.
+  _holder = safe->CreateChild("FieldHolder");
+  _holder->Stretch();
+  _holder->SetSizeDelta({0, -(kHudHeight + kHandHeight + kBottomBar + 30)});
+  Node* boardArea = _holder->CreateChild("BoardArea");
+  auto* fitter = boardArea->AddComponent<AspectRatioFitter>();
+  fitter->SetAspectRatio(kBoardWidth / kBoardHeight);
+  fitter->SetMode(AspectRatioFitter::Mode::FitInParent);
+  Node* fitNode =
+      Anchored(*boardArea, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
+  boardArea->AddComponent<RectScalerByParent>()->SetTarget(fitNode);
   _fieldArea = fitNode->CreateChild("Field");
   _fieldArea->Stretch();
   _renderer = _fieldArea->AddComponent<FieldRenderer>(_d.tweens, *_fieldArea);
@@ -309,9 +349,8 @@ bool LevelStandIn::StartLevel(int index) {
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
   // Whatever a disposed level still held is let go; only open panels keep pausing.
-  _screenLock = 0;
+  _d.screen->EnableInteractions(true);
   _pauseCount = _panelPauses;
-  _d.events.SetEnabled(true);
   SetActiveInteractions(false);
 
   const std::string path =
@@ -330,7 +369,8 @@ bool LevelStandIn::StartLevel(int index) {
     return false;
   }
   SeededRandomSource random(_seeds());
-  TripleCellsZoneLevelGenerator dealer(4, random, static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
+  TripleCellsZoneLevelGenerator dealer(4, random,
+                                       static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
   dealer.GenerateLevel(*_field, _field->TypeCount);
   _blockers.InitializeBlockers(*_field);
 
@@ -340,8 +380,8 @@ bool LevelStandIn::StartLevel(int index) {
   _levelInfo.Seconds3 = _field->Default3StarsSeconds;
   _levelInfo.Seconds2 = _field->Default2StarsSeconds;
   _starsType = _starsTypeOverride ? *_starsTypeOverride
-              : _levelIndex <= 0   ? StarsType::None
-                                   : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
+               : _levelIndex <= 0 ? StarsType::None
+                                  : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
   _title->SetText("Level " + std::to_string(_levelIndex + 1));
   UpdateCount(0);
   UpdateMultiplier(1, true);
@@ -354,11 +394,11 @@ bool LevelStandIn::StartLevel(int index) {
       SetStatus("Time is up");
     });
   }
-  MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this, this, this, this, _starsType};
+  MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this,
+                                    this,   this,    this,        _starsType};
   auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));
-  _rules = std::make_unique<MosswickGameplay>(_d.tweens, c, [rng](int n) {
-    return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng);
-  });
+  _rules = std::make_unique<MosswickGameplay>(
+      _d.tweens, c, [rng](int n) { return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng); });
   _rules->InitializeFieldRenderer(*_renderer);
   _levelSubscriptions += _rules->OnGameCompleted.Subscribe([this] { OnCompleted(); });
   _levelSubscriptions += _rules->OnGameFailed.Subscribe([this] { OnFailed(); });
@@ -367,13 +407,14 @@ bool LevelStandIn::StartLevel(int index) {
     if (_levelStars) _levelStars->OnStrikeReward();
     SetStatus("Combo x" + std::to_string(_rules->Strike().StrikePower) + "!");
   });
-  _levelSubscriptions += _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
+  _levelSubscriptions +=
+      _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
   _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
     _boosterRunning = std::max(0, _boosterRunning - 1);
     HintNextMove();
   });
   _levelSubscriptions += _rules->OnEndHint.Subscribe([this] {
-    if (_boosterRunning > 0 && _screenLock == 0) _boosterRunning = 0;
+    if (_boosterRunning > 0 && _d.screen->IsInteractable()) _boosterRunning = 0;
   });
   _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] {
@@ -421,7 +462,7 @@ void LevelStandIn::OnGameActive() {
 
 void LevelStandIn::Frame(float deltaTime) {
   if (_touch) _touch->Update();
-  if (_rules && _state == State::Playing && _pauseCount == 0 && _screenLock == 0 && _firstPick) {
+  if (_rules && _state == State::Playing && _pauseCount == 0 && _d.screen->IsInteractable() && _firstPick) {
     _levelInfo.TimerAnalytics += deltaTime;
     if (_levelStars) _levelStars->Tick(deltaTime);
     _rules->Tick(deltaTime);
@@ -430,22 +471,35 @@ void LevelStandIn::Frame(float deltaTime) {
 
 void LevelStandIn::OnKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_r: Restart(); break;
+    case SDLK_r:
+      Restart();
+      break;
 #ifdef ZENDALO_DEV_BUILD
-    case SDLK_n: StartLevel(_levelIndex + 1); break;
+    case SDLK_n:
+      StartLevel(_levelIndex + 1);
+      break;
     case SDLK_w:
       if (_rules && _state == State::Playing) _rules->TestWinWithRandStars(_levelInfo);
       break;
 #endif
-    case SDLK_u: Undo(); break;
-    case SDLK_h: Hint(); break;
-    case SDLK_s: Shuffle(); break;
-    case SDLK_t: Switch(); break;
+    case SDLK_u:
+      Undo();
+      break;
+    case SDLK_h:
+      Hint();
+      break;
+    case SDLK_s:
+      Shuffle();
+      break;
+    case SDLK_t:
+      Switch();
+      break;
     case SDLK_RETURN:
     case SDLK_SPACE:
       if (Button* b = PanelButton()) b->Press();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -465,7 +519,7 @@ void LevelStandIn::Hint() {
   _renderer->ClearMagnifierAnimate();
   ++_boosterRunning;
   _rules->HintTile();
-  if (_screenLock == 0) _boosterRunning = 0;  // nothing was picked
+  if (_d.screen->IsInteractable()) _boosterRunning = 0;  // nothing was picked
   SetStatus("Hint");
 }
 
@@ -489,7 +543,7 @@ void LevelStandIn::Switch() {
 void LevelStandIn::DisableInteractions() {
   ++_pauseCount;
   if (_touch) _touch->Pause();
-  if (++_screenLock == 1) _d.events.SetEnabled(false);
+  _d.screen->DisableInteractions();
 }
 
 void LevelStandIn::EnableInteractions() {
@@ -497,8 +551,7 @@ void LevelStandIn::EnableInteractions() {
     --_pauseCount;
     if (_touch) _touch->Unpause();
   }
-  if (_screenLock > 0) --_screenLock;
-  if (_screenLock == 0) _d.events.SetEnabled(true);
+  _d.screen->EnableInteractions();
 }
 
 void LevelStandIn::SetActiveInteractions(bool active) {
@@ -525,9 +578,13 @@ void LevelStandIn::UpdateCount(int stars) {
   if (_levelStars) _levelStars->UpdateCount(stars);
 }
 
-int LevelStandIn::MaxMultiplier() const { return _levelStars ? _levelStars->MaxMultiplier() : 1; }
+int LevelStandIn::MaxMultiplier() const {
+  return _levelStars ? _levelStars->MaxMultiplier() : 1;
+}
 
-float LevelStandIn::MultiplierDeltaTimeout() const { return _levelStars ? _levelStars->MultiplierDeltaTimeout() : 1; }
+float LevelStandIn::MultiplierDeltaTimeout() const {
+  return _levelStars ? _levelStars->MultiplierDeltaTimeout() : 1;
+}
 
 void LevelStandIn::UpdateMultiplier(int multiplier, bool force) {
   if (_levelStars) _levelStars->UpdateMultiplier(multiplier, force);
@@ -644,7 +701,8 @@ void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsTe
   }
   if (auto* group = panel->GetComponent<CanvasGroup>()) {
     group->SetAlpha(0);
-    _d.tweens.To<float>([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.3f)
+    _d.tweens
+        .To<float>([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.3f)
         .SetTarget(panel->Handle());
   }
 }
@@ -666,10 +724,11 @@ void LevelStandIn::ClosePanel() {
 
 std::string LevelStandIn::FreeTilesReport() const {
   static const char* names[] = {"idle", "opening", "playing", "lost", "won"};
-  std::string out = std::string("state ") + names[static_cast<int>(_state)] + " level " + std::to_string(_levelIndex) +
-                    " hand " + std::to_string(_hand->TileCount()) + " stars " + std::to_string(_levelInfo.StarsCount) +
-                    " locks " + std::to_string(_screenLock) + " triples " + std::to_string(_triples) +
-                    " combos " + std::to_string(_combos) + " screen " + std::to_string(_d.ui.ScreenWidth()) + " " +
+  std::string out = std::string("state ") + names[static_cast<int>(_state)] + " level " +
+                    std::to_string(_levelIndex) + " hand " + std::to_string(_hand->TileCount()) + " stars " +
+                    std::to_string(_levelInfo.StarsCount) + " locks " + std::to_string(ScreenLocks()) +
+                    " triples " + std::to_string(_triples) + " combos " + std::to_string(_combos) +
+                    " screen " + std::to_string(_d.ui.ScreenWidth()) + " " +
                     std::to_string(_d.ui.ScreenHeight()) + "\n";
   const float h = static_cast<float>(_d.ui.ScreenHeight());
   auto centre = [h](const Node& n) {
@@ -684,7 +743,8 @@ std::string LevelStandIn::FreeTilesReport() const {
       if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Collider)
         out += "tile " + std::to_string(v->Cell->Id) + " " + centre(v->Collider->GetNode()) + "\n";
   for (const char* b : {"Undo", "Hint", "Shuffle", "Switch"})
-    if (Button* button = BoosterButton(b)) out += std::string("button ") + b + " " + centre(button->GetNode()) + "\n";
+    if (Button* button = BoosterButton(b))
+      out += std::string("button ") + b + " " + centre(button->GetNode()) + "\n";
   if (Button* p = PanelButton()) out += "panel " + centre(p->GetNode()) + "\n";
   return out;
 }
