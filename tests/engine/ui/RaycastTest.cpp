@@ -179,6 +179,13 @@ TEST(PointerEvents, AClickThatSwitchesInputOffEndsTheReleaseSafely) {
     s.events.PointerDown(0, {150, 150});
     s.events.PointerUp(0, {150, 150});
     EXPECT_TRUE(s.events.ActivePointers().empty());
+    // The pointer list is whole: a new press is the only one down.
+    s.events.SetEnabled(true);
+    s.events.PointerDown(2, {40, 40});
+    ASSERT_EQ(s.events.ActivePointers().size(), 1u);
+    EXPECT_EQ(s.events.ActivePointers()[0].id, 2);
+    s.events.PointerUp(2, {40, 40});
+    EXPECT_TRUE(s.events.ActivePointers().empty());
   }
   EXPECT_EQ(clicks, 2);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
@@ -36,6 +37,10 @@ struct Device {
   const char* name;
   engine::DeviceProfile profile;
 };
+
+void PrintTo(const Device& device, std::ostream* out) {
+  *out << device.name;
+}
 
 std::string NameOf(const ::testing::TestParamInfo<Device>& device) {
   return device.param.name;
@@ -223,6 +228,14 @@ TEST_P(LevelLock, WhileTheLevelHoldsTheLockBoosterTapsAndTheBackKeyAreIgnored) {
   ASSERT_TRUE(RunUntilPlaying());
   EXPECT_EQ(level->LevelIndex(), 3) << "the back key went on to the next level";
   EXPECT_EQ(screen.LockCount(), 0);
+
+  // Holds left over by a level that ends (its sequences killed half-way) are freed by the next start.
+  level->DisableInteractions();
+  level->DisableInteractions();
+  level->OnKey(SDLK_r);
+  EXPECT_EQ(screen.LockCount(), 0);
+  EXPECT_TRUE(events->IsEnabled());
+  EXPECT_EQ(back.Stoppers(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, LevelLock, ::testing::Values(Device{"phone", engine::DeviceProfile::Phone()}),

@@ -212,10 +212,12 @@ TEST(AspectDependentLayoutElement, OnlyTheFlaggedSizesAreDriven) {
       {Settings{false, false, false, true, {}, preferred}, -1, 400, -1, -1},  // the minimum table is not read
       {Settings{true, false, true, false, minimum, preferred}, 300, -1, 30, -1},
       {Settings{true, true, true, true, minimum, preferred}, 300, 400, 30, 40},
+      {Settings{false, true, false, false, minimum, {}}, -1, -1, -1, 40},  // nor the preferred table here
       {Settings{false, false, false, false, {}, {}}, -1, -1, -1, -1},
   };
   for (const auto& c : cases) {
     OnDevice d(1080, 1920);
+    LogCapture log;
     auto* element = d.node->AddComponent<engine::LayoutElement>();
     d.node->AddComponent<AspectDependentLayoutElement>(c.settings);
     d.ui.Update(0);
@@ -223,6 +225,7 @@ TEST(AspectDependentLayoutElement, OnlyTheFlaggedSizesAreDriven) {
     EXPECT_FLOAT_EQ(element->preferredHeight, c.ph);
     EXPECT_FLOAT_EQ(element->minWidth, c.mw);
     EXPECT_FLOAT_EQ(element->minHeight, c.mh);
+    EXPECT_FALSE(log.AnyAt(DDebug::LogLevel::Error)) << "an unflagged table is not read, empty or not";
   }
 }
 

@@ -73,11 +73,14 @@ TEST(RectScalerByParent, ScalesTheTargetByTheRatioOfHeights) {
   r.own->SetSizeDelta({50, 300});
   r.ui.Layout();
   EXPECT_EQ(r.other->LocalScale(), engine::Vector3(4.5f, 4.5f, 4.5f));
-  // A target without height leaves the scale as it is.
-  r.other->SetSizeDelta({80, 0});
-  r.own->SetSizeDelta({50, 100});
-  r.ui.Layout();
-  EXPECT_EQ(r.other->LocalScale(), engine::Vector3(4.5f, 4.5f, 4.5f));
+  // A target without height, or with a negative one, leaves the scale as it is.
+  for (float height : {0.0f, -50.0f}) {
+    r.other->SetSizeDelta({80, height});
+    r.own->SetSizeDelta({50, 100 + height});
+    r.ui.Layout();
+    r.ui.Update(0);
+    EXPECT_EQ(r.other->LocalScale(), engine::Vector3(4.5f, 4.5f, 4.5f)) << height;
+  }
 }
 
 TEST(ScreenWidthControlScale, CopiesTheOtherWidthOnceAndSkipsAnEmptyRectangle) {

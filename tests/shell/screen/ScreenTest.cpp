@@ -163,6 +163,23 @@ TEST(LockedSequence, PlayedToItsEndOrDroppedWithItsTargetItGivesTheLockBackOnce)
   EXPECT_TRUE(l.events.IsEnabled());
 }
 
+// Killed from inside another tween's callback (the tween manager is busy then, so the sequence's
+// slot goes back to the pool only after the update): the lock is free right after the kill.
+TEST(LockedSequence, AKillFromACallbackGivesTheLockBackAtOnce) {
+  Lock l;
+  engine::TweenManager tweens;
+  engine::Sequence held =
+      GlobalSettings::LockedSequence(tweens, l.screen, [](engine::Sequence& s) { s.AppendInterval(5); });
+  int seen = -1;
+  tweens.DelayedCall(0.1f, [&] {
+    held.Kill();
+    seen = l.screen.LockCount();
+  });
+  for (int f = 0; f < 10; ++f) tweens.Update(0.05, 0.05);
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(l.screen.LockCount(), 0);
+}
+
 struct FakeStatusBar : Wrappers::IStatusBar {
   void SetActive(bool, StatusBarTheme) override {}
   void SetTheme(StatusBarTheme) override {}
