@@ -14,10 +14,12 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TemplateFields.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
-namespace {
+
+namespace TemplateFields {
 
 using json = nlohmann::json;
 
@@ -29,18 +31,6 @@ bool ReadVec2(const json& j, const char* key, Vector2& out, std::string& error) 
     return false;
   }
   out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-  return true;
-}
-
-template <typename T>
-bool ReadNumber(const json& j, const char* key, T& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_number()) {
-    error = std::string("'") + key + "' must be a number";
-    return false;
-  }
-  out = it->get<T>();
   return true;
 }
 
@@ -65,6 +55,13 @@ bool ReadString(const json& j, const char* key, std::string& out, std::string& e
   out = it->get<std::string>();
   return true;
 }
+
+}  // namespace TemplateFields
+
+namespace {
+
+using json = nlohmann::json;
+using namespace TemplateFields;
 
 bool ReadColorKey(const json& j, const char* key, Color& out, std::string& error) {
   auto it = j.find(key);

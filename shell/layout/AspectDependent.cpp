@@ -23,24 +23,30 @@ T* Driven(const engine::Component& element, const char* what) {
   return target;
 }
 
-// The padding of whichever layout group the node has.
-engine::Padding* DrivenPadding(const engine::Component& element, engine::LayoutController*& group) {
-  if (auto* linear = element.GetNode().GetComponent<engine::LinearLayoutGroup>()) {
-    group = linear;
-    return &linear->padding;
-  }
-  if (auto* grid = element.GetNode().GetComponent<engine::GridLayoutGroup>()) {
-    group = grid;
-    return &grid->padding;
-  }
-  DDebug::LogError("[Aspect] " + element.GetNode().Path() + ": no layout group to pad");
-  return nullptr;
-}
-
 // Cut toward zero; bad table data (huge or not a number) cannot overflow the cast.
 int ToPadding(float value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<int>(std::clamp(value, -1e6f, 1e6f));
+}
+
+// Two sides of the padding of whichever layout group the node has.
+void SetPaddings(const engine::Component& element, int engine::Padding::*first, int engine::Padding::*second,
+                 float x, float y) {
+  engine::LayoutController* group = nullptr;
+  engine::Padding* padding = nullptr;
+  if (auto* linear = element.GetNode().GetComponent<engine::LinearLayoutGroup>()) {
+    group = linear;
+    padding = &linear->padding;
+  } else if (auto* grid = element.GetNode().GetComponent<engine::GridLayoutGroup>()) {
+    group = grid;
+    padding = &grid->padding;
+  } else {
+    DDebug::LogError("[Aspect] " + element.GetNode().Path() + ": no layout group to pad");
+    return;
+  }
+  padding->*first = ToPadding(x);
+  padding->*second = ToPadding(y);
+  group->SetDirty();
 }
 
 }  // namespace
@@ -170,21 +176,11 @@ void AspectDependentLocalPosition::Apply(float x, float y) {
 }
 
 void AspectDependentPaddingsHorizontal::Apply(float x, float y) {
-  engine::LayoutController* group = nullptr;
-  if (engine::Padding* padding = DrivenPadding(*this, group)) {
-    padding->left = ToPadding(x);
-    padding->right = ToPadding(y);
-    group->SetDirty();
-  }
+  SetPaddings(*this, &engine::Padding::left, &engine::Padding::right, x, y);
 }
 
 void AspectDependentPaddingsVertical::Apply(float x, float y) {
-  engine::LayoutController* group = nullptr;
-  if (engine::Padding* padding = DrivenPadding(*this, group)) {
-    padding->top = ToPadding(x);
-    padding->bottom = ToPadding(y);
-    group->SetDirty();
-  }
+  SetPaddings(*this, &engine::Padding::top, &engine::Padding::bottom, x, y);
 }
 
 void AspectDependentSizeDelta::Apply(float x, float y) {

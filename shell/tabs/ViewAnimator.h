@@ -1,22 +1,13 @@
 #pragma once
-// What shows and hides on screen. Every animated form returns its sequence (it plays by itself
-// unless the caller appends it to a sequence of its own) and has a "Fast" twin that sets the end
-// state at once. Pages of the main menu add a repeat action and side-aware forms.
+// Pages of the main menu: the view animator (shown and hidden, animated or at once; declared with
+// the board's views, which implement it too) plus a repeat action and side-aware forms.
 #include <functional>
 
 #include "engine/tween/Tween.h"
 #include "engine/ui/Component.h"
+#include "puzzle/view/IViewAnimator.h"
 
 enum class Side : int { Left = 0, Right = 1, Top = 2, Bottom = 3 };
-
-class IViewAnimator {
- public:
-  virtual ~IViewAnimator() = default;
-  virtual void HideFast() = 0;
-  virtual void ShowFast() = 0;
-  virtual engine::Sequence Hide() = 0;
-  virtual engine::Sequence Show() = 0;
-};
 
 class IPageAnimator : public IViewAnimator {
  public:
@@ -24,8 +15,8 @@ class IPageAnimator : public IViewAnimator {
   virtual const std::function<void()>& OnClickRepeat() const = 0;
   virtual void InitializeOnRepeatAction(std::function<void()> action) = 0;
   // Entering from, or leaving to, the given side.
-  virtual engine::Sequence Show(Side side) = 0;
-  virtual engine::Sequence Hide(Side side) = 0;
+  virtual engine::Tween Show(Side side) = 0;
+  virtual engine::Tween Hide(Side side) = 0;
   using IViewAnimator::Hide;
   using IViewAnimator::Show;
 };
@@ -36,8 +27,8 @@ class AMonoPageAnimator : public engine::Component, public IPageAnimator {
  public:
   const std::function<void()>& OnClickRepeat() const override { return _onClickRepeat; }
   void InitializeOnRepeatAction(std::function<void()> action) override { _onClickRepeat = std::move(action); }
-  engine::Sequence Show(Side) override { return Show(); }
-  engine::Sequence Hide(Side) override { return Hide(); }
+  engine::Tween Show(Side) override { return Show(); }
+  engine::Tween Hide(Side) override { return Hide(); }
   using IPageAnimator::Hide;
   using IPageAnimator::Show;
 

@@ -4,16 +4,16 @@
 
 namespace TabSystemCore {
 
-engine::Sequence AViewTab::Show() {
+engine::Tween AViewTab::Show() {
   return _pageAnimator ? _pageAnimator->Show() : _tweens.CreateSequence();
 }
-engine::Sequence AViewTab::Hide() {
+engine::Tween AViewTab::Hide() {
   return _pageAnimator ? _pageAnimator->Hide() : _tweens.CreateSequence();
 }
-engine::Sequence AViewTab::Show(Side side) {
+engine::Tween AViewTab::Show(Side side) {
   return _pageAnimator ? _pageAnimator->Show(side) : _tweens.CreateSequence();
 }
-engine::Sequence AViewTab::Hide(Side side) {
+engine::Tween AViewTab::Hide(Side side) {
   return _pageAnimator ? _pageAnimator->Hide(side) : _tweens.CreateSequence();
 }
 

@@ -12,11 +12,11 @@ namespace TabSystemCore {
 
 class AViewTab : public engine::Component, public IHighlightableTab, public ITab {
  public:
-  // The page's sequences, or an empty sequence without a page.
-  engine::Sequence Show();
-  engine::Sequence Hide();
-  engine::Sequence Show(Side side);
-  engine::Sequence Hide(Side side);
+  // The page's animations, or an empty sequence without a page.
+  engine::Tween Show();
+  engine::Tween Hide();
+  engine::Tween Show(Side side);
+  engine::Tween Hide(Side side);
 
   void Initialize(bool active) override;
   void SetActive(bool active) override;

@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TemplateFields.h"
 #include "shell/kit/BouncingAnimation.h"
 #include "shell/kit/DisableComponents.h"
 #include "shell/kit/FadeBlinkingAnimation.h"
@@ -30,53 +31,12 @@ namespace {
 using engine::Node;
 using engine::TemplateBuild;
 using json = nlohmann::json;
+using engine::TemplateFields::ReadBool;
+using engine::TemplateFields::ReadNumber;
+using engine::TemplateFields::ReadString;
 
 constexpr size_t kMaxPoints = 256;
 constexpr size_t kMaxRefs = 256;
-
-bool ReadBool(const json& j, const char* key, bool& out, std::string& e) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_boolean()) {
-    e = std::string("'") + key + "' must be true or false";
-    return false;
-  }
-  out = it->get<bool>();
-  return true;
-}
-
-bool ReadFloat(const json& j, const char* key, float& out, std::string& e) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_number()) {
-    e = std::string("'") + key + "' must be a number";
-    return false;
-  }
-  out = it->get<float>();
-  return true;
-}
-
-bool ReadInt(const json& j, const char* key, int& out, std::string& e) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_number_integer()) {
-    e = std::string("'") + key + "' must be a whole number";
-    return false;
-  }
-  out = it->get<int>();
-  return true;
-}
-
-bool ReadText(const json& j, const char* key, std::string& out, std::string& e) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_string()) {
-    e = std::string("'") + key + "' must be a text";
-    return false;
-  }
-  out = it->get<std::string>();
-  return true;
-}
 
 bool ReadTexts(const json& j, const char* key, std::vector<std::string>& out, std::string& e) {
   auto it = j.find(key);
@@ -132,7 +92,7 @@ bool ReadPoints(const json& j, const char* key, std::vector<Point>& out, std::st
 bool ReadSprite(const json& j, const char* key, TemplateBuild& build, const engine::Sprite*& out,
                 std::string& e) {
   std::string name;
-  if (!ReadText(j, key, name, e)) return false;
+  if (!ReadString(j, key, name, e)) return false;
   if (name.empty() || !build.Sprites()) return true;  // headless builds draw nothing
   out = build.Sprites()->Find(name);
   if (!out) {
@@ -144,7 +104,7 @@ bool ReadSprite(const json& j, const char* key, TemplateBuild& build, const engi
 
 bool ReadImageType(const json& j, const char* key, engine::Image::Type& out, std::string& e) {
   std::string type;
-  if (!ReadText(j, key, type, e)) return false;
+  if (!ReadString(j, key, type, e)) return false;
   if (type.empty() || type == "simple") {
     out = engine::Image::Type::Simple;
   } else if (type == "sliced") {
@@ -163,7 +123,7 @@ template <class T, class Use>
 bool LinkComponent(Node& n, const json& j, const char* key, TemplateBuild& build, const char* what, Use use,
                    std::string& e) {
   std::string path;
-  if (!ReadText(j, key, path, e)) return false;
+  if (!ReadString(j, key, path, e)) return false;
   if (path.empty()) return true;
   build.Link(n, path, [use, what](Node& target, std::string& error) {
     T* c = target.GetComponent<T>();
@@ -180,7 +140,7 @@ bool LinkComponent(Node& n, const json& j, const char* key, TemplateBuild& build
 template <class T, class Use>
 bool LinkNode(Node& n, const json& j, const char* key, TemplateBuild& build, Use use, std::string& e) {
   std::string path;
-  if (!ReadText(j, key, path, e)) return false;
+  if (!ReadString(j, key, path, e)) return false;
   if (!path.empty())
     build.Link(n, path, [use](Node& target, std::string&) {
       use(&target);
@@ -214,7 +174,7 @@ void RegisterTabSystem(engine::ComponentRegistry& r, const char* type) {
     auto* system = n.AddComponent<System>();
     std::vector<std::string> tabs;
     int awake = 0;
-    if (!ReadTexts(j, "tabs", tabs, e) || !ReadInt(j, "awakeIndex", awake, e)) return false;
+    if (!ReadTexts(j, "tabs", tabs, e) || !ReadNumber(j, "awakeIndex", awake, e)) return false;
     system->SetAwakeTabIndex(awake);
     for (const std::string& path : tabs)
       b.Link(n, path, [system](Node& target, std::string& error) {
@@ -232,22 +192,12 @@ void RegisterTabSystem(engine::ComponentRegistry& r, const char* type) {
   });
 }
 
+// An aspect kind with its "values" table: [aspect, value] or [aspect, x, y] points by the kind.
 template <class Element>
-void RegisterFloatKind(engine::ComponentRegistry& r, const char* type) {
+void RegisterAspectKind(engine::ComponentRegistry& r, const char* type) {
   r.Register(type, [](Node& n, const json& j, TemplateBuild&, std::string& e) {
     auto* element = n.AddComponent<Element>();
-    std::vector<engine::Vector2> values = element->Values();
-    if (!ReadPoints(j, "values", values, e)) return false;
-    element->SetValues(std::move(values));
-    return true;
-  });
-}
-
-template <class Element>
-void RegisterVector2Kind(engine::ComponentRegistry& r, const char* type) {
-  r.Register(type, [](Node& n, const json& j, TemplateBuild&, std::string& e) {
-    auto* element = n.AddComponent<Element>();
-    std::vector<engine::Vector3> values = element->Values();
+    auto values = element->Values();
     if (!ReadPoints(j, "values", values, e)) return false;
     element->SetValues(std::move(values));
     return true;
@@ -323,7 +273,7 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
       }
       for (const json& item : *it) {
         std::string path, type;
-        if (!item.is_object() || !ReadText(item, "path", path, e) || !ReadText(item, "type", type, e)) {
+        if (!item.is_object() || !ReadString(item, "path", path, e) || !ReadString(item, "type", type, e)) {
           if (e.empty()) e = "'components' must be a list of {\"path\", \"type\"}";
           return false;
         }
@@ -370,7 +320,7 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
   r.Register("RectScalerByParent", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* scaler = n.AddComponent<RectScalerByParent>();
     float multiplier = 1;
-    if (!ReadFloat(j, "multiplier", multiplier, e)) return false;
+    if (!ReadNumber(j, "multiplier", multiplier, e)) return false;
     scaler->SetMultiplier(multiplier);
     return LinkNode<Node>(
         n, j, "target", b, [scaler](Node* target) { scaler->SetTarget(target); }, e);
@@ -402,21 +352,21 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
                [edit](AMonoPageAnimator* page) { edit([page](auto& p) { p.monoPageAnimator = page; }); }, e);
   });
 
-  RegisterFloatKind<AspectDependentCanvasScaler>(r, "AspectDependentCanvasScaler");
-  RegisterFloatKind<AspectDependentFitter>(r, "AspectDependentFitter");
-  RegisterFloatKind<AspectDependentFontSize>(r, "AspectDependentFontSize");
-  RegisterFloatKind<AspectDependentFontSpacingLine>(r, "AspectDependentFontSpacingLine");
-  RegisterFloatKind<AspectDependentPixelsPerUnit>(r, "AspectDependentPixelsPerUnit");
-  RegisterFloatKind<AspectDependentScale>(r, "AspectDependentScale");
-  RegisterFloatKind<AspectDependentSpacing>(r, "AspectDependentSpacing");
-  RegisterVector2Kind<AspectDependentAnchoredMax>(r, "AspectDependentAnchoredMax");
-  RegisterVector2Kind<AspectDependentAnchoredMin>(r, "AspectDependentAnchoredMin");
-  RegisterVector2Kind<AspectDependentAnchoredPosition>(r, "AspectDependentAnchoredPosition");
-  RegisterVector2Kind<AspectDependentGridSpacing>(r, "AspectDependentGridSpacing");
-  RegisterVector2Kind<AspectDependentLocalPosition>(r, "AspectDependentLocalPosition");
-  RegisterVector2Kind<AspectDependentPaddingsHorizontal>(r, "AspectDependentPaddingsHorizontal");
-  RegisterVector2Kind<AspectDependentPaddingsVertical>(r, "AspectDependentPaddingsVertical");
-  RegisterVector2Kind<AspectDependentSizeDelta>(r, "AspectDependentSizeDelta");
+  RegisterAspectKind<AspectDependentCanvasScaler>(r, "AspectDependentCanvasScaler");
+  RegisterAspectKind<AspectDependentFitter>(r, "AspectDependentFitter");
+  RegisterAspectKind<AspectDependentFontSize>(r, "AspectDependentFontSize");
+  RegisterAspectKind<AspectDependentFontSpacingLine>(r, "AspectDependentFontSpacingLine");
+  RegisterAspectKind<AspectDependentPixelsPerUnit>(r, "AspectDependentPixelsPerUnit");
+  RegisterAspectKind<AspectDependentScale>(r, "AspectDependentScale");
+  RegisterAspectKind<AspectDependentSpacing>(r, "AspectDependentSpacing");
+  RegisterAspectKind<AspectDependentAnchoredMax>(r, "AspectDependentAnchoredMax");
+  RegisterAspectKind<AspectDependentAnchoredMin>(r, "AspectDependentAnchoredMin");
+  RegisterAspectKind<AspectDependentAnchoredPosition>(r, "AspectDependentAnchoredPosition");
+  RegisterAspectKind<AspectDependentGridSpacing>(r, "AspectDependentGridSpacing");
+  RegisterAspectKind<AspectDependentLocalPosition>(r, "AspectDependentLocalPosition");
+  RegisterAspectKind<AspectDependentPaddingsHorizontal>(r, "AspectDependentPaddingsHorizontal");
+  RegisterAspectKind<AspectDependentPaddingsVertical>(r, "AspectDependentPaddingsVertical");
+  RegisterAspectKind<AspectDependentSizeDelta>(r, "AspectDependentSizeDelta");
   r.Register("AspectDependentLayoutElement", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
     AspectDependentLayoutElement::Settings s;
     if (!ReadBool(j, "minWidth", s.minWidth, e) || !ReadBool(j, "minHeight", s.minHeight, e) ||

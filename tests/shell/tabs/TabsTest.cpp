@@ -124,8 +124,8 @@ class FakePage : public AMonoPageAnimator {
   std::string shown;
   void HideFast() override { shown = "hidden"; }
   void ShowFast() override { shown = "shown"; }
-  engine::Sequence Hide() override { return _tweens.CreateSequence(); }
-  engine::Sequence Show() override { return _tweens.CreateSequence(); }
+  engine::Tween Hide() override { return _tweens.CreateSequence(); }
+  engine::Tween Show() override { return _tweens.CreateSequence(); }
 
  private:
   engine::TweenManager& _tweens;
