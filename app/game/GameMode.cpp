@@ -37,6 +37,7 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "shell/screen/ScreenHelper.h"
 
 namespace game {
 
@@ -133,7 +134,8 @@ int RunGame(int argc, char** argv) {
   EmojiAtlas atlas;
   atlas.Build(*renderer, fonts, codePoints);
   atlas.RegisterInto(sprites);
-  if (!pack->BuildSprites(sprites, atlas, profile.IsTablet(), &error))
+  // The pack's background by the screen's size in dp (600 or more: a tablet), as the device reports it.
+  if (!pack->BuildSprites(sprites, atlas, Tools::ScreenHelper::IsTablet(), &error))
     std::fprintf(stderr, "zendalo: tile pictures: %s\n", error.c_str());
 
   UiSystem ui(UiResources{&fonts, &sprites});

@@ -2,6 +2,7 @@
 // run of a template full of aspect-dependent elements and safe areas.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ namespace {
 using namespace engine;
 
 constexpr float kFrame = 1 / 60.0f;
+
+// The smoke run of the test preset only checks that the benchmarks work: a short warm-up.
+int WarmUpFrames() {
+  return std::getenv("ZENDALO_BENCH_SMOKE") ? 300 : 5000;
+}
 
 // 200 effects under one root: bounces, blinks and endless rotations, a third each.
 struct Effects {
@@ -62,7 +68,7 @@ void BM_EffectsFrame(benchmark::State& state) {
   Effects e(200);
   // Some 80 s of play: by then every pooled slot has held a sequence as long as any it gets and
   // kept the room (the last growth was seen near frame 4100 of 200000).
-  for (int i = 0; i < 5000; ++i) e.Frame();
+  for (int i = 0; i < WarmUpFrames(); ++i) e.Frame();
   const long long before = AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
@@ -84,7 +90,7 @@ void BM_EffectsFrameWith50Restarts(benchmark::State& state) {
       e.bounces[next++ % e.bounces.size()]->StartAnimation(2, 1.1f, 0.25f, 0.1f, true, 0.5f);
     e.Frame();
   };
-  for (int i = 0; i < 5000; ++i) frame();
+  for (int i = 0; i < WarmUpFrames(); ++i) frame();
   const long long before = AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
