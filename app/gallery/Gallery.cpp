@@ -1,13 +1,17 @@
 #include "app/gallery/Gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "app/gallery/GalleryHelpers.h"
+#include "app/gallery/GalleryShell.h"
 #include "engine/app/SdlWindowBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Shapes.h"
+#include "engine/tween/TweenFrameLoop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -15,46 +19,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFrameHooks.h"
+#include "shell/templates/ShellTemplates.h"
 
 namespace gallery {
 
 using namespace engine;
-
-namespace {
-
-Color Hex(const char* text) {
-  Color c;
-  ParseMarkupColor(text, c);
-  return c;
-}
-
-// A node by its top-left corner and size inside its parent (x right, y down).
-Node* Place(Node& parent, const char* name, float x, float y, float w, float h) {
-  Node* n = parent.CreateChild(name);
-  n->SetAnchors({0, 1}, {0, 1});
-  n->SetPivot({0, 1});
-  n->SetSizeDelta({w, h});
-  n->SetAnchoredPosition({x, -y});
-  return n;
-}
-
-Node* Centered(Node& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-  Node* n = parent.CreateChild(name);
-  n->SetAnchors(anchor, anchor);
-  n->SetSizeDelta(size);
-  n->SetAnchoredPosition(position);
-  return n;
-}
-
-Label* Text(Node& node, const std::string& text, float size, Color color, TextAnchor align,
-            bool bold = false) {
-  auto* l = node.AddComponent<Label>(text, size, color);
-  l->SetAlignment(align);
-  l->SetBold(bold);
-  return l;
-}
-
-}  // namespace
 
 bool ProfileByName(std::string_view name, GalleryProfile& out) {
   if (name == "phone") {
@@ -74,7 +43,9 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
       _profile(profile),
       _resources(resourcesDir),
       _registry(ComponentRegistry::WithBuiltIns()),
-      _templates(resourcesDir) {
+      _templates(resourcesDir),
+      _kit(std::make_unique<ShellKitParts>()) {
+  ShellTemplates::Register(_registry, _tweens);
   _sprites = std::make_unique<SpriteLibrary>(renderer);
   _sprites->BuildStandardShapes();
   {  // the page background: an evening sky
@@ -90,6 +61,7 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
 }
 
 GalleryScene::~GalleryScene() {
+  _kit->subscriptions.Clear();
   _subscriptions.Clear();
   _events.reset();
   _ui.reset();
@@ -474,6 +446,9 @@ void GalleryScene::Build() {
   BuildTiles(*content);
   BuildProgress(*content);
   BuildText(*content);
+  BuildEffects(*content);
+  BuildTabs(*content);
+  BuildBadgeAndList(*content);
   BuildList(*content);
 
   // Status bar and, on the notched phone, the camera cut-out, drawn over the page.
@@ -535,9 +510,20 @@ void GalleryScene::ScrollPage(float normalized) {
 void GalleryScene::Frame(float dt) {
   _events->Process();
   _ui->Update(dt);
+  _tweens.Update(dt, dt);
   _ui->Layout();
   Draw();
   _ui->EndFrame();
+}
+
+void GalleryScene::Advance(float seconds) {
+  constexpr float kStep = 1 / 60.0f;
+  for (float t = 0; t + kStep / 2 < seconds; t += kStep) {
+    _ui->Update(kStep);
+    _tweens.Update(kStep, kStep);
+    _ui->Layout();
+    _ui->EndFrame();
+  }
 }
 
 void GalleryScene::Draw() {
@@ -546,7 +532,7 @@ void GalleryScene::Draw() {
 }
 
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
-                     const std::string& resourcesDir, std::string* error, float scroll) {
+                     const std::string& resourcesDir, std::string* error, float scroll, float at) {
   auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
   if (!renderer) {
     if (error) *error = "no software renderer";
@@ -558,6 +544,7 @@ bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, boo
   scene.Frame(0);
   scene.ScrollPage(scroll);
   scene.Frame(1 / 60.0f);
+  scene.Advance(at);
   scene.Frame(1 / 60.0f);
   return renderer->SaveScreenshot(path);
 }
@@ -568,6 +555,7 @@ int RunGallery(int argc, char** argv) {
   std::string screenshot;
   bool withWindow = false;
   float scroll = 1;
+  float at = 0.6f;
   long frames = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -578,6 +566,8 @@ int RunGallery(int argc, char** argv) {
       }
     } else if (a.rfind("--screenshot=", 0) == 0) {
       screenshot = std::string(a.substr(13));
+    } else if (a.rfind("--at=", 0) == 0) {
+      at = std::max(0.0f, std::strtof(std::string(a.substr(5)).c_str(), nullptr));
     } else if (a.rfind("--scroll=", 0) == 0) {
       scroll = std::strtof(std::string(a.substr(9)).c_str(), nullptr);
     } else if (a == "--show-window") {
@@ -589,7 +579,7 @@ int RunGallery(int argc, char** argv) {
   const std::string resources = ZENDALO_RESOURCES_DIR;
   if (!screenshot.empty()) {
     std::string error;
-    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll);
+    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll, at);
     if (!error.empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", error.c_str());
     return ok ? 0 : 1;
   }
@@ -613,6 +603,7 @@ int RunGallery(int argc, char** argv) {
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) { scene.Events().HandleSdlEvent(e); });
   SubscriptionBag uiHooks = AttachUiToFrameLoop(loop, scene.Ui(), scene.Events(), renderer.get());
+  TweenFrameLoopLink tweens(scene.Tweens(), loop);
   long drawn = 0;
   subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) {
     ++drawn;

@@ -10,11 +10,15 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 
 namespace gallery {
+
+struct ShellKitParts;
 
 // A small stand-in for the device profile: screen size, density and the safe-area strips.
 struct GalleryProfile {
@@ -38,6 +42,9 @@ class GalleryScene {
   ~GalleryScene();
 
   engine::UiSystem& Ui() { return *_ui; }
+  engine::TweenManager& Tweens() { return _tweens; }
+  // The shell's effects, tabs, badge and list on the page.
+  ShellKitParts& Kit() { return *_kit; }
   engine::EventSystem& Events() { return *_events; }
   engine::SpriteLibrary& Sprites() { return *_sprites; }
   engine::EmojiAtlas& Atlas() { return _atlas; }
@@ -49,8 +56,10 @@ class GalleryScene {
   void ShowWindow(bool show);
   // Scrolls the page: 1 shows the top, 0 the bottom (lays out first).
   void ScrollPage(float normalized);
-  // One frame: update, layout, draw.
+  // One frame: update, tweens, layout, draw.
   void Frame(float deltaTime);
+  // Frames of 1/60 s without drawing, so that the effects are caught moving.
+  void Advance(float seconds);
   void Draw();
 
   // Nodes the screenshot tests probe.
@@ -66,6 +75,11 @@ class GalleryScene {
   void BuildProgress(engine::Node& parent);
   void BuildText(engine::Node& parent);
   void BuildList(engine::Node& parent);
+  void BuildEffects(engine::Node& parent);
+  void BuildTabs(engine::Node& parent);
+  void BuildBadgeAndList(engine::Node& parent);
+  engine::Button* SmallButton(engine::Node& parent, const char* name, const char* text, float x, float y,
+                              float width, const char* colour);
   engine::Node* MakeTile(engine::Node& parent, char32_t picture, bool blocked, float x, float y, float size);
 
   engine::Renderer& _renderer;
@@ -74,6 +88,7 @@ class GalleryScene {
   engine::FontLibrary _fonts;
   std::unique_ptr<engine::SpriteLibrary> _sprites;
   engine::EmojiAtlas _atlas;
+  engine::TweenManager _tweens;
   std::unique_ptr<engine::UiSystem> _ui;
   std::unique_ptr<engine::EventSystem> _events;
   engine::ComponentRegistry _registry;
@@ -83,11 +98,14 @@ class GalleryScene {
   std::string _errors;
   std::string _rowError;
   engine::SubscriptionBag _subscriptions;
+  std::unique_ptr<ShellKitParts> _kit;
 };
 
-// Draws the gallery with the software renderer and writes a PNG; false on failure.
+// Draws the gallery with the software renderer and writes a PNG, `at` seconds after it opened (the
+// effects move); false on failure.
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
-                     const std::string& resourcesDir, std::string* error = nullptr, float scroll = 1);
+                     const std::string& resourcesDir, std::string* error = nullptr, float scroll = 1,
+                     float at = 0);
 
 // The --gallery mode of the game binary: a window (or, with --screenshot=<file>, a PNG).
 int RunGallery(int argc, char** argv);

@@ -21,15 +21,24 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
 
 namespace game {
 
 AppServices::AppServices(engine::Runtime& runtime, int argc, char** argv)
-    : _runtime(runtime), _argc(argc), _argv(argv), _analyticsDesktop(std::make_unique<AnalyticsDesktopServices>()) {}
+    : _runtime(runtime),
+      _argc(argc),
+      _argv(argv),
+      _analyticsDesktop(std::make_unique<AnalyticsDesktopServices>()) {}
 
-AppServices::~AppServices() { Shutdown(); }
+AppServices::~AppServices() {
+  Shutdown();
+}
 
-IBackendUserProperties& AppServices::UserProperties() { return _analyticsDesktop->UserProperties(); }
+IBackendUserProperties& AppServices::UserProperties() {
+  return _analyticsDesktop->UserProperties();
+}
 
 void AppServices::Start(const engine::DeviceProfile& profile, const std::string& resources,
                         engine::Renderer* renderer, engine::ComponentRegistry* templateComponents) {
@@ -44,10 +53,12 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);
   _serverConfig->SetDevModeSource([] { return engine::PlayerPrefs::GetInt("is_dev_activated", 0) == 1; });
-  _analytics = std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(), _monotonic,
-                                                     &_runtime.Routines());
+  _analytics = std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(),
+                                                     _monotonic, &_runtime.Routines());
   _server = std::make_unique<Server::ServerManager>(*_files, _runtime.Loop(), *_serverConfig,
                                                     &_analytics->OnNewSession(), nullptr, &_runtime.Pool());
+  _backButton = std::make_unique<BackButton>();
+  _screen = std::make_unique<GlobalSettings::Screen>(*_backButton);
   _difficultyConfig = std::make_unique<GlobalSettings::RemoteDinamicDifficultConfig>();
   _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
@@ -61,6 +72,8 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _files->Initialize();
   _statusBar->Initialize();
   _server->Initialize();
+  _backButton->Initialize();
+  _screen->Initialize();
   _analytics->Initialize();
   _difficulty->Initialize(&_analytics->OnNewSession());
   _timer->Initialize();
@@ -88,6 +101,7 @@ void AppServices::FinishStartUp() {
 void AppServices::Tick() {
   if (!_started) return;
   _analytics->Tick();
+  _backButton->Tick();
   _timer->Tick();
   _progress->Tick();
 }

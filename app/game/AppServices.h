@@ -1,10 +1,10 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
-// start-up needs: files, the status bar, server data, analytics, difficulty, the one-second timer,
-// localization, display metrics, screen capture, the level progress store, the chapters, and the
-// watchdog's reports. The analytics desktop layers come first because the remote configuration's
-// bootstrap reports user properties
-// through them.
+// start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
+// and metrics), analytics, difficulty, the one-second timer, localization, display metrics,
+// screen capture, the level progress store, the chapters, and the watchdog's reports. The
+// analytics desktop layers come first because the remote configuration's bootstrap reports user
+// properties through them.
 #include <memory>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/ui/Template.h"
 
+class BackButton;
 class IBackendUserProperties;
 class AnalyticsDesktopServices;
 class AnalyticsController;
@@ -31,6 +32,7 @@ class ChapterManager;
 namespace GlobalSettings {
 class DinamicDifficult;
 class RemoteDinamicDifficultConfig;
+class Screen;
 }  // namespace GlobalSettings
 namespace Server {
 class ServerConfig;
@@ -61,8 +63,8 @@ class AppServices {
   // status bar shows in its light theme.
   void FinishStartUp();
   bool Started() const { return _started; }
-  // Per frame, after the dispatcher: the analytics start-up time-out, the one-second timer and the
-  // progress store's notice of the last finished level.
+  // Per frame, after the dispatcher: the analytics start-up time-out, the back key, the one-second
+  // timer and the progress store's notice of the last finished level.
   void Tick();
   // Dispose steps in reverse order; safe to call twice.
   void Shutdown();
@@ -76,6 +78,8 @@ class AppServices {
   ScreenCaptureManager* ScreenCapture() { return _screenCapture.get(); }
   ProgressManager& Progress() { return *_progress; }
   ChapterManager& Chapters() { return *_chapters; }
+  BackButton& Back() { return *_backButton; }
+  GlobalSettings::Screen& Screen() { return *_screen; }
 
  private:
   engine::Runtime& _runtime;
@@ -87,6 +91,8 @@ class AppServices {
   std::unique_ptr<Wrappers::StatusBarAndroid> _statusBar;
   std::unique_ptr<Server::ServerConfig> _serverConfig;
   std::unique_ptr<Server::ServerManager> _server;
+  std::unique_ptr<BackButton> _backButton;
+  std::unique_ptr<GlobalSettings::Screen> _screen;
   std::unique_ptr<AnalyticsController> _analytics;
   std::unique_ptr<GlobalSettings::RemoteDinamicDifficultConfig> _difficultyConfig;
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;

@@ -42,6 +42,7 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "shell/screen/ScreenHelper.h"
 
 namespace game {
 
@@ -138,7 +139,8 @@ int RunGame(int argc, char** argv) {
   EmojiAtlas atlas;
   atlas.Build(*renderer, fonts, codePoints);
   atlas.RegisterInto(sprites);
-  if (!pack->BuildSprites(sprites, atlas, profile.IsTablet(), &error))
+  // The pack's background by the screen's size in dp (600 or more: a tablet), as the device reports it.
+  if (!pack->BuildSprites(sprites, atlas, Tools::ScreenHelper::IsTablet(), &error))
     std::fprintf(stderr, "zendalo: tile pictures: %s\n", error.c_str());
 
   UiSystem ui(UiResources{&fonts, &sprites});
@@ -157,15 +159,19 @@ int RunGame(int argc, char** argv) {
     const bool ready = FirebaseManager::IsChecked() && RemoteConfigManager::IsInitialized();
     if (!ready && ++waited < 60) return;
     started = true;
-    // Files, the status bar, server data, analytics, difficulty, timer, translations, display
-    // metrics and screen capture, before the level.
+    // Files, the status bar, server data, the back key and screen, analytics, difficulty, timer,
+    // translations, display metrics, progress and screen capture, before the level.
     services.Start(profile, resources, renderer.get());
+    services.Screen().SetEventSystem(&events);
+    services.Screen().SetTouchSource(&touches);
     AudioManager::Initialize();
     LevelStandIn::Saving saving{services.Progress(), services.Chapters(), services.Files(),
                                 runtime.Routines(), runtime.Pool()};
-    level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites,
-                                                              templates, *pack, hintWorker, touches, profile,
-                                                              resources, saving});
+    LevelStandIn::Deps deps{ui,    events,     tweens,  runtime.Signals(), sprites,  templates,
+                            *pack, hintWorker, touches, profile,           resources, saving};
+    deps.screen = &services.Screen();
+    deps.backButton = &services.Back();
+    level = std::make_unique<LevelStandIn>(deps);
     ui.Update(0);  // components start (the renderer reads its opening type)
     level->SetStarsTypeOverride(starsType);
     // The end of start-up: music and status bar; then the first level opens with its own music.
@@ -237,6 +243,10 @@ int RunGame(int argc, char** argv) {
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
   level.reset();
+  if (services.Started()) {
+    services.Screen().SetEventSystem(nullptr);
+    services.Screen().SetTouchSource(nullptr);
+  }
   services.Shutdown();
   DeviceSwitches::SetStore(nullptr);
   tweens.KillAll();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/app/KeyState.h"
+
 namespace engine {
 
 SdlWindowBackend::SdlWindowBackend() = default;
@@ -89,6 +91,7 @@ void SdlWindowBackend::PollEvents(FrameLoop& loop, LifecycleTranslator& lifecycl
     if (event.type == _wakeEventType) continue;
     if (!LifecycleTranslator::IsAppEvent(event)) lifecycle.Handle(event);  // app events came via the filter
     if (event.type == SDL_QUIT) loop.RequestQuit();
+    KeyState::Main().HandleSdlEvent(event);
     SdlEventReceived(event);
   }
 }

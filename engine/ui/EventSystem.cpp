@@ -34,6 +34,7 @@ void EventSystem::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
   if (!enabled) {
+    ++_cancels;
     for (Pointer& p : _pointers) Cancel(p);
     _pointers.clear();
     _queue.clear();
@@ -98,7 +99,9 @@ void EventSystem::PointerDown(int id, Vector2 screen) {
   d.pressPosition = d.position;
   d.hit = _ui.Raycast(d.position);
   Node* hitNode = d.hit ? d.hit->NodePtr() : nullptr;
+  const uint64_t cancels = _cancels;
   UpdateHover(d, hitNode);
+  if (_cancels != cancels) return;  // a handler took the lock: the press is gone
   Node* press = FindHandlerNode<IPointerDownHandler>(hitNode);
   Node* clickNode = FindHandlerNode<IPointerClickHandler>(hitNode);
   if (!press) press = clickNode;
@@ -131,13 +134,16 @@ void EventSystem::PointerMove(int id, Vector2 screen) {
   UpdateHover(d, d.hit ? d.hit->NodePtr() : nullptr);
   if (!p->down) return;
   Node* drag = Alive(d.pointerDrag, d.dragAlive);
+  const uint64_t cancels = _cancels;
   if (drag && !d.dragging && Vector2::Distance(world, d.pressPosition) >= dragThreshold) {
     d.dragging = true;
     SendToNode<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+    if (_cancels != cancels) return;
     Node* press = Alive(d.pointerPress, d.pressAlive);
     if (press && press != drag) {
       // The drag takes the pointer over: the pressed element is released without a click.
       SendToNode<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+      if (_cancels != cancels) return;
       d.pointerPress = nullptr;
     }
     d.eligibleForClick = false;
@@ -158,14 +164,20 @@ void EventSystem::PointerUp(int id, Vector2 screen) {
   d.hit = _ui.Raycast(world);
   Node* overNode = d.hit ? d.hit->NodePtr() : nullptr;
   Node* press = Alive(d.pointerPress, d.pressAlive);
+  // A handler that takes the interaction lock (a click that starts a transition) cancels every
+  // pointer, this one included: nothing of it may be touched after that.
+  const uint64_t cancels = _cancels;
   if (press) SendToNode<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+  if (_cancels != cancels) return;
   // Looked up again: the release handler may have destroyed things.
   press = Alive(d.pointerPress, d.pressAlive);
   if (press && d.eligibleForClick && FindHandlerNode<IPointerClickHandler>(overNode) == press)
     SendToNode<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+  if (_cancels != cancels) return;
   if (d.dragging)
     if (Node* drag = Alive(d.pointerDrag, d.dragAlive))
       SendToNode<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+  if (_cancels != cancels) return;
   d.pointerPress = nullptr;
   d.pointerDrag = nullptr;
   d.dragging = false;

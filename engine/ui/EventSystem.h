@@ -7,6 +7,7 @@
 // lock): presses in progress are then cancelled without a click.
 #include <SDL2/SDL_events.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -151,6 +152,7 @@ class EventSystem {
   UiSystem& _ui;
   bool _enabled = true;
   bool _multiTouch = true;
+  uint64_t _cancels = 0;  // times the switch went off (every pointer was dropped)
   std::vector<Pointer> _pointers;
   std::vector<SDL_Event> _queue;
   std::vector<ActivePointer> _activeList;

@@ -98,9 +98,18 @@ void Image::DrawSimple(DrawContext& ctx, Rect rect, Color32 tint) {
   }
 }
 
+void Image::SetPixelsPerUnitMultiplier(float value) {
+  _pixelsPerUnitMultiplier = std::isfinite(value) ? std::max(0.01f, value) : 1.0f;
+}
+
+float Image::SlicedPixelsPerUnit() const {
+  const float ppu = _sprite && _sprite->pixelsPerUnit > 0 ? _sprite->pixelsPerUnit : 1;
+  return ppu * _pixelsPerUnitMultiplier;
+}
+
 void Image::DrawSliced(DrawContext& ctx, Rect rect, Color32 tint) {
   const Sprite& s = *_sprite;
-  const float ppu = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 1;
+  const float ppu = SlicedPixelsPerUnit();
   float l = s.border.left / ppu, r = s.border.right / ppu, b = s.border.bottom / ppu, t = s.border.top / ppu;
   // Shrink the borders evenly when the rectangle is smaller than them.
   if (l + r > rect.width && l + r > 0) {

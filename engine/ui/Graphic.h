@@ -75,6 +75,12 @@ class Image : public Graphic {
   void SetFillOrigin(int origin) { _fillOrigin = origin; }
   bool PreserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool value) { _preserveAspect = value; }
+  // Sliced images: multiplies the sprite's pixels per unit, so a larger value draws thinner
+  // borders. Kept at 0.01 or more.
+  float PixelsPerUnitMultiplier() const { return _pixelsPerUnitMultiplier; }
+  void SetPixelsPerUnitMultiplier(float value);
+  // Texture pixels per canvas unit of the borders as drawn: the sprite's, times the multiplier.
+  float SlicedPixelsPerUnit() const;
 
   void Draw(DrawContext& context) override;
   Vector2 PreferredSize() const override;
@@ -96,6 +102,7 @@ class Image : public Graphic {
   bool _fillClockwise = true;
   int _fillOrigin = static_cast<int>(Origin360::Top);
   bool _preserveAspect = false;
+  float _pixelsPerUnitMultiplier = 1;
 };
 
 // Draws a local-space rectangle of a sprite region (or a flat colour with a null texture).

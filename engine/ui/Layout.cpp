@@ -1,6 +1,7 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -208,6 +209,47 @@ void ContentSizeFitter::ApplyLayout() {
   const Vector2 pref = LayoutPreferredSize(GetNode());
   if (horizontalFit == Fit::PreferredSize) GetNode().SetSizeWithCurrentAnchors(0, pref.x);
   if (verticalFit == Fit::PreferredSize) GetNode().SetSizeWithCurrentAnchors(1, pref.y);
+}
+
+void AspectRatioFitter::SetMode(Mode mode) {
+  if (_mode == mode) return;
+  _mode = mode;
+  SetDirty();
+}
+
+void AspectRatioFitter::SetAspectRatio(float ratio) {
+  if (_aspectRatio == ratio) return;
+  _aspectRatio = ratio;
+  SetDirty();
+}
+
+void AspectRatioFitter::ApplyLayout() {
+  if (!(_aspectRatio > 0) || !std::isfinite(_aspectRatio)) return;
+  Node& node = GetNode();
+  switch (_mode) {
+    case Mode::None:
+      return;
+    case Mode::WidthControlsHeight:
+      node.SetSizeWithCurrentAnchors(1, node.RectSize().x / _aspectRatio);
+      return;
+    case Mode::HeightControlsWidth:
+      node.SetSizeWithCurrentAnchors(0, node.RectSize().y * _aspectRatio);
+      return;
+    case Mode::FitInParent:
+    case Mode::EnvelopeParent: {
+      if (!node.Parent()) return;
+      const Vector2 parent = node.Parent()->RectSize();
+      if (!(parent.x > 0) || !(parent.y > 0)) return;
+      // Width from the height, then the side that does (or does not, for envelope) fit.
+      Vector2 size{parent.y * _aspectRatio, parent.y};
+      const bool tooWide = size.x > parent.x;
+      if (tooWide == (_mode == Mode::FitInParent)) size = {parent.x, parent.x / _aspectRatio};
+      node.SetAnchors({0, 0}, {1, 1});
+      node.SetAnchoredPosition({0, 0});
+      node.SetSizeDelta(size - parent);
+      return;
+    }
+  }
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Layout groups and size fitters, as far as the game's screens use them: vertical and horizontal
 // stacks with padding, spacing, alignment and child size control; grids of fixed cells; an
-// element that states its minimum and preferred size; a fitter that sizes a node to its content.
+// element that states its minimum and preferred size; a fitter that sizes a node to its content
+// and one that keeps it at an aspect ratio.
 // They run in the layout step, only after something under them changed.
 #include "engine/math/Vector.h"
 #include "engine/ui/Node.h"
@@ -105,6 +106,25 @@ class ContentSizeFitter : public LayoutController {
   void ApplyLayout() override;
   int Phase() const override { return 0; }
   void OnRectTransformDimensionsChange() override {}
+};
+
+// Keeps a node at a width-to-height ratio: one side follows the other, or the node is the largest
+// rectangle of that ratio inside its parent (FitInParent) or the smallest that covers it
+// (EnvelopeParent); the last two stretch the anchors over the parent and centre the node.
+class AspectRatioFitter : public LayoutController {
+ public:
+  enum class Mode { None = 0, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+  Mode GetMode() const { return _mode; }
+  void SetMode(Mode mode);
+  float AspectRatio() const { return _aspectRatio; }
+  // Width divided by height; a ratio that is not above 0 leaves the node as it is.
+  void SetAspectRatio(float ratio);
+  void ApplyLayout() override;
+  int Phase() const override { return 0; }
+
+ private:
+  Mode _mode = Mode::None;
+  float _aspectRatio = 1;
 };
 
 // Marks the layout controllers on a node and its ancestors for the next layout step.

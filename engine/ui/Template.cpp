@@ -14,10 +14,12 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TemplateFields.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
-namespace {
+
+namespace TemplateFields {
 
 using json = nlohmann::json;
 
@@ -29,18 +31,6 @@ bool ReadVec2(const json& j, const char* key, Vector2& out, std::string& error) 
     return false;
   }
   out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-  return true;
-}
-
-template <typename T>
-bool ReadNumber(const json& j, const char* key, T& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_number()) {
-    error = std::string("'") + key + "' must be a number";
-    return false;
-  }
-  out = it->get<T>();
   return true;
 }
 
@@ -65,6 +55,13 @@ bool ReadString(const json& j, const char* key, std::string& out, std::string& e
   out = it->get<std::string>();
   return true;
 }
+
+}  // namespace TemplateFields
+
+namespace {
+
+using json = nlohmann::json;
+using namespace TemplateFields;
 
 bool ReadColorKey(const json& j, const char* key, Color& out, std::string& error) {
   auto it = j.find(key);
@@ -128,14 +125,15 @@ bool BuildImage(Image& img, const json& j, TemplateBuild& build, std::string& e)
   const Sprite* sprite = nullptr;
   Color color = Color::White();
   bool raycast = img.RaycastTarget(), clockwise = true, preserve = false;
-  float fill = 1;
+  float fill = 1, ppuMultiplier = 1;
   int origin = 2;
   std::string type, method;
   if (!ReadSprite(j, build, sprite, e) || !ReadColorKey(j, "color", color, e) ||
       !ReadBool(j, "raycastTarget", raycast, e) || !ReadString(j, "imageType", type, e) ||
       !ReadString(j, "fillMethod", method, e) || !ReadNumber(j, "fillAmount", fill, e) ||
       !ReadNumber(j, "fillOrigin", origin, e) || !ReadBool(j, "clockwise", clockwise, e) ||
-      !ReadBool(j, "preserveAspect", preserve, e))
+      !ReadBool(j, "preserveAspect", preserve, e) ||
+      !ReadNumber(j, "pixelsPerUnitMultiplier", ppuMultiplier, e))
     return false;
   img.SetSprite(sprite);
   img.SetColor(color);
@@ -164,6 +162,7 @@ bool BuildImage(Image& img, const json& j, TemplateBuild& build, std::string& e)
   img.SetFillOrigin(origin);
   img.SetFillClockwise(clockwise);
   img.SetPreserveAspect(preserve);
+  img.SetPixelsPerUnitMultiplier(ppuMultiplier);
   return true;
 }
 
@@ -444,6 +443,26 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
         h == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
     f->verticalFit =
         v == "preferred" ? ContentSizeFitter::Fit::PreferredSize : ContentSizeFitter::Fit::Unconstrained;
+    return true;
+  });
+  r.Register("AspectRatioFitter", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
+    auto* f = n.AddComponent<AspectRatioFitter>();
+    std::string mode;
+    float ratio = 1;
+    if (!ReadString(j, "mode", mode, e) || !ReadNumber(j, "aspectRatio", ratio, e)) return false;
+    static const char* modes[] = {"none", "widthControlsHeight", "heightControlsWidth", "fitInParent",
+                                  "envelopeParent"};
+    bool known = mode.empty();
+    for (int i = 0; i < 5 && !known; ++i)
+      if (mode == modes[i]) {
+        f->SetMode(static_cast<AspectRatioFitter::Mode>(i));
+        known = true;
+      }
+    if (!known) {
+      e = "unknown mode '" + mode + "'";
+      return false;
+    }
+    f->SetAspectRatio(ratio);
     return true;
   });
   r.Register("LayoutElement", [](Node& n, const json& j, TemplateBuild&, std::string& e) {

@@ -6,6 +6,7 @@
 #include "engine/files/FileIO.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/TextLayout.h"
 #include "foundation/device/audio/AudioManager.h"
@@ -21,6 +22,9 @@
 #include "puzzle/levels/RandomFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
 #include "remote/config/RemoteConfigManager.h"
+#include "shell/layout/SafeArea.h"
+#include "shell/screen/RectScalerByParent.h"
+#include "shell/templates/ShellTemplates.h"
 
 using namespace engine;
 
@@ -86,6 +90,17 @@ class GlowBurn final : public IHandBurnEffect {
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
   if (_d.saving) _asyncSaver = std::make_unique<AsyncCaller>(true, _d.saving->routines, _d.saving->pool);
+  if (!_d.screen) {
+    _ownBackButton = std::make_unique<BackButton>();
+    _ownScreen = std::make_unique<GlobalSettings::Screen>(*_ownBackButton);
+    _ownScreen->SetEventSystem(&_d.events);
+    _d.screen = _ownScreen.get();
+  }
+  if (_d.backButton)
+    _subscriptions += _d.backButton->OnBack.Subscribe([this] {
+      if (Button* b = PanelButton()) b->Press();
+    });
+  ShellTemplates::Register(_registry, _d.tweens);
   Build();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerUnpause>([this] { Unpause(); });
@@ -183,8 +198,8 @@ void LevelStandIn::BuildHand(Node& safe) {
   side.handTopSide = {{0, -(kHudHeight + 10)}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
   side.handBottomSide = {{0, kBottomBar - 20}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
   side.field = _holder;
-  side.fieldTopSide = {{0, fieldTopY}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-  side.fieldBottomSide = {{0, fieldBottomY}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+  side.fieldTopSide = {{0, fieldTopY}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
+  side.fieldBottomSide = {{0, fieldBottomY}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
   _sideChanger = _handWrapper->AddComponent<HandSideChanger>(side);
 
   TileHandPanel::Parts parts;
@@ -277,27 +292,40 @@ void LevelStandIn::Build() {
   cs->SetMatchWidthOrHeight(0);
   auto* canvas = _root->AddComponent<Canvas>();
   canvas->ApplyScreen(_d.profile.WidthPixels, _d.profile.HeightPixels);
-  const float k = canvas->ScaleFactor();
-  const float canvasH = static_cast<float>(_d.profile.HeightPixels) / k;
+  _root->AddComponent<CanvasListener>();
 
-  Node* bg = _root->CreateChild("Background");
-  bg->Stretch();
-  bg->AddComponent<Image>(_d.sprites.Find("gradient"), Hex("#7FA8F0"))->SetRaycastTarget(false);
-
-  Node* safe = _root->CreateChild("SafeArea");
-  safe->Stretch();
-  safe->SetOffsetMin({0, static_cast<float>(_d.profile.SafeArea.Bottom) / k});
-  safe->SetOffsetMax({0, -static_cast<float>(_d.profile.SafeArea.Top) / k});
-  const float safeH = canvasH - static_cast<float>(_d.profile.SafeArea.Top + _d.profile.SafeArea.Bottom) / k;
+  // The background and the strip clear of the status bar and the gesture bar come from the
+  // screen's template: its safe area insets itself by the screen's offsets a frame after start.
+  std::string error;
+  Node* safe = nullptr;
+  if (const TemplateData* data = _d.templates.Find("StandInLevelScreen", _d.profile.IsTablet(), &error)) {
+    TemplateBuild build(&_d.sprites, _registry);
+    if (Node* screen = InstantiateTemplate(*data, *_root, build, error)) {
+      TemplateBinder bind(*screen, "StandInLevelScreen");
+      safe = bind.Child("SafeArea");
+      if (!bind.Ok()) error = bind.Error();
+    }
+  }
+  if (!safe) {
+    _errors += error + "\n";
+    safe = _root->CreateChild("SafeArea");
+    safe->Stretch();
+  }
   BuildHud(*safe);
 
-  // The board between the hand and the booster bar; the side changer swaps it with the hand.
-  const float holderH = std::max(400.0f, safeH - kHudHeight - kHandHeight - kBottomBar - 30);
-  _holder = Anchored(*safe, "FieldHolder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, holderH});
-  const float fit = std::min(1080 / kBoardWidth, holderH / kBoardHeight);
+  // The board between the hand and the booster bar; the side changer swaps it with the hand. The
+  // holder follows the safe area's height; the board keeps its shape inside it and is scaled to
+  // the height it gets.
+  _holder = safe->CreateChild("FieldHolder");
+  _holder->Stretch();
+  _holder->SetSizeDelta({0, -(kHudHeight + kHandHeight + kBottomBar + 30)});
+  Node* boardArea = _holder->CreateChild("BoardArea");
+  auto* fitter = boardArea->AddComponent<AspectRatioFitter>();
+  fitter->SetAspectRatio(kBoardWidth / kBoardHeight);
+  fitter->SetMode(AspectRatioFitter::Mode::FitInParent);
   Node* fitNode =
-      Anchored(*_holder, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
-  fitNode->SetLocalScale({fit, fit, 1});
+      Anchored(*boardArea, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
+  boardArea->AddComponent<RectScalerByParent>()->SetTarget(fitNode);
   _fieldArea = fitNode->CreateChild("Field");
   _fieldArea->Stretch();
   _renderer = _fieldArea->AddComponent<FieldRenderer>(_d.tweens, *_fieldArea);
@@ -341,9 +369,8 @@ bool LevelStandIn::StartLevel(int index, bool newGame) {
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
   // Whatever a disposed level still held is let go; only open windows keep pausing.
-  _screenLock = 0;
+  _d.screen->EnableInteractions(true);
   _pauseCount = _windowPauses;
-  _d.events.SetEnabled(true);
   SetActiveInteractions(false);
 
   _levelInfo = GameLevelInfo{};
@@ -396,7 +423,7 @@ bool LevelStandIn::StartLevel(int index, bool newGame) {
     HintNextMove();
   });
   _levelSubscriptions += _rules->OnEndHint.Subscribe([this] {
-    if (_boosterRunning > 0 && _screenLock == 0) _boosterRunning = 0;
+    if (_boosterRunning > 0 && _d.screen->IsInteractable()) _boosterRunning = 0;
   });
   _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] {
@@ -590,7 +617,7 @@ void LevelStandIn::OnGameActive() {
 
 void LevelStandIn::Frame(float deltaTime) {
   if (_touch) _touch->Update();
-  if (_rules && _state == State::Playing && _pauseCount == 0 && _screenLock == 0 && _firstPick) {
+  if (_rules && _state == State::Playing && _pauseCount == 0 && _d.screen->IsInteractable() && _firstPick) {
     _levelInfo.TimerAnalytics += deltaTime;
     if (_levelStars) _levelStars->Tick(deltaTime);
     _rules->Tick(deltaTime);
@@ -647,7 +674,7 @@ void LevelStandIn::Hint() {
   _renderer->ClearMagnifierAnimate();
   ++_boosterRunning;
   _rules->HintTile();
-  if (_screenLock == 0) _boosterRunning = 0;  // nothing was picked
+  if (_d.screen->IsInteractable()) _boosterRunning = 0;  // nothing was picked
   SetStatus("Hint");
 }
 
@@ -671,7 +698,7 @@ void LevelStandIn::Switch() {
 void LevelStandIn::DisableInteractions() {
   ++_pauseCount;
   if (_touch) _touch->Pause();
-  if (++_screenLock == 1) _d.events.SetEnabled(false);
+  _d.screen->DisableInteractions();
 }
 
 void LevelStandIn::EnableInteractions() {
@@ -679,8 +706,7 @@ void LevelStandIn::EnableInteractions() {
     --_pauseCount;
     if (_touch) _touch->Unpause();
   }
-  if (_screenLock > 0) --_screenLock;
-  if (_screenLock == 0) _d.events.SetEnabled(true);
+  _d.screen->EnableInteractions();
 }
 
 void LevelStandIn::SetActiveInteractions(bool active) {
@@ -881,7 +907,7 @@ std::string LevelStandIn::FreeTilesReport() const {
   static const char* names[] = {"idle", "opening", "playing", "lost", "won"};
   std::string out = std::string("state ") + names[static_cast<int>(_state)] + " level " +
                     std::to_string(_levelIndex) + " hand " + std::to_string(_hand->TileCount()) + " stars " +
-                    std::to_string(_levelInfo.StarsCount) + " locks " + std::to_string(_screenLock) +
+                    std::to_string(_levelInfo.StarsCount) + " locks " + std::to_string(ScreenLocks()) +
                     " triples " + std::to_string(_triples) + " combos " + std::to_string(_combos) +
                     " screen " + std::to_string(_d.ui.ScreenWidth()) + " " +
                     std::to_string(_d.ui.ScreenHeight()) + "\n";

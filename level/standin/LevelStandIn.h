@@ -1,10 +1,11 @@
 #pragma once
 // A small stand-in for the level controller until the level-play subsystem brings the real one:
 // it builds the game screen (board, hand, booster bar, stars, combo popup, win and loss panels),
-// plays the levels one after the other (a win opens the next, a loss retries), keeps the nested
-// input lock, counts the stars, plays the sounds, asks for the next hint after every step and
-// restarts on R. Given the progress store, it plays each level's record (its level id, a saved
-// board to carry on) and saves after every step; without it, the built-in levels in a row.
+// plays the levels one after the other (a win opens the next, a loss retries), holds the app's
+// interaction lock while its animations run, counts the stars, plays the sounds, asks for the next
+// hint after every step and restarts on R. The back key presses the open panel's button. Given the
+// progress store, it plays each level's record (its level id, a saved board to carry on) and saves
+// after every step; without it, the built-in levels in a row.
 #include <SDL2/SDL_keycode.h>
 
 #include <functional>
@@ -41,6 +42,8 @@
 #include "puzzle/view/FieldRenderer.h"
 #include "puzzle/view/FieldScaler.h"
 #include "puzzle/view/FieldViewAnimator.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
 
 class LevelStandIn final : public IGameplayHost,
                            public IBoostersInteractions,
@@ -76,6 +79,10 @@ class LevelStandIn final : public IGameplayHost,
     engine::DeviceProfile profile;
     std::string resourcesDir;
     std::optional<Saving> saving;  // none: nothing is saved
+    // The app's interaction lock and back key; without them the stand-in keeps its own lock over
+    // `events`.
+    GlobalSettings::Screen* screen = nullptr;
+    BackButton* backButton = nullptr;
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 
@@ -137,7 +144,7 @@ class LevelStandIn final : public IGameplayHost,
   bool SavesPending() const {
     return _asyncSaver && (_asyncSaver->IsActive() || _asyncSaver->QueuedGroupCount() > 0);
   }
-  int ScreenLocks() const { return _screenLock; }
+  int ScreenLocks() const { return _d.screen->LockCount(); }
   int PauseCount() const { return _pauseCount; }
   StarsType GetStarsType() const { return _starsType; }
   // Developer switch: every level in this star mode (none: the remote "stars_type").
@@ -185,11 +192,15 @@ class LevelStandIn final : public IGameplayHost,
   void ClosePanel();
   void PausePanel(bool pause);
   void SetStatus(const std::string& text);
-  bool BoostersFree() const { return _state == State::Playing && _boosterRunning == 0 && _screenLock == 0; }
-  engine::Node* Round(engine::Node& parent, const char* name, char32_t icon, engine::Vector2 position, float size,
-                      const char* colour, const char* caption);
+  bool BoostersFree() const {
+    return _state == State::Playing && _boosterRunning == 0 && _d.screen->IsInteractable();
+  }
+  engine::Node* Round(engine::Node& parent, const char* name, char32_t icon, engine::Vector2 position,
+                      float size, const char* colour, const char* caption);
 
   Deps _d;
+  std::unique_ptr<BackButton> _ownBackButton;
+  std::unique_ptr<GlobalSettings::Screen> _ownScreen;
   std::mt19937_64 _seeds;
   std::string _errors;
 
@@ -234,7 +245,6 @@ class LevelStandIn final : public IGameplayHost,
   State _state = State::Idle;
   int _levelIndex = 0;
   int _pauseCount = 0;
-  int _screenLock = 0;
   int _windowPauses = 0;
   int _boosterRunning = 0;
   bool _firstPick = false;

@@ -8,7 +8,9 @@ namespace Touches {
 
 namespace {
 // Finger ids are 64-bit in SDL; the tracker keys fingers by a non-negative int.
-int FingerKey(SDL_FingerID id) { return static_cast<int>(static_cast<uint64_t>(id) & 0x7fffffff); }
+int FingerKey(SDL_FingerID id) {
+  return static_cast<int>(static_cast<uint64_t>(id) & 0x7fffffff);
+}
 }  // namespace
 
 void SdlTouchSource::HandleSdlEvent(const SDL_Event& e) {
@@ -54,6 +56,8 @@ void SdlTouchSource::Down(int id, engine::Vector2 position) {
       return;
     }
   if (_touches.size() >= 16) return;  // more fingers than any hand has
+  if (!_multiTouch && std::any_of(_touches.begin(), _touches.end(), [](const Touch& t) { return !t.lifted; }))
+    return;
   _touches.push_back(Touch{TouchInfo{id, position}, false, false});
 }
 

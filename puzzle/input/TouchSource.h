@@ -46,6 +46,10 @@ class SdlTouchSource final : public ITouchSource {
   void EndFrame();
   // Forgets every finger (the window lost focus: no release will come).
   void Clear() { _touches.clear(); }
+  // With multi-touch off a finger that lands while another is down is not reported (nor its
+  // moves and release): only the first finger counts, as the UI's event system does.
+  void SetMultiTouch(bool enabled) { _multiTouch = enabled; }
+  bool MultiTouch() const { return _multiTouch; }
 
  private:
   struct Touch {
@@ -58,6 +62,7 @@ class SdlTouchSource final : public ITouchSource {
   void Up(int id, engine::Vector2 position);
 
   int _width, _height;
+  bool _multiTouch = true;
   std::vector<Touch> _touches;
 };
 

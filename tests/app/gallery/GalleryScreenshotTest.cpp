@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/gallery/Gallery.h"
+#include "app/gallery/GalleryShell.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 
@@ -152,6 +153,78 @@ TEST(Gallery, LinksAndSwitchesAnswerTaps) {
 TEST(Gallery, UnknownProfileNamesAreRefused) {
   GalleryProfile p;
   EXPECT_FALSE(gallery::ProfileByName("watch", p));
+}
+
+}  // namespace
+
+namespace {
+
+Button* ButtonOf(GalleryScene& scene, const char* name) {
+  Node* n = scene.Find(name);
+  return n ? n->GetComponent<Button>() : nullptr;
+}
+
+std::string TextOf(GalleryScene& scene, const char* name) {
+  Node* n = scene.Find(name);
+  Label* l = n ? n->GetComponent<Label>() : nullptr;
+  if (!l && n) l = n->FindDeep("Text") ? n->FindDeep("Text")->GetComponent<Label>() : nullptr;
+  return l ? l->Text() : "?";
+}
+
+TEST(Gallery, TheShellsEffectsRunAndItsTabsBadgeAndListAnswer) {
+  GalleryProfile profile;
+  gallery::ProfileByName("phone", profile);
+  auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
+  GalleryScene scene(*renderer, profile, ZENDALO_RESOURCES_DIR);
+  ASSERT_EQ(scene.Errors(), "");
+  scene.Frame(0);
+  // 0.55 s in: the button is out in its first wave, the glow up, the rays turned.
+  scene.Advance(0.55f);
+  EXPECT_GT(scene.Find("Bounce")->LocalScale().x, 1.05f);
+  EXPECT_GT(scene.Find("ChestGlow")->GetComponent<Image>()->GetColor().a, 0.5f);
+  EXPECT_LT(scene.Find("Rays")->Rotation(), -5.0f);
+  EXPECT_EQ(scene.Find("Picture")->GetComponent<Image>()->GetSprite(), scene.Sprites().Find("emoji:1F3C6"))
+      << "the Google Play picture";
+  EXPECT_EQ(scene.Find("Cross")->GetComponent<Image>(), nullptr) << "switched off and removed";
+
+  // Tabs: another tab shows its page; the current one again says so.
+  ASSERT_NE(ButtonOf(scene, "TabWeekly"), nullptr);
+  ButtonOf(scene, "TabWeekly")->Press();
+  EXPECT_EQ(TextOf(scene, "TabPage"), "Weekly: the calendar challenge");
+  ButtonOf(scene, "TabWeekly")->Press();
+  EXPECT_EQ(TextOf(scene, "TabPage"), "Weekly: the calendar challenge  (tapped again)");
+  // Themes: the locked one only tells when it opens.
+  ButtonOf(scene, "ThemeNight")->Press();
+  EXPECT_EQ(TextOf(scene, "ThemeInfo"), "Night opens at level 20");
+  EXPECT_EQ(scene.Kit().themes->NowTab(), scene.Find("ThemeSky")->GetComponent<gallery::GalleryLockTab>());
+  ButtonOf(scene, "ThemeForest")->Press();
+  EXPECT_EQ(TextOf(scene, "ThemeInfo"), "Theme: Forest");
+
+  // The badge follows its count and hides at zero.
+  Node* dot = scene.Find("Dot");
+  EXPECT_EQ(TextOf(scene, "Count"), "3");
+  for (int i = 0; i < 4; ++i) ButtonOf(scene, "BadgeLess")->Press();
+  EXPECT_FALSE(dot->ActiveSelf());
+  EXPECT_EQ(TextOf(scene, "Count"), "0");
+  ButtonOf(scene, "BadgeMore")->Press();
+  EXPECT_TRUE(dot->ActiveSelf());
+  EXPECT_EQ(TextOf(scene, "Count"), "1");
+
+  // The list: five views over twenty levels, to the end and one back.
+  for (int i = 0; i < 20; ++i) ButtonOf(scene, "ListForward")->Press();
+  EXPECT_EQ(TextOf(scene, "ListRange"), "Lv 16 - 20 of 20");
+  Node* row = scene.Find("ListRow");
+  EXPECT_EQ(row->Child(0)->FindDeep("Text")->GetComponent<Label>()->Text(), "Lv 16") << "in order on screen";
+  ButtonOf(scene, "ListBack")->Press();
+  EXPECT_EQ(TextOf(scene, "ListRange"), "Lv 15 - 19 of 20");
+  EXPECT_EQ(row->Child(0)->FindDeep("Text")->GetComponent<Label>()->Text(), "Lv 15");
+  EXPECT_EQ(row->Child(4)->FindDeep("Text")->GetComponent<Label>()->Text(), "Lv 19");
+
+  scene.ScrollPage(0.25f);
+  scene.Frame(1 / 60.0f);
+  const std::string dir =
+      std::getenv("ZENDALO_TEST_DATA_DIR") ? std::getenv("ZENDALO_TEST_DATA_DIR") : "/tmp";
+  EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_phone_shell.png"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the software renderer draws, checked by a few pixels of known colour at known places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -144,6 +145,31 @@ TEST(ScreenshotProbe, SlicedPanelKeepsItsCornersRoundAndFaceTinted) {
   ExpectNear(s.At(100, 70), {51, 153, 255}, 2, "the face takes the tint");
   ExpectNear(s.At(21, 21), kBackground, 8, "the very corner is cut round");
   ExpectNear(s.At(100, 21), {51, 153, 255}, 2, "the top edge is straight");
+}
+
+// A sliced sprite with a 10-pixel red frame round a blue face: the multiplier thins the frame.
+TEST(ScreenshotProbe, PixelsPerUnitMultiplierThinsTheSlicedBorders) {
+  Screen s;
+  SurfacePtr surface = CreateRgbaSurface(30, 30);
+  SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+  const SDL_Rect face{10, 10, 10, 10};
+  SDL_FillRect(surface.get(), &face, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+  const Sprite* framed = s.sprites.Add("framed", surface.get(), SpriteBorder{10, 10, 10, 10});
+  ASSERT_NE(framed, nullptr);
+  auto* img = s.Box(*s.canvas, 20, 20, 120, 120)->AddComponent<Image>(framed);
+  img->SetType(Image::Type::Sliced);
+  const struct {
+    float multiplier;
+    int frame;                                           // pixels of red from the left edge
+  } cases[] = {{1, 10}, {2, 5}, {0.5f, 20}, {0, 1000}};  // 0 is kept at 0.01: frames meet in the middle
+  for (const auto& c : cases) {
+    img->SetPixelsPerUnitMultiplier(c.multiplier);
+    s.Draw();
+    const int inside = std::min(c.frame, 60) - 2, beyond = c.frame + 2;
+    ExpectNear(s.At(20 + inside, 80), {255, 0, 0}, 40, "on the frame");
+    if (beyond < 60) ExpectNear(s.At(20 + beyond, 80), {0, 0, 255}, 40, "on the face");
+  }
+  EXPECT_FLOAT_EQ(img->PixelsPerUnitMultiplier(), 0.01f);
 }
 
 TEST(ScreenshotProbe, MaskClipsChildren) {

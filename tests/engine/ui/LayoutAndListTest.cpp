@@ -200,4 +200,48 @@ TEST(NodePool, HandsOutCopiesAndTakesThemBack) {
   EXPECT_EQ(made, 5) << "the destroyed copy is replaced by a new one, never handed out";
 }
 
+// The fitter against a 400 x 300 parent, for every mode that sizes by the parent or by one side.
+TEST(AspectRatioFitter, SizesTheNodeByItsMode) {
+  using Mode = AspectRatioFitter::Mode;
+  const struct {
+    Mode mode;
+    float ratio;
+    Vector2 size;
+  } cases[] = {
+      {Mode::FitInParent, 2, {400, 200}},     // the width limits
+      {Mode::FitInParent, 1, {300, 300}},     // the height limits
+      {Mode::EnvelopeParent, 2, {600, 300}},  // covers: the height is the parent's
+      {Mode::EnvelopeParent, 1, {400, 400}},     {Mode::WidthControlsHeight, 4, {100, 25}},
+      {Mode::HeightControlsWidth, 4, {160, 40}}, {Mode::None, 4, {100, 40}},
+      {Mode::FitInParent, 0, {100, 40}},  // no ratio: left alone
+  };
+  for (const auto& c : cases) {
+    UiSystem ui;
+    Node* parent = ui.CreateRoot("parent");
+    parent->SetSizeDelta({400, 300});
+    Node* child = parent->CreateChild("child");
+    child->SetSizeDelta({100, 40});
+    auto* fitter = child->AddComponent<AspectRatioFitter>();
+    fitter->SetAspectRatio(c.ratio);
+    fitter->SetMode(c.mode);
+    ui.Layout();
+    EXPECT_EQ(child->RectSize(), c.size) << "mode " << static_cast<int>(c.mode) << ", ratio " << c.ratio;
+  }
+}
+
+TEST(AspectRatioFitter, FollowsItsParentWhenThatChangesSize) {
+  UiSystem ui;
+  Node* parent = ui.CreateRoot("parent");
+  parent->SetSizeDelta({400, 300});
+  Node* child = parent->CreateChild("child");
+  auto* fitter = child->AddComponent<AspectRatioFitter>();
+  fitter->SetAspectRatio(2);
+  fitter->SetMode(AspectRatioFitter::Mode::FitInParent);
+  ui.Layout();
+  parent->SetSizeDelta({400, 100});
+  ui.Layout();
+  EXPECT_EQ(child->RectSize(), Vector2(200, 100));
+  EXPECT_EQ(child->AnchoredPosition(), Vector2(0, 0)) << "centred";
+}
+
 }  // namespace

@@ -162,6 +162,34 @@ TEST(PointerEvents, EnterAndExitFollowTheFinger) {
   EXPECT_EQ(s.rec->clicks, 1) << "coming back before the release still clicks";
 }
 
+// A click that takes the interaction lock (and even frees it again at once) drops every pointer
+// from under the release that is running; a second finger is down so the list really moves.
+TEST(PointerEvents, AClickThatSwitchesInputOffEndsTheReleaseSafely) {
+  EventScene s;
+  auto* button = s.front->AddComponent<Button>();
+  int clicks = 0;
+  for (bool freeAgain : {false, true}) {
+    auto sub = button->OnClick.Subscribe([&] {
+      ++clicks;
+      s.events.SetEnabled(false);
+      if (freeAgain) s.events.SetEnabled(true);
+    });
+    s.events.SetEnabled(true);
+    s.events.PointerDown(1, {40, 40});
+    s.events.PointerDown(0, {150, 150});
+    s.events.PointerUp(0, {150, 150});
+    EXPECT_TRUE(s.events.ActivePointers().empty());
+    // The pointer list is whole: a new press is the only one down.
+    s.events.SetEnabled(true);
+    s.events.PointerDown(2, {40, 40});
+    ASSERT_EQ(s.events.ActivePointers().size(), 1u);
+    EXPECT_EQ(s.events.ActivePointers()[0].id, 2);
+    s.events.PointerUp(2, {40, 40});
+    EXPECT_TRUE(s.events.ActivePointers().empty());
+  }
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST(PointerEvents, TheGlobalSwitchCancelsPressesAndStopsInput) {
   EventScene s;
   s.events.PointerDown(0, {150, 150});

@@ -4,15 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
-#include "foundation/localization/LocalizationTemplates.h"
 
 using namespace engine;
 
@@ -150,6 +149,28 @@ TEST(Template, GameComponentsCanBeRegistered) {
   EXPECT_TRUE(w->GetComponent<Flags>()->useShadow);
 }
 
+TEST(Template, AspectFitterAndSlicedMultiplierComeFromData) {
+  UiSystem ui;
+  Node* parent = ui.CreateRoot("parent");
+  ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
+  TemplateBuild build(nullptr, registry);
+  std::string error;
+  Node* w = InstantiateTemplate(Parse(R"({"name":"W","components":[
+      {"type":"AspectRatioFitter","mode":"envelopeParent","aspectRatio":1.5},
+      {"type":"Image","imageType":"sliced","pixelsPerUnitMultiplier":2.5}]})",
+                                      "W"),
+                                *parent, build, error);
+  ASSERT_NE(w, nullptr) << error;
+  EXPECT_EQ(w->GetComponent<AspectRatioFitter>()->GetMode(), AspectRatioFitter::Mode::EnvelopeParent);
+  EXPECT_FLOAT_EQ(w->GetComponent<AspectRatioFitter>()->AspectRatio(), 1.5f);
+  EXPECT_FLOAT_EQ(w->GetComponent<Image>()->PixelsPerUnitMultiplier(), 2.5f);
+  EXPECT_EQ(InstantiateTemplate(
+                Parse(R"({"name":"W","components":[{"type":"AspectRatioFitter","mode":"stretch"}]})", "W"),
+                *parent, build, error),
+            nullptr);
+  EXPECT_NE(error.find("unknown mode 'stretch'"), std::string::npos) << error;
+}
+
 TEST(Template, PoolsHandOutCopiesOfATemplate) {
   UiSystem ui;
   Node* parent = ui.CreateRoot("parent");
@@ -190,35 +211,6 @@ TEST(TemplateLibrary, TabletLooksInTabletThenPhoneThenShared) {
   EXPECT_EQ(lib.Find("C", true, &error), nullptr);
   EXPECT_EQ(error, "no template 'C'");
   std::filesystem::remove_all(dir);
-}
-
-void CheckUniqueSiblingNames(const nlohmann::json& node, const std::string& file, const std::string& path) {
-  std::set<std::string> names;
-  if (!node.contains("children")) return;
-  for (const auto& child : node["children"]) {
-    const std::string name = child.value("name", "Node");
-    EXPECT_TRUE(names.insert(name).second) << file << ": two children named '" << name << "' under " << path;
-    CheckUniqueSiblingNames(child, file, path + "/" + name);
-  }
-}
-
-// Every shipped template parses, builds, and names its children uniquely (code binds by name).
-TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
-  TemplateLibrary lib(ZENDALO_RESOURCES_DIR);
-  const auto files = lib.ListFiles();
-  ASSERT_FALSE(files.empty());
-  ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
-  Localization::RegisterTemplateComponents(registry);  // the game's templates name fonts and texts too
-  for (const std::string& file : files) {
-    std::string error;
-    auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
-    ASSERT_TRUE(data) << error;
-    UiSystem ui;
-    Node* parent = ui.CreateRoot("parent");
-    TemplateBuild build(nullptr, registry);
-    EXPECT_NE(InstantiateTemplate(*data, *parent, build, error), nullptr) << error;
-    CheckUniqueSiblingNames(data->root, file, data->root.value("name", "Node"));
-  }
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ class TouchFixture : public BoardFixture {
     Build(SmallBoard());
     renderer->FieldRenderLite::ShowCells([] {});  // every view in sight at once
     ui.Layout();
-    subs += touch.OnMouseDown.Subscribe([this](CellItem* v, engine::Vector2) { log.push_back("down" + Name(v)); });
-    subs += touch.OnMouseUp.Subscribe([this](CellItem* v, engine::Vector2) { log.push_back("up" + Name(v)); });
+    subs += touch.OnMouseDown.Subscribe(
+        [this](CellItem* v, engine::Vector2) { log.push_back("down" + Name(v)); });
+    subs +=
+        touch.OnMouseUp.Subscribe([this](CellItem* v, engine::Vector2) { log.push_back("up" + Name(v)); });
     subs += touch.OnMouseFocusChange.Subscribe(
         [this](CellItem* a, CellItem* b) { log.push_back("focus" + Name(a) + ">" + Name(b)); });
     subs += touch.OnMouseDownMiss.Subscribe([this](engine::Vector2 p) {
@@ -55,7 +57,6 @@ class TouchFixture : public BoardFixture {
   engine::Vector2 missAt, upMissAt;
   engine::SubscriptionBag subs;
 };
-
 
 TEST(Touch, PressOnATileAndMissesBetweenTiles) {
   TouchFixture f;
@@ -192,6 +193,30 @@ TEST(TouchSource, ATapNobodyReadInItsFrameIsGoneAtTheEndOfTheFrame) {
   source.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
   source.EndFrame();
   EXPECT_EQ(source.TouchCount(), 1u);
+}
+
+TEST(TouchSource, WithMultiTouchOffOnlyTheFirstFingerCounts) {
+  for (bool multiTouch : {true, false}) {
+    Touches::SdlTouchSource source(1000, 2000);
+    source.SetMultiTouch(multiTouch);
+    std::vector<TouchInfo> frame;
+    source.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    source.HandleSdlEvent(Finger(SDL_FINGERDOWN, 0.5f, 0.25f));
+    source.HandleSdlEvent(Finger(SDL_FINGERMOTION, 0.6f, 0.25f));
+    source.GetTouches(frame);
+    ASSERT_EQ(frame.size(), multiTouch ? 2u : 1u);
+    EXPECT_EQ(frame[0].fingerID, Touches::SdlTouchSource::MouseFinger);
+    // The first finger lifts; a finger that lands now is the only one and counts.
+    source.HandleSdlEvent(Finger(SDL_FINGERUP, 0.6f, 0.25f));
+    source.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, 10, 20));
+    source.EndFrame();
+    EXPECT_EQ(source.TouchCount(), 0u);
+    source.HandleSdlEvent(Finger(SDL_FINGERDOWN, 0.5f, 0.25f));
+    frame.clear();
+    source.GetTouches(frame);
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_EQ(frame[0].position, (engine::Vector2{500, 500}));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The shell's screen components as template component types, so window and page templates place
+// them ("type" and the fields below; a path is relative to the template's root node):
+//   BouncingAnimation {"transform"}, FadeBlinkingAnimation {"graphic"}, ShineView {"canvasGroup",
+//   "rays": [paths]}, TweenInfiniteRotate, DisableComponents {"onAwake", "onStart", "destroy",
+//   "components": [{"path", "type"}]}, PlatformImageChanger {"gpSprite", "gpImageType",
+//   "iosSprite", "iosImageType", "image"}, TestScript {"child", "parent"},
+//   ScreenWidthControlScale {"lookAt"}, RectScalerByParent {"target", "multiplier"},
+//   TabSystemClickable and TabSystemClickableLocks {"tabs": [paths], "awakeIndex"},
+//   TabPage {"colorGraphic", "icon", "activeIcon", "deactiveIcon", "badge", "page"},
+//   the float aspect kinds {"values": [[aspect, value], ...]}, the two-value kinds
+//   {"values": [[aspect, x, y], ...]}, AspectDependentLayoutElement {"minWidth", "minHeight",
+//   "preferredWidth", "preferredHeight", "minSizes", "preferredSizes"}, SafeAreaHeight and
+//   SafeAreaOffset {"isTop", "root"}, SafeAreaResizer {"useMax", "root"}, CanvasListener.
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Template.h"
+
+namespace ShellTemplates {
+
+// The effects and the tab pages animate with `tweens`, which must outlive what is built.
+void Register(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
+
+}  // namespace ShellTemplates

@@ -1,0 +1,49 @@
+// Every template the game ships, built with every component type the game registers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/ui/Template.h"
+#include "engine/ui/UiSystem.h"
+#include "foundation/localization/LocalizationTemplates.h"
+#include "shell/templates/ShellTemplates.h"
+
+namespace {
+
+using namespace engine;
+
+void CheckUniqueSiblingNames(const nlohmann::json& node, const std::string& file, const std::string& path) {
+  std::set<std::string> names;
+  if (!node.contains("children")) return;
+  for (const auto& child : node["children"]) {
+    const std::string name = child.value("name", "Node");
+    EXPECT_TRUE(names.insert(name).second) << file << ": two children named '" << name << "' under " << path;
+    CheckUniqueSiblingNames(child, file, path + "/" + name);
+  }
+}
+
+// Every shipped template parses, builds, and names its children uniquely (code binds by name).
+TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
+  TemplateLibrary lib(ZENDALO_RESOURCES_DIR);
+  const auto files = lib.ListFiles();
+  ASSERT_FALSE(files.empty());
+  // Every component type the game registers: the engine's, the translated texts', the shell's.
+  ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
+  Localization::RegisterTemplateComponents(registry);
+  TweenManager tweens;
+  ShellTemplates::Register(registry, tweens);
+  for (const std::string& file : files) {
+    std::string error;
+    auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
+    ASSERT_TRUE(data) << error;
+    UiSystem ui;
+    Node* parent = ui.CreateRoot("parent");
+    TemplateBuild build(nullptr, registry);
+    EXPECT_NE(InstantiateTemplate(*data, *parent, build, error), nullptr) << error;
+    CheckUniqueSiblingNames(data->root, file, data->root.value("name", "Node"));
+  }
+}
+
+}  // namespace
