@@ -10,8 +10,15 @@ RemoteEnv::RemoteEnv() {
   RemoteConfigManager::Configure(RemoteConfigServices{&service, &crash, nullptr, hooks});
   FirebaseManager::Configure(&dependencies, nullptr);
   DDebug::SetLogLevelType(DDebug::LogLevel::Debug);
-  DDebug::SetSink(
-      [this](DDebug::LogLevel, std::string_view, std::string_view text) { log.emplace_back(text); });
+  DDebug::SetSink([this](DDebug::LogLevel, std::string_view, std::string_view text) {
+    std::lock_guard lock(_logMutex);
+    _log.emplace_back(text);
+  });
+  // Started as the game starts it, so every key answers its built-in default.
+  FirebaseManager::Initialize();
+  RemoteConfigManager::Initialize();
+  dependencies.Answer(sdk::DependencyStatus::Available);
+  service.CompleteSetDefaults();
 }
 
 RemoteEnv::~RemoteEnv() {
@@ -22,13 +29,6 @@ RemoteEnv::~RemoteEnv() {
 }
 
 void RemoteEnv::Activate(sdk::ConfigMap values) {
-  if (!_started) {
-    _started = true;
-    FirebaseManager::Initialize();
-    RemoteConfigManager::Initialize();
-    dependencies.Answer(sdk::DependencyStatus::Available);
-    service.CompleteSetDefaults();
-  }
   ASSERT_TRUE(service.HasPendingFetch());
   service.CompleteFetch(sdk::TaskStatus::Completed, sdk::LastFetchStatus::Success,
                         sdk::FetchFailureReason::Error, std::move(values));
@@ -38,6 +38,7 @@ void RemoteEnv::Activate(sdk::ConfigMap values) {
 }
 
 int RemoteEnv::Lines(const std::string& text) const {
+  std::lock_guard lock(_logMutex);
   return static_cast<int>(std::count_if(
-      log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+      _log.begin(), _log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }

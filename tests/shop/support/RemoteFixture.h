@@ -1,9 +1,11 @@
 #pragma once
 // Stored settings in memory and a remote configuration over the scriptable service, with a log
-// sink that keeps the lines. Remote values set with Remote(...) are read at once; Activate(...)
-// runs a whole fetch and activation, so SaveDefaultConfig is raised as in a real run.
+// sink that keeps the lines. Remote configuration is started (defaults in, fetch pending); values
+// set with Remote(...) are read at once; Activate(...) completes the fetch and its activation, so
+// SaveDefaultConfig is raised as in a real run.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,15 +27,15 @@ class RemoteEnv {
   void Remote(const std::string& key, std::string text) { service.SetActiveValue(key, std::move(text)); }
   // Starts remote configuration and completes a fetch of these values: SaveDefaultConfig is raised.
   void Activate(sdk::ConfigMap values = {});
-  // Log lines that contain the text.
+  // Log lines that contain the text (lines may come from worker threads).
   int Lines(const std::string& text) const;
 
   engine::ScopedPrefsStore prefs;
   sdk::FakeRemoteConfigService service;
   sdk::FakeBackendDependencies dependencies;
   sdk::RecordingCrashReporter crash;
-  std::vector<std::string> log;
 
  private:
-  bool _started = false;
+  mutable std::mutex _logMutex;
+  std::vector<std::string> _log;
 };
