@@ -1,7 +1,10 @@
 #include "app/game/AppServices.h"
 
+#include <cstdio>
+
 #include "engine/files/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/anr/AnrCatcher.h"
 #include "foundation/localization/LocalizationManager.h"
@@ -15,8 +18,37 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "rewards/chests/ChestManager.h"
+#include "rewards/collections/CollectionManager.h"
+#include "sdk/ads/DesktopAdMediation.h"
+#include "sdk/connectivity/DesktopConnectivity.h"
+#include "shop/ads/AdsManager.h"
+#include "shop/connectivity/NetworkConnectionChecker.h"
+#include "shop/mediation/MopubWrapper.h"
+#include "shop/wallet/DenominationManager.h"
+#include "shop/wallet/PriceChanger.h"
+#include "shop/wallet/ShopContainer.h"
 
 namespace game {
+
+// What the ad policy needs of the screen and the consent window: a nesting lock of the UI's input
+// and the player's stored consent.
+struct AppServices::AdsNeighbours final : Ads::IInteractionLock, Ads::IPlayerConsent {
+  engine::EventSystem* events = nullptr;
+  int locks = 0;
+  std::vector<std::function<void()>> onAccept;
+
+  void DisableInteractions() override {
+    if (++locks == 1 && events) events->SetEnabled(false);
+  }
+  void EnableInteractions() override {
+    if (locks > 0 && --locks == 0 && events) events->SetEnabled(true);
+  }
+  bool IsAllAccepted() const override { return engine::PlayerPrefs::GetInt("gdpr_accept_value", 0) == 1; }
+  void AddAcceptCallbackAction(std::function<void()> action) override {
+    onAccept.push_back(std::move(action));
+  }
+};
 
 AppServices::AppServices(engine::Runtime& runtime, int argc, char** argv)
     : _runtime(runtime), _argc(argc), _argv(argv), _analyticsDesktop(std::make_unique<AnalyticsDesktopServices>()) {}
@@ -26,7 +58,8 @@ AppServices::~AppServices() { Shutdown(); }
 IBackendUserProperties& AppServices::UserProperties() { return _analyticsDesktop->UserProperties(); }
 
 void AppServices::Start(const engine::DeviceProfile& profile, const std::string& resources,
-                        engine::ComponentRegistry* templateComponents) {
+                        engine::ComponentRegistry* templateComponents, engine::UiSystem* ui,
+                        engine::EventSystem* events) {
   if (_started) return;
   _started = true;
   engine::DeviceProfile::SetCurrent(profile);
@@ -37,22 +70,54 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);
   _serverConfig->SetDevModeSource([] { return engine::PlayerPrefs::GetInt("is_dev_activated", 0) == 1; });
-  _analytics = std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(), _monotonic,
-                                                     &_runtime.Routines());
+  AnalyticsHooks analyticsHooks;
+  AdsManager::InstallAnalyticsHooks(analyticsHooks);
+  _analytics =
+      std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(), _monotonic,
+                                            &_runtime.Routines(), std::move(analyticsHooks));
   _server = std::make_unique<Server::ServerManager>(*_files, _runtime.Loop(), *_serverConfig,
                                                     &_analytics->OnNewSession(), nullptr, &_runtime.Pool());
   _difficultyConfig = std::make_unique<GlobalSettings::RemoteDinamicDifficultConfig>();
   _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
+  std::string flagError;
+  _connectivity = std::make_unique<sdk::DesktopConnectivity>(
+      sdk::DesktopConnectivity::ModeFromArguments(_argc, _argv, &flagError));
+  if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
+  NetworkConnectionChecker::Configure(_connectivity.get(), &_runtime.Routines());
+  _chests = std::make_unique<ChestManager>();
+  _collections = std::make_unique<CollectionManager>();
+  _denomination = std::make_unique<DenominationManager>();
+  _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
+  flagError.clear();
+  const sdk::DesktopAdsMode adsMode = sdk::DesktopAdMediation::ModeFromArguments(_argc, _argv, &flagError);
+  if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
+  if (ui) {
+    _adMediation = std::make_unique<sdk::DesktopAdMediation>(_runtime.Loop(), *ui, adsMode, &_runtime.Pool());
+    MopubWrapperPackage::MopubWrapper::Configure(
+        {_adMediation.get(), _connectivity.get(), &_runtime.Loop(), resources});
+  }
+  _adsNeighbours = std::make_unique<AdsNeighbours>();
+  _adsNeighbours->events = events;
+  _ads = std::make_unique<AdsManager>(
+      AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
+                       [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
+                       _adsNeighbours.get(), !ui || adsMode == sdk::DesktopAdsMode::Editor});
 
   _files->Initialize();
   _server->Initialize();
   _analytics->Initialize();
+  _denomination->Initialize();  // needs the install version analytics has just settled
   _difficulty->Initialize(&_analytics->OnNewSession());
   _timer->Initialize();
   _localization->Initialize();
-  if (templateComponents) Localization::RegisterTemplateComponents(*templateComponents);
+  _wallet->Initialize();
+  _ads->Initialize();
+  if (templateComponents) {
+    Localization::RegisterTemplateComponents(*templateComponents);
+    PriceChanger::RegisterTemplateComponent(*templateComponents);
+  }
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
   AnrCatcher::SetCrashReporter(RemoteConfigManager::CrashReporter());
@@ -61,6 +126,10 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   });
   _watchdogHeartbeat = AnrCatcher::AttachToFrameLoop(_runtime.Loop());
   AnrCatcher::Activate(true);
+}
+
+bool AppServices::HandleAdInput(const SDL_Event& event) {
+  return _adMediation && _adMediation->HandleSdlEvent(event);
 }
 
 void AppServices::Tick() {
@@ -76,6 +145,11 @@ void AppServices::Shutdown() {
   _watchdogHeartbeat.Unsubscribe();
   AnrCatcher::SetAnalyticsReporter(nullptr);
   AnrCatcher::SetCrashReporter(nullptr);
+  _ads->Dispose();
+  _ads.reset();
+  MopubWrapperPackage::MopubWrapper::Shutdown();
+  _adMediation.reset();  // before the UI it draws on goes
+  NetworkConnectionChecker::Reset();
   _localization.reset();
   _timer->Dispose();
   _analytics->Dispose();

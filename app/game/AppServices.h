@@ -1,10 +1,12 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
-// start-up needs: files, server data, analytics, difficulty, the one-second timer, localization,
-// and the watchdog's reports. The analytics desktop layers come first because the remote
-// configuration's bootstrap reports user properties through them.
+// start-up needs: files, server data, analytics, the coin revaluation, difficulty, the one-second
+// timer, localization, the watchdog's reports, the wallet and the ad policy. The analytics desktop layers
+// come first because the remote configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
+
+#include <SDL2/SDL_events.h>
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +18,19 @@ class AnalyticsDesktopServices;
 class AnalyticsController;
 class FileManagerDesktop;
 class MainTimer;
+class ShopContainer;
+class DenominationManager;
+class ChestManager;
+class CollectionManager;
+class AdsManager;
+namespace engine {
+class UiSystem;
+class EventSystem;
+}  // namespace engine
+namespace sdk {
+class DesktopConnectivity;
+class DesktopAdMediation;
+}  // namespace sdk
 namespace GlobalSettings {
 class DinamicDifficult;
 class RemoteDinamicDifficultConfig;
@@ -41,10 +56,14 @@ class AppServices {
   IBackendUserProperties& UserProperties();
 
   // Once the remote defaults are in: constructs the services and runs their Initialize steps in
-  // binding order. resources: the built-in data folder. Localized template components join the
-  // registry when one is given.
+  // binding order. resources: the built-in data folder. Localized and shop template components
+  // join the registry when one is given. The test ad is drawn on `ui` and locks `events`; without
+  // a UI the ad policy simulates its videos.
   void Start(const engine::DeviceProfile& profile, const std::string& resources,
-             engine::ComponentRegistry* templateComponents = nullptr);
+             engine::ComponentRegistry* templateComponents = nullptr, engine::UiSystem* ui = nullptr,
+             engine::EventSystem* events = nullptr);
+  // The platform's input goes to the test ad first while it is on screen (true: taken).
+  bool HandleAdInput(const SDL_Event& event);
   bool Started() const { return _started; }
   // Per frame, after the dispatcher: the analytics start-up time-out and the one-second timer.
   void Tick();
@@ -56,6 +75,8 @@ class AppServices {
   Localization::LocalizationManager& Localization() { return *_localization; }
   MainTimer& Timer() { return *_timer; }
   GlobalSettings::DinamicDifficult& Difficulty() { return *_difficulty; }
+  ShopContainer& Wallet() { return *_wallet; }
+  AdsManager& Ads() { return *_ads; }
 
  private:
   engine::Runtime& _runtime;
@@ -71,6 +92,15 @@ class AppServices {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;
   std::unique_ptr<MainTimer> _timer;
   std::unique_ptr<Localization::LocalizationManager> _localization;
+  std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
+  std::unique_ptr<ChestManager> _chests;
+  std::unique_ptr<CollectionManager> _collections;
+  std::unique_ptr<DenominationManager> _denomination;
+  std::unique_ptr<ShopContainer> _wallet;
+  std::unique_ptr<sdk::DesktopAdMediation> _adMediation;
+  struct AdsNeighbours;  // the input lock and the consent answer the ad policy is given
+  std::unique_ptr<AdsNeighbours> _adsNeighbours;
+  std::unique_ptr<AdsManager> _ads;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };

@@ -150,8 +150,8 @@ int RunGame(int argc, char** argv) {
     const bool ready = FirebaseManager::IsChecked() && RemoteConfigManager::IsInitialized();
     if (!ready && ++waited < 60) return;
     started = true;
-    // Files, server data, analytics, difficulty, timer and translations, before the level.
-    services.Start(profile, resources);
+    // Files, server data, analytics, difficulty, timer, translations, wallet and ads, before the level.
+    services.Start(profile, resources, nullptr, &ui, &events);
     AudioManager::Initialize();
     AudioManager::PlayGameMusic();
     level = std::make_unique<LevelStandIn>(LevelStandIn::Deps{ui, events, tweens, runtime.Signals(), sprites, templates,
@@ -164,6 +164,7 @@ int RunGame(int argc, char** argv) {
 
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) {
+    if (services.HandleAdInput(e)) return;  // a test ad on screen takes the pointer
     events.HandleSdlEvent(e);
     touches.HandleSdlEvent(e);
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && level) level->OnKey(e.key.keysym.sym);

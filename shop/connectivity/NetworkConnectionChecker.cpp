@@ -34,7 +34,7 @@ bool NetworkConnectionChecker::IsWatching() {
   return _watch.IsRunning();
 }
 
-void NetworkConnectionChecker::ResetForTests() {
+void NetworkConnectionChecker::Reset() {
   _watch.Stop();
   _watch = {};
   _started = false;

@@ -23,8 +23,8 @@ class NetworkConnectionChecker {
   static engine::Event<>& OnInternetConnected();
   // Whether the watch is running (tests and the developer log).
   static bool IsWatching();
-  // Forgets the first use, the watch and the listeners (tests; the composition root at shutdown).
-  static void ResetForTests();
+  // Forgets the first use, the watch, the listeners and the sources (shutdown; tests).
+  static void Reset();
 
  private:
   static void EnsureStarted();

@@ -2,7 +2,7 @@
 
 AdsFixture::AdsFixture() {
   MopubWrapperPackage::MopubWrapper::Shutdown();
-  NetworkConnectionChecker::ResetForTests();
+  NetworkConnectionChecker::Reset();
   NetworkConnectionChecker::Configure(&connectivity, &routines);
   MopubWrapperPackage::MopubWrapper::Configure({&ads, &connectivity, &loop, ZENDALO_RESOURCES_DIR});
   bus.Declare<ApplicationPause>();
@@ -25,7 +25,7 @@ AdsFixture::~AdsFixture() {
   ads.JoinWorkers();
   routines.StopAll();
   analytics.reset();
-  NetworkConnectionChecker::ResetForTests();
+  NetworkConnectionChecker::Reset();
 }
 
 AdsManager& AdsFixture::Start(bool sdkReady, bool editor) {

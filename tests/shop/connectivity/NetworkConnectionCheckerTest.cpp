@@ -11,10 +11,10 @@ namespace {
 
 class CheckerTest : public ::testing::Test {
  protected:
-  CheckerTest() { NetworkConnectionChecker::ResetForTests(); }
+  CheckerTest() { NetworkConnectionChecker::Reset(); }
   ~CheckerTest() override {
     subscription.Unsubscribe();
-    NetworkConnectionChecker::ResetForTests();
+    NetworkConnectionChecker::Reset();
   }
 
   // Frames of a quarter second up to `until` seconds; `online` from `onlineAt` on.
