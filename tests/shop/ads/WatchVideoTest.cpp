@@ -234,7 +234,8 @@ TEST_F(WatchVideoTest, TheWrappersEventsReachAnalyticsWithThePlacementAndTheFail
   ads.FireFailed(Unit(), "lost");
   EXPECT_TRUE(failureReportedFirst);
   EXPECT_EQ(screen.locks, 0);
-  EXPECT_TRUE(second.empty());  // no answer from a failure
+  Run(6.0);
+  EXPECT_TRUE(second.empty());  // no answer from a failure, and the policy's own focus signal is no return
   ads.FireClosed(Info());       // a close that still comes answers, without unlocking twice
   EXPECT_EQ(second, std::vector<Result>{Result::Finished});
   EXPECT_EQ(screen.locks, 0);
