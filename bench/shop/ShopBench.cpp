@@ -56,38 +56,35 @@ void Timed(benchmark::State& state, F&& body) {
   state.counters["median_us"] = samples.empty() ? 0 : samples[samples.size() / 2];
 }
 
-void BM_GrantTenObservers(benchmark::State& state) {
+// A wallet over settings on disk and the built-in remote defaults.
+struct WalletOnDisk {
+  WalletOnDisk() { RemoteConfigManager::ResetForTests(); }
   DiskPrefs prefs;
-  RemoteConfigManager::ResetForTests();  // built-in defaults only
   ChestManager chests;
   CollectionManager collections;
-  ShopContainer wallet(collections, chests);
+  ShopContainer wallet{collections, chests};
+};
+
+void BM_GrantTenObservers(benchmark::State& state) {
+  WalletOnDisk w;
   std::vector<CountingObserver> observers(10);
-  for (auto& o : observers) wallet.AddObserver(&o);
-  Timed(state, [&] { benchmark::DoNotOptimize(wallet.AddCurrencyCount(CurrencyType::Coin, 5, false)); });
+  for (auto& o : observers) w.wallet.AddObserver(&o);
+  Timed(state, [&] { benchmark::DoNotOptimize(w.wallet.AddCurrencyCount(CurrencyType::Coin, 5, false)); });
   if (observers[9].seen != static_cast<int>(state.iterations()))
     state.SkipWithError("an observer was missed");
 }
 BENCHMARK(BM_GrantTenObservers)->Iterations(2000);
 
 void BM_BalanceRead(benchmark::State& state) {
-  DiskPrefs prefs;
-  RemoteConfigManager::ResetForTests();
-  ChestManager chests;
-  CollectionManager collections;
-  ShopContainer wallet(collections, chests);
-  wallet.AddCurrencyCount(CurrencyType::Hint, 3, false);  // a stored balance, as after the first grant
-  Timed(state, [&] { benchmark::DoNotOptimize(wallet.GetCurrencyCount(CurrencyType::Hint)); });
+  WalletOnDisk w;
+  w.wallet.AddCurrencyCount(CurrencyType::Hint, 3, false);  // a stored balance, as after the first grant
+  Timed(state, [&] { benchmark::DoNotOptimize(w.wallet.GetCurrencyCount(CurrencyType::Hint)); });
 }
 BENCHMARK(BM_BalanceRead)->Iterations(20000);
 
 void BM_BalanceReadNeverStored(benchmark::State& state) {
-  DiskPrefs prefs;
-  RemoteConfigManager::ResetForTests();
-  ChestManager chests;
-  CollectionManager collections;
-  ShopContainer wallet(collections, chests);
-  Timed(state, [&] { benchmark::DoNotOptimize(wallet.GetCurrencyCount(CurrencyType::Shuffle)); });
+  WalletOnDisk w;
+  Timed(state, [&] { benchmark::DoNotOptimize(w.wallet.GetCurrencyCount(CurrencyType::Shuffle)); });
 }
 BENCHMARK(BM_BalanceReadNeverStored)->Iterations(20000);
 
