@@ -1,7 +1,10 @@
 #include "app/game/AppServices.h"
 
+#include <cstdio>
+
 #include "engine/files/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/anr/AnrCatcher.h"
 #include "foundation/device/audio/AudioManager.h"
@@ -23,8 +26,36 @@
 #include "remote/server/ServerManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
+#include "rewards/chests/ChestManager.h"
+#include "rewards/collections/CollectionManager.h"
+#include "sdk/ads/DesktopAdMediation.h"
+#include "sdk/connectivity/DesktopConnectivity.h"
+#include "shop/ads/AdsManager.h"
+#include "shop/connectivity/NetworkConnectionChecker.h"
+#include "shop/mediation/MopubWrapper.h"
+#include "shop/wallet/DenominationManager.h"
+#include "shop/wallet/PriceChanger.h"
+#include "shop/wallet/ShopContainer.h"
 
 namespace game {
+
+// What the ad policy needs of the screen and the consent window: the screen's interaction lock
+// and the player's stored consent.
+struct AppServices::AdsNeighbours final : Ads::IInteractionLock, Ads::IPlayerConsent {
+  GlobalSettings::Screen* screen = nullptr;
+  std::vector<std::function<void()>> onAccept;
+
+  void DisableInteractions() override {
+    if (screen) screen->DisableInteractions();
+  }
+  void EnableInteractions() override {
+    if (screen) screen->EnableInteractions();
+  }
+  bool IsAllAccepted() const override { return engine::PlayerPrefs::GetInt("gdpr_accept_value", 0) == 1; }
+  void AddAcceptCallbackAction(std::function<void()> action) override {
+    onAccept.push_back(std::move(action));
+  }
+};
 
 AppServices::AppServices(engine::Runtime& runtime, int argc, char** argv)
     : _runtime(runtime),
@@ -41,7 +72,8 @@ IBackendUserProperties& AppServices::UserProperties() {
 }
 
 void AppServices::Start(const engine::DeviceProfile& profile, const std::string& resources,
-                        engine::Renderer* renderer, engine::ComponentRegistry* templateComponents) {
+                        engine::Renderer* renderer, engine::ComponentRegistry* templateComponents,
+                        engine::UiSystem* ui) {
   if (_started) return;
   _started = true;
   engine::DeviceProfile::SetCurrent(profile);
@@ -53,8 +85,11 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);
   _serverConfig->SetDevModeSource([] { return engine::PlayerPrefs::GetInt("is_dev_activated", 0) == 1; });
-  _analytics = std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(),
-                                                     _monotonic, &_runtime.Routines());
+  AnalyticsHooks analyticsHooks;
+  AdsManager::InstallAnalyticsHooks(analyticsHooks);
+  _analytics =
+      std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(), _monotonic,
+                                            &_runtime.Routines(), std::move(analyticsHooks));
   _server = std::make_unique<Server::ServerManager>(*_files, _runtime.Loop(), *_serverConfig,
                                                     &_analytics->OnNewSession(), nullptr, &_runtime.Pool());
   _backButton = std::make_unique<BackButton>();
@@ -68,6 +103,29 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
   _chapters = std::make_unique<ChapterManager>(*_progress);
   _progress->SetChapterManager(*_chapters);
+  std::string flagError;
+  _connectivity = std::make_unique<sdk::DesktopConnectivity>(
+      sdk::DesktopConnectivity::ModeFromArguments(_argc, _argv, &flagError));
+  if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
+  NetworkConnectionChecker::Configure(_connectivity.get(), &_runtime.Routines());
+  _chests = std::make_unique<ChestManager>();
+  _collections = std::make_unique<CollectionManager>();
+  _denomination = std::make_unique<DenominationManager>();
+  _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
+  flagError.clear();
+  const sdk::DesktopAdsMode adsMode = sdk::DesktopAdMediation::ModeFromArguments(_argc, _argv, &flagError);
+  if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
+  if (ui) {
+    _adMediation = std::make_unique<sdk::DesktopAdMediation>(_runtime.Loop(), *ui, adsMode, &_runtime.Pool());
+    MopubWrapperPackage::MopubWrapper::Configure(
+        {_adMediation.get(), _connectivity.get(), &_runtime.Loop(), resources});
+  }
+  _adsNeighbours = std::make_unique<AdsNeighbours>();
+  _adsNeighbours->screen = _screen.get();
+  _ads = std::make_unique<AdsManager>(
+      AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
+                       [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
+                       _adsNeighbours.get(), !ui || adsMode == sdk::DesktopAdsMode::Editor});
 
   _files->Initialize();
   _statusBar->Initialize();
@@ -75,13 +133,19 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _backButton->Initialize();
   _screen->Initialize();
   _analytics->Initialize();
+  _denomination->Initialize();  // needs the install version analytics has just settled
   _difficulty->Initialize(&_analytics->OnNewSession());
   _timer->Initialize();
   _localization->Initialize();
-  if (templateComponents) Localization::RegisterTemplateComponents(*templateComponents);
+  if (templateComponents) {
+    Localization::RegisterTemplateComponents(*templateComponents);
+    PriceChanger::RegisterTemplateComponent(*templateComponents);
+  }
   _displayMetrics->Initialize();
   _progress->Initialize();
   _chapters->Initialize();
+  _wallet->Initialize();
+  _ads->Initialize();
   if (_screenCapture) _screenCapture->Initialize();
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
@@ -96,6 +160,10 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
 void AppServices::FinishStartUp() {
   AudioManager::StartPlayBackgroundMusic();
   StatusBarWrapper::SetActive(true, StatusBarTheme::Light);
+}
+
+bool AppServices::HandleAdInput(const SDL_Event& event) {
+  return _adMediation && _adMediation->HandleSdlEvent(event);
 }
 
 void AppServices::Tick() {
@@ -113,6 +181,11 @@ void AppServices::Shutdown() {
   _watchdogHeartbeat.Unsubscribe();
   AnrCatcher::SetAnalyticsReporter(nullptr);
   AnrCatcher::SetCrashReporter(nullptr);
+  _ads->Dispose();
+  _ads.reset();
+  MopubWrapperPackage::MopubWrapper::Shutdown();
+  _adMediation.reset();  // before the UI it draws on goes
+  NetworkConnectionChecker::Reset();
   _screenCapture.reset();
   _localization.reset();
   _timer->Dispose();

@@ -1,12 +1,14 @@
 #pragma once
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
-// and metrics), analytics, difficulty, the one-second timer, localization, display metrics,
-// screen capture, the level progress store, the chapters, and the watchdog's reports. The
-// analytics desktop layers come first because the remote configuration's bootstrap reports user
-// properties through them.
+// and metrics), analytics, the coin revaluation, difficulty, the one-second timer, localization,
+// display metrics, the level progress store, the chapters, the wallet, the ad policy, screen
+// capture, and the watchdog's reports. The analytics desktop layers come first because the
+// remote configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
+
+#include <SDL2/SDL_events.h>
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Runtime.h"
@@ -21,14 +23,24 @@ class DisplayMetricsAndroid;
 class FileManagerDesktop;
 class MainTimer;
 class ScreenCaptureManager;
-namespace engine {
-class Renderer;
-}
 namespace Wrappers {
 class StatusBarAndroid;
 }
 class ProgressManager;
 class ChapterManager;
+class ShopContainer;
+class DenominationManager;
+class ChestManager;
+class CollectionManager;
+class AdsManager;
+namespace engine {
+class Renderer;
+class UiSystem;
+}  // namespace engine
+namespace sdk {
+class DesktopConnectivity;
+class DesktopAdMediation;
+}  // namespace sdk
 namespace GlobalSettings {
 class DinamicDifficult;
 class RemoteDinamicDifficultConfig;
@@ -56,12 +68,16 @@ class AppServices {
 
   // Once the remote defaults are in: constructs the services and runs their Initialize steps in
   // binding order. resources: the built-in data folder. Screen capture draws with `renderer` (none
-  // without one). Localized template components join the registry when one is given.
+  // without one). Localized and shop template components join the registry when one is given.
+  // The test ad is drawn on `ui` and locks input through the screen; without a UI the ad policy
+  // simulates its videos.
   void Start(const engine::DeviceProfile& profile, const std::string& resources, engine::Renderer* renderer,
-             engine::ComponentRegistry* templateComponents = nullptr);
+             engine::ComponentRegistry* templateComponents = nullptr, engine::UiSystem* ui = nullptr);
   // Where the start-up ends, once the first screen is built: the background music starts and the
   // status bar shows in its light theme.
   void FinishStartUp();
+  // The platform's input goes to the test ad first while it is on screen (true: taken).
+  bool HandleAdInput(const SDL_Event& event);
   bool Started() const { return _started; }
   // Per frame, after the dispatcher: the analytics start-up time-out, the back key, the one-second
   // timer and the progress store's notice of the last finished level.
@@ -80,6 +96,8 @@ class AppServices {
   ChapterManager& Chapters() { return *_chapters; }
   BackButton& Back() { return *_backButton; }
   GlobalSettings::Screen& Screen() { return *_screen; }
+  ShopContainer& Wallet() { return *_wallet; }
+  AdsManager& Ads() { return *_ads; }
 
  private:
   engine::Runtime& _runtime;
@@ -102,6 +120,15 @@ class AppServices {
   std::unique_ptr<ScreenCaptureManager> _screenCapture;
   std::unique_ptr<ProgressManager> _progress;
   std::unique_ptr<ChapterManager> _chapters;
+  std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
+  std::unique_ptr<ChestManager> _chests;
+  std::unique_ptr<CollectionManager> _collections;
+  std::unique_ptr<DenominationManager> _denomination;
+  std::unique_ptr<ShopContainer> _wallet;
+  std::unique_ptr<sdk::DesktopAdMediation> _adMediation;
+  struct AdsNeighbours;  // the input lock and the consent answer the ad policy is given
+  std::unique_ptr<AdsNeighbours> _adsNeighbours;
+  std::unique_ptr<AdsManager> _ads;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };

@@ -160,8 +160,8 @@ int RunGame(int argc, char** argv) {
     if (!ready && ++waited < 60) return;
     started = true;
     // Files, the status bar, server data, the back key and screen, analytics, difficulty, timer,
-    // translations, display metrics, progress and screen capture, before the level.
-    services.Start(profile, resources, renderer.get());
+    // translations, display metrics, progress, wallet, ads and screen capture, before the level.
+    services.Start(profile, resources, renderer.get(), nullptr, &ui);
     services.Screen().SetEventSystem(&events);
     services.Screen().SetTouchSource(&touches);
     AudioManager::Initialize();
@@ -187,6 +187,7 @@ int RunGame(int argc, char** argv) {
 
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) {
+    if (services.HandleAdInput(e)) return;  // a test ad on screen takes the pointer
     events.HandleSdlEvent(e);
     touches.HandleSdlEvent(e);
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && level) level->OnKey(e.key.keysym.sym);
