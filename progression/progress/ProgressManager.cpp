@@ -31,15 +31,14 @@ ProgressManager::~ProgressManager() {
 
 // ---- start-up and the notice -------------------------------------------------------------------
 
-bool ProgressManager::ParseLevelFileName(const std::string& name, int32_t& level) {
-  if (name.size() <= kInformationSuffix.size()) return false;
-  const std::string_view stem(name.data(), name.size() - kInformationSuffix.size());
-  if (name.compare(stem.size(), kInformationSuffix.size(), kInformationSuffix) != 0) return false;
-  // Only the names the store writes: digits, no sign, no leading zero, within int32.
+bool ProgressManager::ParseKeyFileName(std::string_view name, std::string_view suffix, int32_t& key) {
+  if (name.size() <= suffix.size() || !name.ends_with(suffix)) return false;
+  const std::string_view stem = name.substr(0, name.size() - suffix.size());
+  // Only the names the game writes: digits, no sign, no leading zero, within int32.
   if (stem.size() > 1 && stem[0] == '0') return false;
   for (char c : stem)
     if (c < '0' || c > '9') return false;
-  const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), level);
+  const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), key);
   return error == std::errc() && end == stem.data() + stem.size();
 }
 
@@ -51,7 +50,7 @@ void ProgressManager::Initialize() {
   const std::string& folder = _files.LevelsInformationPath();
   for (const std::string& name : engine::FileIO::ListFiles(folder, kInformationSuffix)) {
     int32_t level = 0;
-    if (!ParseLevelFileName(name, level)) continue;
+    if (!ParseKeyFileName(name, kInformationSuffix, level)) continue;
     Progress::LevelInfo failed;
     failed.Valid = true;
     Progress::LevelInfo info = Serializer::Deserialize(engine::FileIO::Join(folder, name), failed);

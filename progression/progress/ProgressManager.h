@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -108,6 +109,10 @@ class ProgressManager {
   // within a batch while that pool lasts (oocontent tells that the sequence ran out).
   static std::vector<int32_t> GetNewLevelIDsAndSave(int32_t count, bool& oocontent);
 
+  // A data file named by a key the game wrote: plain decimal digits (no sign, no leading zero,
+  // within int32) followed by `suffix`, as "12.aa"; not "012.aa", "+1.aa" or "1.aa.tmp".
+  static bool ParseKeyFileName(std::string_view name, std::string_view suffix, int32_t& key);
+
   // ---- stored settings ----
   static int32_t GetLastOpenedLevel();
   static void SaveLastOpenedLevel(int32_t level);
@@ -118,8 +123,6 @@ class ProgressManager {
 
  private:
   std::string ProgressPath(int32_t level) const { return _files.GetLevelProgressPath(level); }
-  // The record files' names that are plain decimal indices.
-  static bool ParseLevelFileName(const std::string& name, int32_t& level);
 
   IFileManager& _files;
   AnalyticsController* _analytics;

@@ -9,6 +9,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/prefs/PlayerPrefsExtensions.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 
@@ -17,32 +18,7 @@ using engine::DateTimeKind;
 using engine::PlayerPrefs;
 using Tools::PlayerPrefsExtensions;
 
-// Runs the test in a fixed time zone (POSIX form, so no zone database is needed).
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    const char* old = std::getenv("TZ");
-    _had = old != nullptr;
-    if (_had) _old = old;
-    Set(tz);
-  }
-  ~ScopedTimeZone() {
-    if (_had) {
-      Set(_old.c_str());
-    } else {
-      ::unsetenv("TZ");
-      ::tzset();
-    }
-  }
-  static void Set(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-
- private:
-  bool _had = false;
-  std::string _old;
-};
+using test_support::ScopedTimeZone;
 
 class PrefsValueTest : public ::testing::Test {
  protected:
