@@ -18,10 +18,11 @@ struct GameLevelInfo {
   int32_t TryNumber = 0;
   int32_t TryForAnalytics = 0;
   std::string Placement;
-  std::string Day;
+  std::string Day;       // weekly levels: "outdated", "actual" or "unlocked" (the level's day against today)
+  int32_t DayIndex = 0;  // weekly levels: the level's day in its week, Monday 0
   bool IsNewGame = true;
   bool IsReplay = false;  // the record already holds stars of a won try
-  float Timer = 0;  // SimpleTimer: elapsed seconds; MatchingWithTimer: remaining whole seconds
+  float Timer = 0;        // SimpleTimer: elapsed seconds; MatchingWithTimer: remaining whole seconds
   float TimerAnalytics = 0;
   int32_t Seconds3 = 0;
   int32_t Seconds2 = 0;
@@ -35,13 +36,16 @@ struct GameLevelInfo {
   }
   int GetStarCount(StarsType starsType, bool /*completed*/) const {
     switch (starsType) {
-      case StarsType::MatchingWithTimer: return static_cast<int>(std::trunc(Timer + static_cast<float>(StarsCount)));
+      case StarsType::MatchingWithTimer:
+        return static_cast<int>(std::trunc(Timer + static_cast<float>(StarsCount)));
       case StarsType::SimpleTimer:
         if (Timer < static_cast<float>(Seconds3)) return 3;
         if (Timer < static_cast<float>(Seconds2)) return 2;
         return 1;
-      case StarsType::MatchingWithoutTimer: return StarsCount;
-      case StarsType::None: return 0;
+      case StarsType::MatchingWithoutTimer:
+        return StarsCount;
+      case StarsType::None:
+        return 0;
     }
     return 0;
   }
