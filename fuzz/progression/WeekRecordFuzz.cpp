@@ -1,0 +1,43 @@
+// The reader of the week record on arbitrary bytes: as a whole file (envelope first), and as a
+// payload inside a valid envelope, so the decoder itself is reached past the checksum. What
+// decodes is seven days of three slots by construction, carries no validity flag from the file,
+// and encodes back to a record that reads the same.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/RecordDecode.h"
+#include "progression/weekly/WeekData.h"
+
+namespace {
+
+using WeekFile = DataFiles::ObjectRecord<WeekData>;
+
+void TryWeek(std::span<const uint8_t> file) {
+  WeekFile read;
+  std::string error;
+  if (!Serializer::Decode(file, read, error)) {
+    if (error.empty()) std::abort();  // a refusal says why
+    return;
+  }
+  if (!read.Record) return;  // a stored empty record
+  for (const DayData& day : read.Record->Days())
+    for (const Progress::LevelInfo& slot : day.Levels())
+      if (slot.Valid) std::abort();
+  std::vector<uint8_t> again;
+  if (!Serializer::Encode(DataFiles::ObjectView<WeekData>{read.Record.get()}, again, error)) std::abort();
+  WeekFile back;
+  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error) || !back.Record) std::abort();
+  if (!(*back.Record == *read.Record)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TryWeek(std::span<const uint8_t>(data, size));
+  const std::vector<uint8_t> sealed = fuzz_support::Sealed<WeekData>(data, size);
+  TryWeek(std::span<const uint8_t>(sealed));
+  return 0;
+}
