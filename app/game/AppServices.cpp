@@ -17,6 +17,7 @@
 #include "foundation/timer/MainTimer.h"
 #include "progression/chapters/ChapterManager.h"
 #include "progression/progress/ProgressManager.h"
+#include "progression/weekly/ChallengeController.h"
 #include "puzzle/difficulty/DinamicDifficult.h"
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
 #include "remote/analytics/AnalyticsController.h"
@@ -103,6 +104,7 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
   _chapters = std::make_unique<ChapterManager>(*_progress);
   _progress->SetChapterManager(*_chapters);
+  _challenge = std::make_unique<ChallengeController>(*_files, _analytics.get());
   std::string flagError;
   _connectivity = std::make_unique<sdk::DesktopConnectivity>(
       sdk::DesktopConnectivity::ModeFromArguments(_argc, _argv, &flagError));
@@ -145,6 +147,7 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _progress->Initialize();
   _chapters->Initialize();
   _wallet->Initialize();
+  _challenge->Initialize();  // a new week draws its levels from the progress store's ids
   _ads->Initialize();
   if (_screenCapture) _screenCapture->Initialize();
 

@@ -2,9 +2,9 @@
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
 // and metrics), analytics, the coin revaluation, difficulty, the one-second timer, localization,
-// display metrics, the level progress store, the chapters, the wallet, the ad policy, screen
-// capture, and the watchdog's reports. The analytics desktop layers come first because the
-// remote configuration's bootstrap reports user properties through them.
+// display metrics, the level progress store, the chapters, the wallet, the weekly challenge, the
+// ad policy, screen capture, and the watchdog's reports. The analytics desktop layers come first
+// because the remote configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
 
@@ -28,6 +28,7 @@ class StatusBarAndroid;
 }
 class ProgressManager;
 class ChapterManager;
+class ChallengeController;
 class ShopContainer;
 class DenominationManager;
 class ChestManager;
@@ -94,6 +95,7 @@ class AppServices {
   ScreenCaptureManager* ScreenCapture() { return _screenCapture.get(); }
   ProgressManager& Progress() { return *_progress; }
   ChapterManager& Chapters() { return *_chapters; }
+  ChallengeController& Challenge() { return *_challenge; }
   BackButton& Back() { return *_backButton; }
   GlobalSettings::Screen& Screen() { return *_screen; }
   ShopContainer& Wallet() { return *_wallet; }
@@ -120,6 +122,7 @@ class AppServices {
   std::unique_ptr<ScreenCaptureManager> _screenCapture;
   std::unique_ptr<ProgressManager> _progress;
   std::unique_ptr<ChapterManager> _chapters;
+  std::unique_ptr<ChallengeController> _challenge;
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
   std::unique_ptr<ChestManager> _chests;
   std::unique_ptr<CollectionManager> _collections;

@@ -1,6 +1,6 @@
 // The application services of the game as ./play starts them, without a window: the device
-// services are made and started with the others, and the end of start-up starts the music and
-// shows the status bar.
+// services are made and started with the others, the weekly challenge has this week's record,
+// and the end of start-up starts the music and shows the status bar.
 #include "app/game/AppServices.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/audio/RecordingAudioDevice.h"
+#include "engine/files/DataPaths.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
+#include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/DesktopDevice.h"
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/device/capture/ScreenCapture.h"
@@ -19,6 +21,8 @@
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/statusbar/StatusBar.h"
 #include "foundation/logging/DDebug.h"
+#include "progression/weekly/ChallengeController.h"
+#include "progression/weekly/ChallengeTools.h"
 
 namespace {
 
@@ -109,6 +113,28 @@ TEST_F(AppServicesTest, DeviceServicesStartWithTheOthers) {
 
   services.Shutdown();
   EXPECT_EQ(StatusBarWrapper::BarHeight(), 0) << "the adapter left with the services";
+}
+
+TEST_F(AppServicesTest, AStartWritesThisWeeksChallengeRecord) {
+  const int32_t key = ChallengeTools::DateToWeekKey(engine::DateTime::Today());
+  {
+    FileManagerDesktop paths(engine::DataPaths::PersistentDataPath(), ZENDALO_RESOURCES_DIR);
+    paths.Initialize();
+    engine::FileIO::Delete(paths.GetWeekLevelInformationPath(key));
+  }
+  services.Start(profile, ZENDALO_RESOURCES_DIR, renderer.get());
+  ASSERT_EQ(ChallengeController::Instance(), &services.Challenge());
+  const WeekController* week = services.Challenge().GetWeekController();
+  ASSERT_NE(week, nullptr);
+  EXPECT_EQ(week->Key(), key);
+  const std::unique_ptr<WeekData> disk =
+      Serializer::Deserialize(services.Files().GetWeekLevelInformationPath(key),
+                              DataFiles::ObjectRecord<WeekData>())
+          .Record;
+  ASSERT_NE(disk, nullptr) << "written at start";
+  for (int day = 0; day < WeekData::DAYS_IN_WEEK; ++day)
+    for (int level = 0; level < DayData::LEVELS_IN_DAY; ++level)
+      EXPECT_EQ(disk->Get(day, level).LevelID, week->Get(day, level).LevelID);
 }
 
 TEST_F(AppServicesTest, TheEndOfStartUpStartsTheMusicAndShowsTheBarUntilAPause) {
