@@ -161,6 +161,13 @@ TEST_F(WeekTest, NextLevelTakesTheFirstOpenSlotFromTheOneAskedForThenWrapsAround
     EXPECT_EQ(w.NextLevel(2, c.from), c.next) << "from " << c.from << ", " << c.won.size() << " won";
   }
   EXPECT_EQ(w.NextLevel(-1, 0), -1);
+  // Today is the fixture's Wednesday.
+  WeekData today = MakeWeek(40);
+  Win(today, 2, 0);
+  *w.Week() = today;
+  EXPECT_EQ(w.TodayNextLevel(), 47);
+  EXPECT_EQ(w.TodayCompletedLevelsCount(), 1);
+  EXPECT_EQ(w.CompletedLevelsCount(-1), 0);
 }
 
 TEST_F(WeekTest, LookupsFindTheFirstSlotOfAnIdAndMarkItValid) {
