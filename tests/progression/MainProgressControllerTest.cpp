@@ -17,12 +17,6 @@ using namespace progress_test;
 
 class SaveJobTest : public ProgressTest {
  protected:
-  SaveJobTest() {
-    auto clock = std::make_unique<engine::ManualClockSource>();
-    _clock = clock.get();
-    runtime = std::make_unique<engine::Runtime>(std::move(clock), engine::Runtime::Options{3});
-    queue = std::make_unique<AsyncCaller>(true, runtime->Routines(), runtime->Pool());
-  }
   void SetUp() override {
     ProgressTest::SetUp();
     Start();
@@ -34,25 +28,14 @@ class SaveJobTest : public ProgressTest {
     info.StarsCount = 6;
   }
   void TearDown() override {
-    queue.reset();
-    runtime->Shutdown();  // work in flight ends before the store goes
+    saves.Shutdown();  // work in flight ends before the store goes
     ProgressTest::TearDown();
   }
   MainProgressController Controller() {
     return MainProgressController(*store, chapters, *queue, StarsType::MatchingWithoutTimer);
   }
-  void Frame() {
-    runtime->Loop().RunFrame();
-    _ms += 5;
-    _clock->Set(static_cast<double>(_ms) / 1000.0);
-  }
-  // Frames until the queue has nothing left (worker groups take real time), for at most a minute.
-  void RunQueue() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((queue->IsActive() || queue->QueuedGroupCount() > 0) && std::chrono::steady_clock::now() < giveUp)
-      Frame();
-    ASSERT_FALSE(queue->IsActive() || queue->QueuedGroupCount() > 0) << "the queue never emptied";
-  }
+  void Frame() { saves.Frame(); }
+  void RunQueue() { saves.Run(); }
   LevelProgress BoardOnDisk() const {
     LevelProgress none;
     none.Progress = -1;
@@ -71,10 +54,8 @@ class SaveJobTest : public ProgressTest {
   }
 
   static constexpr int kLevel = 4;
-  engine::ManualClockSource* _clock = nullptr;
-  long long _ms = 0;
-  std::unique_ptr<engine::Runtime> runtime;
-  std::unique_ptr<AsyncCaller> queue;
+  SaveQueue saves;
+  std::unique_ptr<AsyncCaller>& queue = saves.queue;
   GameLevelInfo info;
   std::vector<std::string> seen;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/files/FileIO.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/logging/DDebug.h"
+#include "foundation/threading/AsyncCaller.h"
 #include "foundation/utilities/IEnumerableExtensions.h"
 #include "progression/chapters/IChapterManager.h"
 #include "progression/progress/ProgressManager.h"
@@ -141,6 +144,43 @@ class QuietLog {
   DDebug::LogLevel _old;
   std::mutex _mutex;
   std::vector<std::string> _lines;
+};
+
+// A level's save queue on a runtime of its own: a manual clock stepped 5 ms a frame, real
+// worker threads. Shut down before the store it writes to goes.
+class SaveQueue {
+ public:
+  SaveQueue() {
+    auto clock = std::make_unique<engine::ManualClockSource>();
+    _clock = clock.get();
+    runtime = std::make_unique<engine::Runtime>(std::move(clock), engine::Runtime::Options{3});
+    queue = std::make_unique<AsyncCaller>(true, runtime->Routines(), runtime->Pool());
+  }
+  ~SaveQueue() { Shutdown(); }
+  // The queue and the work in flight end.
+  void Shutdown() {
+    queue.reset();
+    if (runtime) runtime->Shutdown();
+  }
+  void Frame() {
+    runtime->Loop().RunFrame();
+    _ms += 5;
+    _clock->Set(static_cast<double>(_ms) / 1000.0);
+  }
+  // Frames until the queue has nothing left (worker groups take real time), for at most a minute.
+  void Run() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((queue->IsActive() || queue->QueuedGroupCount() > 0) && std::chrono::steady_clock::now() < giveUp)
+      Frame();
+    ASSERT_FALSE(queue->IsActive() || queue->QueuedGroupCount() > 0) << "the queue never emptied";
+  }
+
+  std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<AsyncCaller> queue;
+
+ private:
+  engine::ManualClockSource* _clock = nullptr;
+  long long _ms = 0;
 };
 
 // A store over its own data folder. Make() builds (and may rebuild) the store; the settings

@@ -23,20 +23,13 @@ constexpr int32_t kWeek = 20260309;  // the fixture's clock is on its Wednesday
 
 class WeeklyProgressTest : public WeeklyTest {
  protected:
-  WeeklyProgressTest() {
-    auto clock = std::make_unique<engine::ManualClockSource>();
-    _clock = clock.get();
-    runtime = std::make_unique<engine::Runtime>(std::move(clock), engine::Runtime::Options{3});
-    queue = std::make_unique<AsyncCaller>(true, runtime->Routines(), runtime->Pool());
-  }
   void SetUp() override {
     WeeklyTest::SetUp();
     AnalyticsTools::InstallDateTime = DateTime(2026, 3, 11, 8, 0, 0, 0, DateTimeKind::Local);
     StartChallenge();  // the week plays 20..40, Wednesday 26, 27, 28
   }
   void TearDown() override {
-    queue.reset();
-    runtime->Shutdown();
+    saves.Shutdown();
     WeeklyTest::TearDown();
   }
   WeeklyProgressController Controller() {
@@ -58,26 +51,14 @@ class WeeklyProgressTest : public WeeklyTest {
     info.SecondChanceShown = 1;
     return info;
   }
-  void Frame() {
-    runtime->Loop().RunFrame();
-    _ms += 5;
-    _clock->Set(static_cast<double>(_ms) / 1000.0);
-  }
-  void RunQueue() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((queue->IsActive() || queue->QueuedGroupCount() > 0) && std::chrono::steady_clock::now() < giveUp)
-      Frame();
-    ASSERT_FALSE(queue->IsActive() || queue->QueuedGroupCount() > 0) << "the queue never emptied";
-  }
+  void RunQueue() { saves.Run(); }
   Progress::LevelInfo SlotOnDisk(int day, int level) const {
     std::unique_ptr<WeekData> week = WeekOnDisk(kWeek);
     return week ? week->Get(day, level) : Progress::LevelInfo();
   }
 
-  engine::ManualClockSource* _clock = nullptr;
-  long long _ms = 0;
-  std::unique_ptr<engine::Runtime> runtime;
-  std::unique_ptr<AsyncCaller> queue;
+  SaveQueue saves;
+  std::unique_ptr<AsyncCaller>& queue = saves.queue;
 };
 
 TEST_F(WeeklyProgressTest, AStepWritesTheBoardAtOnceAndTheWeekOnTheQueue) {
