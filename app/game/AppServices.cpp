@@ -1,6 +1,7 @@
 #include "app/game/AppServices.h"
 
 #include "engine/files/DataPaths.h"
+#include "engine/files/FileIO.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/device/anr/AnrCatcher.h"
@@ -12,9 +13,16 @@
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/analytics/AnalyticsDesktopServices.h"
+#include "remote/config/FirebaseManager.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "sdk/auth/DesktopAuthService.h"
+#include "sdk/links/DesktopDynamicLinksService.h"
+#include "social/cloud/CloudSettings.h"
+#include "social/cloud/FirebaseCloudHelper.h"
+#include "social/cloud/FirebaseUserManager.h"
+#include "social/links/FirebaseLinkManger.h"
 
 namespace game {
 
@@ -45,9 +53,29 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
+  _cloudSettings = std::make_unique<Corvanta::CloudSettings>();
+  _cloudSettings->LoadFromResources();
+  _cloudSettings->ApplyCommandLine(_argc, _argv);
+  sdk::DesktopAuthSettings authSettings;
+  authSettings.endpoint = _cloudSettings->Endpoint();
+  authSettings.userFilePath =
+      engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopAuthSettings::UserFileName);
+  _auth = std::make_unique<sdk::DesktopAuthService>(authSettings);
+  _dynamicLinks = std::make_unique<sdk::DesktopDynamicLinksService>();
+  _dynamicLinks->ApplyCommandLine(_argc, _argv);
+  _userManager = std::make_unique<Corvanta::FirebaseUserManager>(_runtime.Signals(), _runtime.Loop(), *_auth,
+                                                                 &_analyticsDesktop->Backend(),
+                                                                 &FirebaseManager::IsInitialized);
+  _linkManager = std::make_unique<Corvanta::FirebaseLinkManger>(_runtime.Loop(), *_userManager,
+                                                                *_dynamicLinks, *_cloudSettings);
+  _cloudHelper = std::make_unique<Corvanta::FirebaseCloudHelper>(_runtime.Loop(), *_userManager, *_auth,
+                                                                 *_cloudSettings);
 
   _files->Initialize();
   _server->Initialize();
+  _userManager->Initialize();
+  _linkManager->Initialize();
+  _dynamicLinks->DeliverStartupLink();
   _analytics->Initialize();
   _difficulty->Initialize(&_analytics->OnNewSession());
   _timer->Initialize();
@@ -79,6 +107,13 @@ void AppServices::Shutdown() {
   _localization.reset();
   _timer->Dispose();
   _analytics->Dispose();
+  _cloudHelper.reset();
+  _linkManager->Dispose();
+  _linkManager.reset();
+  _userManager->Dispose();
+  _userManager.reset();
+  _dynamicLinks.reset();
+  _auth.reset();
   _server->Dispose();
 }
 

@@ -27,6 +27,16 @@ class ServerManager;
 namespace Localization {
 class LocalizationManager;
 }
+namespace sdk {
+class DesktopAuthService;
+class DesktopDynamicLinksService;
+}  // namespace sdk
+namespace Corvanta {
+class CloudSettings;
+class FirebaseUserManager;
+class FirebaseLinkManger;
+class FirebaseCloudHelper;
+}  // namespace Corvanta
 
 namespace game {
 
@@ -71,6 +81,13 @@ class AppServices {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;
   std::unique_ptr<MainTimer> _timer;
   std::unique_ptr<Localization::LocalizationManager> _localization;
+  // The anonymous user, links and cloud requests (sign-in against --cloud-url=, --link= taken).
+  std::unique_ptr<Corvanta::CloudSettings> _cloudSettings;
+  std::unique_ptr<sdk::DesktopAuthService> _auth;
+  std::unique_ptr<sdk::DesktopDynamicLinksService> _dynamicLinks;
+  std::unique_ptr<Corvanta::FirebaseUserManager> _userManager;
+  std::unique_ptr<Corvanta::FirebaseLinkManger> _linkManager;
+  std::unique_ptr<Corvanta::FirebaseCloudHelper> _cloudHelper;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };
