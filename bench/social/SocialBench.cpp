@@ -12,24 +12,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/http/HttpWorker.h"
 #include "engine/prefs/PrefsStore.h"
-#include "rewards/collections/CollectionManager.h"
 #include "sdk/auth/FakeAuthService.h"
 #include "sdk/links/FakeDynamicLinksService.h"
 #include "social/friends/FirebaseCardAsk.h"
 #include "tests/support/cloud/LocalCloudServer.h"
+#include "tests/support/collections/ScriptedCollections.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class KnownCards final : public Collections::CollectionManager {
- public:
-  KnownCards() {
-    auto& sea = _collections["sea"];
-    sea.Key = "sea";
-    sea.Cards["crab"] = Collections::CardInfo{"crab", 2, &sea};
-  }
-};
 
 struct Cloud {
   engine::ScopedPrefsStore prefs;
@@ -40,7 +31,7 @@ struct Cloud {
   sdk::FakeAuthService auth;
   sdk::FakeDynamicLinksService links;
   Corvanta::CloudSettings settings;
-  KnownCards cards;
+  test_support::ScriptedCollections cards;
   std::unique_ptr<Corvanta::FirebaseUserManager> users;
   std::unique_ptr<Corvanta::FirebaseCloudHelper> cloud;
   std::unique_ptr<Corvanta::FirebaseLinkManger> manager;
@@ -50,6 +41,7 @@ struct Cloud {
     server.Start();
     settings.SetEndpoint(server.Url());
     auth.SetCurrentUser(sdk::AuthUser{"player_1"});
+    cards.Add("sea", "crab", 2);
     auth.SetToken(server.IssueToken("player_1"));
     auth.SetAutoAnswer(true);
     users = std::make_unique<Corvanta::FirebaseUserManager>(runtime->Signals(), runtime->Loop(), auth,

@@ -11,24 +11,14 @@
 #include "engine/core/SignalBus.h"
 #include "engine/http/HttpWorker.h"
 #include "engine/prefs/PrefsStore.h"
-#include "rewards/collections/CollectionManager.h"
 #include "sdk/auth/FakeAuthService.h"
 #include "sdk/links/FakeDynamicLinksService.h"
 #include "social/friends/FirebaseCardAsk.h"
 #include "social/friends/FirebaseCardShare.h"
 #include "social/friends/FirebaseInviteFriends.h"
+#include "tests/support/collections/ScriptedCollections.h"
 
 namespace {
-
-class KnownCards final : public Collections::CollectionManager {
- public:
-  KnownCards() {
-    auto& sea = _collections["sea"];
-    sea.Key = "sea";
-    sea.Cards["crab"] = Collections::CardInfo{"crab", 0, &sea};
-    sea.Cards["fish"] = Collections::CardInfo{"fish", 2, &sea};
-  }
-};
 
 struct World {
   engine::ScopedPrefsStore prefs;
@@ -39,7 +29,7 @@ struct World {
   sdk::FakeAuthService auth;
   sdk::FakeDynamicLinksService links;
   Corvanta::CloudSettings settings;
-  KnownCards cards;
+  test_support::ScriptedCollections cards;
   std::unique_ptr<Corvanta::FirebaseUserManager> users;
   std::unique_ptr<Corvanta::FirebaseCloudHelper> cloud;
   std::unique_ptr<Corvanta::FirebaseLinkManger> manager;
@@ -51,6 +41,8 @@ struct World {
     const char* argv[] = {"fuzz", "--cloud-url=unusable"};
     settings.ApplyCommandLine(2, argv);
     auth.SetCurrentUser(sdk::AuthUser{"player_1"});
+    cards.Add("sea", "crab", 0);
+    cards.Add("sea", "fish", 2);
     users = std::make_unique<Corvanta::FirebaseUserManager>(bus, loop, auth, nullptr, [] { return true; });
     users->Initialize();
     cloud = std::make_unique<Corvanta::FirebaseCloudHelper>(loop, *users, auth, settings, &http);

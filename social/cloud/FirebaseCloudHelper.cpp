@@ -4,6 +4,7 @@
 
 #include "foundation/logging/DDebug.h"
 #include "foundation/threading/ActionExtensions.h"
+#include "foundation/utilities/StringExtensions.h"
 #include "foundation/utilities/UriExtensions.h"
 #include "social/cloud/CloudLog.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 bool IsHeaderNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // Ends a transfer that its routine leaves behind (the service going, the time-out).
@@ -61,7 +53,8 @@ std::string FirebaseCloudHelper::BuildAddress(std::string_view mainUrl,
 
 bool FirebaseCloudHelper::AreSafeHeaders(const Headers& headers) {
   for (const auto& [name, value] : headers) {
-    if (name.empty() || name.size() > 64 || SameWord(name, AUTH_HEADER_NAME)) return false;
+    if (name.empty() || name.size() > 64 || StringExtensions::EqualsIgnoreCase(name, AUTH_HEADER_NAME))
+      return false;
     for (char c : name) {
       if (!IsHeaderNameChar(c)) return false;
     }
@@ -71,6 +64,14 @@ bool FirebaseCloudHelper::AreSafeHeaders(const Headers& headers) {
     }
   }
   return true;
+}
+
+FirebaseCloudHelper::RequestResult FirebaseCloudHelper::WhileAlive(engine::LifetimeHandle life,
+                                                                   RequestResult callback) {
+  if (!callback) return {};
+  return [life = std::move(life), callback = std::move(callback)](bool result, const std::string& message) {
+    if (life) callback(result, message);
+  };
 }
 
 void FirebaseCloudHelper::SendRequest(std::vector<std::string> urlParts, RequestResult callback) {

@@ -67,6 +67,9 @@ class FirebaseCloudHelper {
   // mainUrl + "/" + each part encoded; empty when a part is refused or there are too many.
   static std::string BuildAddress(std::string_view mainUrl, const std::vector<std::string>& urlParts);
   static bool AreSafeHeaders(const Headers& headers);
+  // The callback, called only while `life` lasts: for services that may go before their
+  // requests answer.
+  static RequestResult WhileAlive(engine::LifetimeHandle life, RequestResult callback);
 
   // Requests whose routine is still running.
   size_t RunningCount() const { return _host.RunningCount(); }

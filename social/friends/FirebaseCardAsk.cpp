@@ -21,11 +21,8 @@ void FirebaseCardAsk::Initialize() {
 void FirebaseCardAsk::Dispose() {}
 
 void FirebaseCardAsk::Send(std::vector<std::string> parts, ResultCallback callback) {
-  _firebaseCloudHelper.SendRequest(
-      std::move(parts),
-      [callback = std::move(callback), life = _lifetime.Handle()](bool result, const std::string& message) {
-        if (life && callback) callback(result, message);
-      });
+  _firebaseCloudHelper.SendRequest(std::move(parts),
+                                   FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), std::move(callback)));
 }
 
 void FirebaseCardAsk::AskCardAsync(const std::string& cardId, ResultCallback callback) {

@@ -53,12 +53,12 @@ void FirebaseCardShare::Dispose() {}
 void FirebaseCardShare::ShareCardAsync(const std::string& cardId, TransactionCallback callback) {
   _firebaseCloudHelper.SendRequest(
       {URL_MAIN_PART, URL_TRY_SEND_CARD_PART, cardId},
-      [callback = std::move(callback), life = _lifetime.Handle()](bool result, const std::string& message) {
-        if (!life) return;
-        DDebug::LogFormat("FirebaseCardShare.ShareCardAsync callback result={0}; message={1}", result,
-                          CloudLog::Outside(message));
-        if (callback) callback(result ? Transaction::Read(message) : std::nullopt);
-      });
+      FirebaseCloudHelper::WhileAlive(
+          _lifetime.Handle(), [callback = std::move(callback)](bool result, const std::string& message) {
+            DDebug::LogFormat("FirebaseCardShare.ShareCardAsync callback result={0}; message={1}", result,
+                              CloudLog::Outside(message));
+            if (callback) callback(result ? Transaction::Read(message) : std::nullopt);
+          }));
 }
 
 void FirebaseCardShare::GenerateLinkAsync(const std::string& transactionId, const std::string& cardId,
@@ -69,11 +69,8 @@ void FirebaseCardShare::GenerateLinkAsync(const std::string& transactionId, cons
 }
 
 void FirebaseCardShare::CheckTransaction(const std::string& transactionId, ResultCallback callback) {
-  _firebaseCloudHelper.SendRequest(
-      {URL_MAIN_PART, URL_CHECK_TRANSACTION_PART, transactionId},
-      [callback = std::move(callback), life = _lifetime.Handle()](bool result, const std::string& message) {
-        if (life && callback) callback(result, message);
-      });
+  _firebaseCloudHelper.SendRequest({URL_MAIN_PART, URL_CHECK_TRANSACTION_PART, transactionId},
+                                   FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), std::move(callback)));
 }
 
 void FirebaseCardShare::OnLinkReceived(const std::string& uri) {
@@ -102,9 +99,9 @@ void FirebaseCardShare::GetCardAsync(const std::string& cardOwner, const std::st
   }
   _firebaseCloudHelper.SendRequest(
       {URL_MAIN_PART, URL_TRY_GET_CARD_PART, cardOwner, transactionId},
-      [this, life = _lifetime.Handle()](bool result, const std::string& message) {
-        if (life) Raise(result ? Transaction::Read(message) : std::nullopt, GetCardResult::Default);
-      });
+      FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), [this](bool result, const std::string& message) {
+        Raise(result ? Transaction::Read(message) : std::nullopt, GetCardResult::Default);
+      }));
 }
 
 void FirebaseCardShare::Raise(std::optional<Transaction> transaction, GetCardResult result) {

@@ -101,15 +101,14 @@ void FirebaseInviteFriends::OnLinkReceived(const std::string& uri) {
   if (it == query->end() || !IdChecks::IsUserId(it->second)) return;
   const std::string inviter = it->second;
   if (inviter == _firebaseUserManager.FirebaseUserId()) return;  // the player's own link
-  _firebaseCloudHelper.SendRequest({URL_MAIN_PART, URL_SEND_REWARD_PART, inviter},
-                                   [life = _lifetime.Handle()](bool result, const std::string& body) {
-                                     if (!life || !result) return;  // not stored: a later link tries again
-                                     DDebug::Log([&] {
-                                       return "[Invite] FirebaseInviteFriends.CallbackInvitation: " +
-                                              CloudLog::Outside(body);
-                                     });
-                                     Tools::PrefsBool(USER_IDF_KEY, true, false).Set(true);
-                                   });
+  _firebaseCloudHelper.SendRequest(
+      {URL_MAIN_PART, URL_SEND_REWARD_PART, inviter},
+      FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), [](bool result, const std::string& body) {
+        if (!result) return;  // nothing stored: a later link tries again
+        DDebug::Log(
+            [&] { return "[Invite] FirebaseInviteFriends.CallbackInvitation: " + CloudLog::Outside(body); });
+        Tools::PrefsBool(USER_IDF_KEY, true, false).Set(true);
+      }));
 }
 
 void FirebaseInviteFriends::AcceptReward(const std::string& uid) {
@@ -117,10 +116,11 @@ void FirebaseInviteFriends::AcceptReward(const std::string& uid) {
 }
 
 void FirebaseInviteFriends::CheckInvitedUsers() {
-  _firebaseCloudHelper.SendRequest({URL_MAIN_PART, URL_CHECK_REWARD_PART},
-                                   [this, life = _lifetime.Handle()](bool result, const std::string& body) {
-                                     if (life) OnInvitedUsers(result, body);
-                                   });
+  _firebaseCloudHelper.SendRequest(
+      {URL_MAIN_PART, URL_CHECK_REWARD_PART},
+      FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), [this](bool result, const std::string& body) {
+        OnInvitedUsers(result, body);
+      }));
 }
 
 std::vector<std::string> FirebaseInviteFriends::PaidUids() {

@@ -4,20 +4,12 @@
 
 #include "foundation/logging/DDebug.h"
 #include "foundation/threading/ActionExtensions.h"
+#include "foundation/utilities/StringExtensions.h"
 #include "foundation/utilities/UriExtensions.h"
 #include "social/cloud/CloudLog.h"
 
 namespace Corvanta {
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string EncodePath(std::string_view path) {
   std::string out;
@@ -187,7 +179,9 @@ bool FirebaseLinkManger::IsAcceptedLink(std::string_view url) const {
   }
   const UriParts parts = UriExtensions::Split(url);
   // The host part of Split holds user info and port too, so both fail this comparison.
-  if (!SameText(parts.Scheme, "https") || !SameText(parts.Host, _domain)) return false;
+  if (!StringExtensions::EqualsIgnoreCase(parts.Scheme, "https") ||
+      !StringExtensions::EqualsIgnoreCase(parts.Host, _domain))
+    return false;
   return UriExtensions::TryGetParsedQuery(url).has_value();
 }
 

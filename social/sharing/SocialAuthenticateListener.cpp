@@ -9,11 +9,9 @@
 namespace {
 
 std::optional<bool> ReadBool(std::string_view text) {
-  std::string lower;
-  for (char c : StringExtensions::Trim(text))
-    lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  if (lower == "true") return true;
-  if (lower == "false") return false;
+  text = StringExtensions::Trim(text);
+  if (StringExtensions::EqualsIgnoreCase(text, "true")) return true;
+  if (StringExtensions::EqualsIgnoreCase(text, "false")) return false;
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "social/friends/FirebaseCardShare.h"
 #include "social/friends/FirebaseInviteFriends.h"
 #include "tests/social/SocialFixture.h"
+#include "tests/support/collections/ScriptedCollections.h"
 
 namespace social_test {
 namespace {
@@ -17,17 +18,7 @@ using Corvanta::FirebaseCardShare;
 using Corvanta::FirebaseInviteFriends;
 using test_support::CloudFault;
 
-class ScriptedCollections final : public Collections::CollectionManager {
- public:
-  void Add(const std::string& collection, const std::string& card, int count) {
-    Collections::CollectionInfo& info = _collections[collection];
-    info.Key = collection;
-    Collections::CardInfo& c = info.Cards[card];
-    c.Key = card;
-    c.Count = count;
-    c.Collection = &info;
-  }
-};
+using test_support::ScriptedCollections;
 
 class FriendsTest : public SocialFixture {
  protected:
