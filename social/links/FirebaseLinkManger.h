@@ -86,7 +86,6 @@ class FirebaseLinkManger {
   bool IsAcceptedLink(std::string_view url) const;
 
   size_t WaitingCount() const;
-  size_t RunningLinkRoutines() const { return _host.RunningCount() - (_checking ? 1 : 0); }
 
  private:
   engine::Routine LinkRoutine(std::string urlPath, std::string uidQueryName, Params extraParams,

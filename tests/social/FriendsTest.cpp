@@ -1,6 +1,8 @@
 // Invites, card gifts and card requests over the real request helper and the local cloud server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/http/HttpClient.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "remote/config/RemoteConfigManager.h"
@@ -119,6 +121,7 @@ TEST_F(FriendsTest, NewFriendsArePaidOnceEachWithOnePopupAfterTheLaunch) {
   UntilRequests(4);  // user_info and three accepts
   std::vector<std::string> accepted;
   for (const auto& e : server.Requests("app", "rewards_accepted")) accepted.push_back(e.segments[2]);
+  std::sort(accepted.begin(), accepted.end());  // sent in list order, they may arrive in any
   EXPECT_EQ(accepted, (std::vector<std::string>{"f1", "f2", "f3"}));
   EXPECT_EQ(booked, (std::vector<int>{300, 300, 300}));
   EXPECT_TRUE(popupCounts.empty());  // start-up has not finished
