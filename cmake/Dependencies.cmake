@@ -15,6 +15,8 @@ find_package(cereal REQUIRED CONFIG)
 
 if(ZENDALO_BUILD_TESTS)
   find_package(GTest REQUIRED)
+endif()
+if(ZENDALO_BUILD_TESTS OR ZENDALO_BUILD_BENCH)
   # Debian builds cpp-httplib as a shared library with TLS and compression on; the header must see
   # the same switches, so both come from its pkg-config file.
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -15,6 +15,11 @@ if(ZENDALO_SANITIZE)
   set(ZENDALO_SANITIZE_FLAGS -fsanitize=${ZENDALO_SANITIZE} -fno-omit-frame-pointer)
   if(ZENDALO_SANITIZE MATCHES "undefined")
     list(APPEND ZENDALO_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # clang 14 cannot emit the indirect-call check's data for coroutine frames ("Cannot represent
+      # a difference across sections"); every other check stays on.
+      list(APPEND ZENDALO_SANITIZE_FLAGS -fno-sanitize=function)
+    endif()
   endif()
   add_compile_options(${ZENDALO_SANITIZE_FLAGS})
   add_link_options(${ZENDALO_SANITIZE_FLAGS})

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/files/DataPaths.h"
+#include "engine/files/FileIO.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/data/files/FileManagerDesktop.h"
@@ -22,6 +23,7 @@
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/analytics/AnalyticsDesktopServices.h"
+#include "remote/config/FirebaseManager.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
@@ -37,6 +39,12 @@
 #include "shop/wallet/DenominationManager.h"
 #include "shop/wallet/PriceChanger.h"
 #include "shop/wallet/ShopContainer.h"
+#include "sdk/auth/DesktopAuthService.h"
+#include "sdk/links/DesktopDynamicLinksService.h"
+#include "social/cloud/CloudSettings.h"
+#include "social/cloud/FirebaseCloudHelper.h"
+#include "social/cloud/FirebaseUserManager.h"
+#include "social/links/FirebaseLinkManger.h"
 
 namespace game {
 
@@ -99,6 +107,23 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
+  _cloudSettings = std::make_unique<Corvanta::CloudSettings>();
+  _cloudSettings->LoadFromResources();
+  _cloudSettings->ApplyCommandLine(_argc, _argv);
+  sdk::DesktopAuthSettings authSettings;
+  authSettings.endpoint = _cloudSettings->Endpoint();
+  authSettings.userFilePath =
+      engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopAuthSettings::UserFileName);
+  _auth = std::make_unique<sdk::DesktopAuthService>(authSettings);
+  _dynamicLinks = std::make_unique<sdk::DesktopDynamicLinksService>();
+  _dynamicLinks->ApplyCommandLine(_argc, _argv);
+  _userManager = std::make_unique<Corvanta::FirebaseUserManager>(_runtime.Signals(), _runtime.Loop(), *_auth,
+                                                                 &_analyticsDesktop->Backend(),
+                                                                 &FirebaseManager::IsInitialized);
+  _linkManager = std::make_unique<Corvanta::FirebaseLinkManger>(_runtime.Loop(), *_userManager,
+                                                                *_dynamicLinks, *_cloudSettings);
+  _cloudHelper = std::make_unique<Corvanta::FirebaseCloudHelper>(_runtime.Loop(), *_userManager, *_auth,
+                                                                 *_cloudSettings);
   _displayMetrics = std::make_unique<DisplayMetricsAndroid>();
   if (renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *renderer);
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
@@ -111,7 +136,7 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
   NetworkConnectionChecker::Configure(_connectivity.get(), &_runtime.Routines());
   _chests = std::make_unique<ChestManager>();
-  _collections = std::make_unique<CollectionManager>();
+  _collections = std::make_unique<Collections::CollectionManager>();
   _denomination = std::make_unique<DenominationManager>();
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
   flagError.clear();
@@ -132,6 +157,9 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _files->Initialize();
   _statusBar->Initialize();
   _server->Initialize();
+  _userManager->Initialize();
+  _linkManager->Initialize();
+  _dynamicLinks->DeliverStartupLink();
   _backButton->Initialize();
   _screen->Initialize();
   _analytics->Initialize();
@@ -193,6 +221,13 @@ void AppServices::Shutdown() {
   _localization.reset();
   _timer->Dispose();
   _analytics->Dispose();
+  _cloudHelper.reset();
+  _linkManager->Dispose();
+  _linkManager.reset();
+  _userManager->Dispose();
+  _userManager.reset();
+  _dynamicLinks.reset();
+  _auth.reset();
   _server->Dispose();
   _statusBar.reset();
 }

@@ -32,7 +32,9 @@ class ChallengeController;
 class ShopContainer;
 class DenominationManager;
 class ChestManager;
+namespace Collections {
 class CollectionManager;
+}
 class AdsManager;
 namespace engine {
 class Renderer;
@@ -54,6 +56,16 @@ class ServerManager;
 namespace Localization {
 class LocalizationManager;
 }
+namespace sdk {
+class DesktopAuthService;
+class DesktopDynamicLinksService;
+}  // namespace sdk
+namespace Corvanta {
+class CloudSettings;
+class FirebaseUserManager;
+class FirebaseLinkManger;
+class FirebaseCloudHelper;
+}  // namespace Corvanta
 
 namespace game {
 
@@ -118,6 +130,13 @@ class AppServices {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;
   std::unique_ptr<MainTimer> _timer;
   std::unique_ptr<Localization::LocalizationManager> _localization;
+  // The anonymous user, links and cloud requests (sign-in against --cloud-url=, --link= taken).
+  std::unique_ptr<Corvanta::CloudSettings> _cloudSettings;
+  std::unique_ptr<sdk::DesktopAuthService> _auth;
+  std::unique_ptr<sdk::DesktopDynamicLinksService> _dynamicLinks;
+  std::unique_ptr<Corvanta::FirebaseUserManager> _userManager;
+  std::unique_ptr<Corvanta::FirebaseLinkManger> _linkManager;
+  std::unique_ptr<Corvanta::FirebaseCloudHelper> _cloudHelper;
   std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;
   std::unique_ptr<ScreenCaptureManager> _screenCapture;
   std::unique_ptr<ProgressManager> _progress;
@@ -125,7 +144,7 @@ class AppServices {
   std::unique_ptr<ChallengeController> _challenge;
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
   std::unique_ptr<ChestManager> _chests;
-  std::unique_ptr<CollectionManager> _collections;
+  std::unique_ptr<Collections::CollectionManager> _collections;
   std::unique_ptr<DenominationManager> _denomination;
   std::unique_ptr<ShopContainer> _wallet;
   std::unique_ptr<sdk::DesktopAdMediation> _adMediation;

@@ -61,7 +61,7 @@ struct WalletOnDisk {
   WalletOnDisk() { RemoteConfigManager::ResetForTests(); }
   DiskPrefs prefs;
   ChestManager chests;
-  CollectionManager collections;
+  Collections::CollectionManager collections;
   ShopContainer wallet{collections, chests};
 };
 

@@ -130,7 +130,7 @@ IoResult FileIO::ReadAllText(const std::string& path, std::string& out, size_t m
   return r;
 }
 
-IoResult FileIO::WriteAllBytesAtomic(const std::string& path, std::span<const uint8_t> bytes) {
+IoResult FileIO::WriteAllBytesAtomic(const std::string& path, std::span<const uint8_t> bytes, Access access) {
   if (path.empty()) return IoResult::Fail("write: empty path");
   const std::string temp = TempPathFor(path);
   auto fail = [&](std::string_view what, const std::string& p, int err) {
@@ -138,8 +138,13 @@ IoResult FileIO::WriteAllBytesAtomic(const std::string& path, std::span<const ui
     return Failed(what, p, err);
   };
 
+  const bool ownerOnly = access == Access::OwnerOnly;
+  // A temporary left by an earlier run keeps its own mode when truncated: start a new one.
+  if (ownerOnly) ::unlink(temp.c_str());
   int err = Injected("open", temp);
-  Fd fd(err ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Fd fd(err ? -1
+            : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (ownerOnly ? O_EXCL : 0),
+                     ownerOnly ? 0600 : 0644));
   if (fd.Get() < 0) {
     if (!err) err = errno;
     // A failed open created nothing we own, unless the name was already there; leave it.
@@ -172,8 +177,9 @@ IoResult FileIO::WriteAllBytesAtomic(const std::string& path, std::span<const ui
   return flushed;
 }
 
-IoResult FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text) {
-  return WriteAllBytesAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+IoResult FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, Access access) {
+  return WriteAllBytesAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             access);
 }
 
 IoResult FileIO::CopyFileAtomic(const std::string& from, const std::string& to, size_t maxBytes) {

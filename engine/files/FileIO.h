@@ -45,8 +45,13 @@ class FileIO {
 
   // Atomic replace (see above). The temporary name is TempPathFor(path); two writes of the same
   // path must not overlap, as they share it.
-  static IoResult WriteAllBytesAtomic(const std::string& path, std::span<const uint8_t> bytes);
-  static IoResult WriteAllTextAtomic(const std::string& path, std::string_view text);
+  // OwnerOnly files (credentials) are readable and writable by this user alone, from the moment
+  // the temporary file exists.
+  enum class Access { Shared, OwnerOnly };
+  static IoResult WriteAllBytesAtomic(const std::string& path, std::span<const uint8_t> bytes,
+                                      Access access = Access::Shared);
+  static IoResult WriteAllTextAtomic(const std::string& path, std::string_view text,
+                                     Access access = Access::Shared);
   // Copies through a temporary name beside the target; the target changes only on success.
   static IoResult CopyFileAtomic(const std::string& from, const std::string& to,
                                  size_t maxBytes = DefaultMaxReadBytes);

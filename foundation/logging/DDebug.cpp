@@ -59,6 +59,10 @@ void DDebug::Emit(LogLevel level, std::string_view channel, const std::string& t
   std::fputc('\n', stderr);
 }
 
+void DDebug::LogEngineError(std::string_view message) {
+  Emit(LogLevel::Error, "engine", std::string(message));
+}
+
 void DDebug::LogException(const std::exception& exception) {
   if (!IsEnabled(LogLevel::Error)) return;
   Emit(LogLevel::Error, "exception", TypeName(typeid(exception)) + ": " + exception.what());

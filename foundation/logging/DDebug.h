@@ -45,6 +45,9 @@ class DDebug {
   }
   static void LogException(const std::exception& exception);
   static void LogException(std::exception_ptr exception);
+  // The engine's own error log: written whatever the level, also in a shipped build. Only for
+  // failures a player's report must show; never with ids, tokens or other private data.
+  static void LogEngineError(std::string_view message);
 
   template <typename... Args>
   static void LogFormat(std::string_view format, Args&&... args) {

@@ -104,6 +104,15 @@ std::map<int, V> ToDictionary(std::string_view value, ReadValue&& readValue) {
 
 }  // namespace
 
+bool StringExtensions::EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 std::string_view StringExtensions::Trim(std::string_view value) {
   constexpr std::string_view blanks = " \t\r\n\v\f";
   const size_t first = value.find_first_not_of(blanks);

@@ -83,6 +83,8 @@ class StringExtensions {
   }
   static std::string ColorMarkup(std::string_view value, const engine::Color& color);
 
+  // Equal when compared letter by letter with A-Z taken as a-z (protocol words, host names).
+  static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
   // Blanks (space, tab, line ends) trimmed from both ends.
   static std::string_view Trim(std::string_view value);
   // Pieces between separators; an empty text is one empty piece.

@@ -1,6 +1,7 @@
 #include "foundation/utilities/UriExtensions.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -120,6 +121,78 @@ std::vector<std::string> UriExtensions::GetParsedPath(std::string_view uri) {
   if (pieces.size() <= 1) return segments;
   for (size_t i = 1; i < pieces.size(); ++i) segments.push_back(PercentDecode(pieces[i]));
   return segments;
+}
+
+std::optional<std::map<std::string, std::string>> UriExtensions::TryGetParsedQuery(std::string_view uri) {
+  const std::string query = Split(uri).Query;
+  std::map<std::string, std::string> result;
+  if (query.empty()) return result;
+  for (std::string_view part : SplitAt(query, '&')) {
+    const std::vector<std::string_view> pieces = SplitAt(part, '=');
+    if (pieces.size() != 2 || pieces[0].empty()) return std::nullopt;
+    if (!result.emplace(std::string(pieces[0]), std::string(pieces[1])).second) return std::nullopt;
+  }
+  return result;
+}
+
+std::string UriExtensions::PercentEncode(std::string_view text) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '_' || c == '.' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += Hex[c >> 4];
+      out += Hex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool UriExtensions::IsSecureBaseAddress(std::string_view url) {
+  std::string_view rest;
+  bool https = false;
+  if (url.rfind("https://", 0) == 0) {
+    rest = url.substr(8);
+    https = true;
+  } else if (url.rfind("http://", 0) == 0) {
+    rest = url.substr(7);
+  } else {
+    return false;
+  }
+  if (rest.empty()) return false;
+  std::string_view host = rest;
+  std::string_view port;
+  if (const size_t colon = rest.find(':'); colon != std::string_view::npos) {
+    host = rest.substr(0, colon);
+    port = rest.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    long value = 0;
+    for (char c : port) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+  }
+  // A plain host name: no user info, path, query, fragment or second colon.
+  if (!IsHostName(host)) return false;
+  return https || host == "127.0.0.1";
+}
+
+bool UriExtensions::IsHostName(std::string_view host) {
+  if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.') return false;
+  if (host.find("..") != std::string_view::npos) return false;
+  for (char c : host) {
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 std::string UriExtensions::PercentDecode(std::string_view text) {

@@ -327,7 +327,7 @@ std::vector<RemoteKeyRow> RemoteDefaults::BuildTable(const StoreProducts& store)
       Row(RemoteKey::currency_ticket, RemoteValueType::Int, int32_t{0}, V::IsGreaterOrEqualThen(0)),
       Row(RemoteKey::products, RemoteValueType::Json, ProductsJson(store)),
       Row(RemoteKey::currency_slot_x2, RemoteValueType::Int, int32_t{0}, V::IsGreaterOrEqualThen(0)),
-      Row(RemoteKey::invite_friend_bonus_count, RemoteValueType::Int, int32_t{5}),
+      Row(RemoteKey::invite_friend_bonus_count, RemoteValueType::Int, int32_t{5}, V::IsGreaterOrEqualThen(0)),
       Row(RemoteKey::mini_games_notification_rewards, RemoteValueType::Json, kMiniGamesNotificationRewards),
       Row(RemoteKey::ads_on_banners, RemoteValueType::Switch, int32_t{1}),
       Row(RemoteKey::ads_on_inter, RemoteValueType::Switch, int32_t{1}),

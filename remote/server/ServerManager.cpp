@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/MainThread.h"
+#include "foundation/utilities/UriExtensions.h"
 
 namespace Server {
 
@@ -99,7 +100,6 @@ std::string ServerManager::MainDbPath() const {
 
 std::string ServerManager::EncodeName(std::string_view name) {
   if (name.empty() || name.size() > MaxNameLength) return {};
-  static constexpr char Hex[] = "0123456789ABCDEF";
   std::string out;
   size_t start = 0;
   while (start <= name.size()) {
@@ -111,16 +111,8 @@ std::string ServerManager::EncodeName(std::string_view name) {
     for (char ch : segment) {
       const auto c = static_cast<unsigned char>(ch);
       if (c < 0x20 || c == 0x7F) return {};
-      const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                              c == '-' || c == '_' || c == '.' || c == '~';
-      if (unreserved) {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += Hex[c >> 4];
-        out += Hex[c & 15];
-      }
     }
+    out += UriExtensions::PercentEncode(segment);
     start = end + 1;
   }
   return out;

@@ -14,7 +14,7 @@ class RewardWindow {
 
     ::CurrencyType CurrencyType;
     int Count;
-    std::shared_ptr<::CardInfo> CardInfo;
+    std::shared_ptr<Collections::CardInfo> CardInfo;
     bool IsNewCollection = false;
     std::shared_ptr<::ChestInfo> ChestInfo;
     bool IsChestTaken = false;

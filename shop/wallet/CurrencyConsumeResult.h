@@ -15,7 +15,7 @@ struct CurrencyConsumeResult {
   // The grant took effect (for a chest: a slot took it).
   bool IsConsumed = false;
   std::shared_ptr<ChestInfo> GeneratedChest;
-  std::shared_ptr<CardInfo> GeneratedCard;
+  std::shared_ptr<Collections::CardInfo> GeneratedCard;
   // The drawn card is the first owned card of its collection.
   bool IsNewCollection = false;
   bool IsX2Used = false;

@@ -43,7 +43,7 @@ void LogNegative(const char* what, CurrencyType type, int count) {
 
 }  // namespace
 
-ShopContainer::ShopContainer(ICardGrants& collectionManager, IChestGrants& chestManager)
+ShopContainer::ShopContainer(Collections::ICardGrants& collectionManager, IChestGrants& chestManager)
     : _collectionManager(collectionManager), _chestManager(chestManager) {}
 
 ShopContainer::~ShopContainer() = default;
@@ -193,9 +193,9 @@ CurrencyConsumeResult ShopContainer::AddBalance(CurrencyType type, int count, bo
 CurrencyConsumeResult ShopContainer::AddCard(int count, bool isX2) {
   (void)count;  // one card per grant, whatever the count
   if (!_collectionManager.HasCard()) return AddBalance(CurrencyType::Hint, 1, isX2);
-  std::shared_ptr<CardInfo> card = _collectionManager.GetRandomCard();
+  std::shared_ptr<Collections::CardInfo> card = _collectionManager.GetRandomCard();
   if (!card) return AddBalance(CurrencyType::Hint, 1, isX2);
-  const CollectionInfo* collection = _collectionManager.GetCollectionWithCard(*card);
+  const Collections::CollectionInfo* collection = _collectionManager.GetCollectionWithCard(*card);
   const bool isNewCollection = collection && collection->GetProgress() < 1;
   _collectionManager.AddCard(card);
 

@@ -20,7 +20,7 @@
 
 class ShopContainer : public AObservable<CurrencyType> {
  public:
-  ShopContainer(ICardGrants& collectionManager, IChestGrants& chestManager);
+  ShopContainer(Collections::ICardGrants& collectionManager, IChestGrants& chestManager);
   ~ShopContainer() override;
   ShopContainer(const ShopContainer&) = delete;
   ShopContainer& operator=(const ShopContainer&) = delete;
@@ -58,7 +58,7 @@ class ShopContainer : public AObservable<CurrencyType> {
   CurrencyConsumeResult AddCard(int count, bool isX2);
   CurrencyConsumeResult AddChest();
 
-  ICardGrants& _collectionManager;
+  Collections::ICardGrants& _collectionManager;
   IChestGrants& _chestManager;
   engine::Subscription _saveDefaultConfig;
 };

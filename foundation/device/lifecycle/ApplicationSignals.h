@@ -1,6 +1,8 @@
 #pragma once
 // The application's life-cycle signals on the signal bus. Declared down here because services of
 // every layer (status bar, analytics, the rules of a level) react to them.
+#include <string>
+
 #include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/SignalBus.h"
@@ -28,4 +30,18 @@ class ApplicationPauseExecute {
  private:
   engine::SignalBus& _signalBus;
   engine::SubscriptionBag _subscriptions;
+};
+
+// The other signals of the composition root, declared on its bus at start-up.
+// Start-up has finished (fired once).
+struct AppLaunchedSignal {};
+// The backend suite has become ready.
+struct FirebaseInitializeSignal {};
+// The push registration token of this device.
+struct FirebaseOnTokenReceivedSignal {
+  std::string Token;
+};
+// Invited friends have joined: the level end shows the invite reward popup.
+struct ShowInviteRewardPopupSignal {
+  int NewUsersCount = 0;
 };

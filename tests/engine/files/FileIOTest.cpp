@@ -71,6 +71,19 @@ TEST(FileIO, AtomicWriteReplacesAndLeavesNoTemporary) {
   EXPECT_EQ(FileIO::ListFiles(dir.path.string()), std::vector<std::string>{"chests.info"});
 }
 
+TEST(FileIO, OwnerOnlyWriteIsNeverReadableByOthers) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const std::string path = dir.File("secret.json");
+  // A temporary left behind by an earlier run, readable by everyone, must not lend its mode.
+  { std::ofstream(FileIO::TempPathFor(path)) << "old"; }
+  fs::permissions(FileIO::TempPathFor(path), fs::perms(0644));
+  ASSERT_TRUE(FileIO::WriteAllTextAtomic(path, "{\"k\":1}", FileIO::Access::OwnerOnly));
+  EXPECT_EQ(Read(path), "{\"k\":1}");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(FileIO::TempPathFor(path)));
+}
+
 TEST(FileIO, ReadRefusesFilesOverTheCap) {
   TempFolder dir;
   const std::string path = dir.File("big");

@@ -253,4 +253,13 @@ TEST(StringExtensionsTranslate, KeyComesBackUntilLocalizationInstallsItself) {
   StringExtensions::SetTranslator(nullptr);
 }
 
+TEST(StringExtensions, EqualsIgnoreCaseFoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(StringExtensions::EqualsIgnoreCase("HTTPS", "https"));
+  EXPECT_TRUE(StringExtensions::EqualsIgnoreCase("Links.Zendalo.example", "links.zendalo.EXAMPLE"));
+  EXPECT_TRUE(StringExtensions::EqualsIgnoreCase("", ""));
+  EXPECT_FALSE(StringExtensions::EqualsIgnoreCase("https", "http"));
+  EXPECT_FALSE(StringExtensions::EqualsIgnoreCase("a[", "A{"));  // '[' and '{' are 32 apart, not letters
+  EXPECT_FALSE(StringExtensions::EqualsIgnoreCase("\xC3\xA9", "\xC3\x89"));  // no folding beyond ASCII
+}
+
 }  // namespace

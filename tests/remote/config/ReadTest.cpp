@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{RemoteKey::price_delta, "-5", As::Int, "100", true},
         ReadCase{RemoteKey::notification_0d, "0", As::Int, "0", false},  // 0 or more
         ReadCase{RemoteKey::notification_0d, "-1", As::Int, "15", true},
+        ReadCase{RemoteKey::invite_friend_bonus_count, "0", As::Int, "0", false},  // 0 or more
+        ReadCase{RemoteKey::invite_friend_bonus_count, "-3", As::Int, "5", true},
         ReadCase{RemoteKey::hand_side, "abc", As::Int, "0", true},
         ReadCase{RemoteKey::ad_inter_delay, "", As::Int, "35", true},     // numbers never empty
         ReadCase{RemoteKey::ad_inter_delay, "1.5", As::Int, "35", true},  // not a whole number

@@ -32,7 +32,7 @@ TEST_F(GrantsTest, ACardGrantDrawsOneCardAndTellsWhetherItOpenedItsCollection) {
   EXPECT_TRUE(first.IsNewCollection);
   EXPECT_FALSE(first.IsX2Used);
   ASSERT_NE(first.GeneratedCard, nullptr);
-  EXPECT_EQ(collections.added, std::vector<std::shared_ptr<CardInfo>>{first.GeneratedCard});
+  EXPECT_EQ(collections.added, std::vector<std::shared_ptr<Collections::CardInfo>>{first.GeneratedCard});
 
   const CurrencyConsumeResult second = wallet.AddCurrencyCount(CurrencyType::Card, 1, false);
   EXPECT_FALSE(second.IsNewCollection);
@@ -101,7 +101,7 @@ TEST_F(GrantsTest, AChestIsConsumedOnlyWhenASlotTookIt) {
 
 TEST_F(GrantsTest, TheLeastChestAndCollectionServicesTakeNothing) {
   ChestManager noSlots;
-  CollectionManager noCards;
+  Collections::CollectionManager noCards;
   ShopContainer w(noCards, noSlots);
   const CurrencyConsumeResult chest = w.AddCurrencyCount(CurrencyType::Chest, 1, false);
   EXPECT_NE(chest.GeneratedChest, nullptr);

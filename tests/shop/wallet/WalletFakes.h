@@ -34,34 +34,34 @@ class FakeChests final : public IChestGrants {
   std::vector<std::shared_ptr<ChestInfo>> held;
 };
 
-class FakeCollection final : public CollectionInfo {
+class FakeCollection final : public Collections::CollectionInfo {
  public:
   int GetProgress() const override { return owned; }
   int owned = 0;
 };
 
 // One collection of `cards` cards; every draw is its next card.
-class FakeCollections final : public ICardGrants {
+class FakeCollections final : public Collections::ICardGrants {
  public:
   explicit FakeCollections(int cards = 0) {
-    for (int i = 0; i < cards; ++i) _deck.push_back(std::make_shared<CardInfo>());
+    for (int i = 0; i < cards; ++i) _deck.push_back(std::make_shared<Collections::CardInfo>());
   }
   bool HasCard() const override { return _next < _deck.size(); }
-  std::shared_ptr<CardInfo> GetRandomCard() override {
+  std::shared_ptr<Collections::CardInfo> GetRandomCard() override {
     ++draws;
     return _next < _deck.size() ? _deck[_next++] : nullptr;
   }
-  void AddCard(const std::shared_ptr<CardInfo>& card) override {
+  void AddCard(const std::shared_ptr<Collections::CardInfo>& card) override {
     added.push_back(card);
     ++collection.owned;
   }
-  const CollectionInfo* GetCollectionWithCard(const CardInfo&) const override { return &collection; }
+  const Collections::CollectionInfo* GetCollectionWithCard(const Collections::CardInfo&) const override { return &collection; }
 
   FakeCollection collection;
   int draws = 0;
-  std::vector<std::shared_ptr<CardInfo>> added;
+  std::vector<std::shared_ptr<Collections::CardInfo>> added;
 
  private:
-  std::vector<std::shared_ptr<CardInfo>> _deck;
+  std::vector<std::shared_ptr<Collections::CardInfo>> _deck;
   size_t _next = 0;
 };

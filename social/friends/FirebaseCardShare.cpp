@@ -1,0 +1,115 @@
+#include "social/friends/FirebaseCardShare.h"
+
+#include <limits>
+
+#include "foundation/logging/DDebug.h"
+#include "foundation/threading/ActionExtensions.h"
+#include "foundation/utilities/IdChecks.h"
+#include "social/cloud/CloudJson.h"
+#include "social/cloud/CloudLog.h"
+
+namespace Corvanta {
+
+std::optional<FirebaseCardShare::Transaction> FirebaseCardShare::Transaction::Read(std::string_view body) {
+  const auto doc = CloudJson::ParseObject(body, MaxBodyBytes);
+  if (!doc) return std::nullopt;
+  const auto text = [&](const char* key) -> const nlohmann::json* {
+    const auto it = doc->find(key);
+    return it != doc->end() && it->is_string() ? &*it : nullptr;
+  };
+  const nlohmann::json* id = text("id");
+  const nlohmann::json* cardId = text("card_id");
+  const nlohmann::json* owner = text("card_owner");
+  const auto status = doc->find("status");
+  if (!id || !cardId || !owner || status == doc->end() || !status->is_number_integer()) return std::nullopt;
+  // Whole numbers beyond 32 bits are no status of ours (the unsigned form would not fit int64).
+  if (status->is_number_unsigned() && status->get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()})
+    return std::nullopt;
+  const int64_t value = status->get<int64_t>();
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  Transaction transaction{id->get<std::string>(), cardId->get<std::string>(), owner->get<std::string>(),
+                          static_cast<int32_t>(value)};
+  if (!IdChecks::IsTransactionId(transaction.Id) || !IdChecks::IsCardKey(transaction.CardId) ||
+      !IdChecks::IsUserId(transaction.CardOwner))
+    return std::nullopt;
+  return transaction;
+}
+
+FirebaseCardShare::FirebaseCardShare(FirebaseCloudHelper& cloud, FirebaseLinkManger& links,
+                                     Collections::CollectionManager& collections,
+                                     FirebaseUserManager& userManager)
+    : _firebaseCloudHelper(cloud),
+      _firebaseLinkManger(links),
+      _collectionManager(collections),
+      _firebaseUserManager(userManager) {}
+
+void FirebaseCardShare::Initialize() {
+  _firebaseLinkManger.AddDeeplinkListener(*this);
+}
+
+void FirebaseCardShare::Dispose() {}
+
+void FirebaseCardShare::ShareCardAsync(const std::string& cardId, TransactionCallback callback) {
+  _firebaseCloudHelper.SendRequest(
+      {URL_MAIN_PART, URL_TRY_SEND_CARD_PART, cardId},
+      FirebaseCloudHelper::WhileAlive(
+          _lifetime.Handle(), [callback = std::move(callback)](bool result, const std::string& message) {
+            DDebug::LogFormat("FirebaseCardShare.ShareCardAsync callback result={0}; message={1}", result,
+                              CloudLog::Outside(message));
+            if (callback) callback(result ? Transaction::Read(message) : std::nullopt);
+          }));
+}
+
+void FirebaseCardShare::GenerateLinkAsync(const std::string& transactionId, const std::string& cardId,
+                                          FirebaseLinkManger::LinkCallback callback) {
+  _firebaseLinkManger.GenerateLink(PATH_FILTER, CARD_OWNER_KEY,
+                                   {{TRANSACTION_KEY, transactionId}, {CARD_KEY, cardId}},
+                                   std::move(callback));
+}
+
+void FirebaseCardShare::CheckTransaction(const std::string& transactionId, ResultCallback callback) {
+  _firebaseCloudHelper.SendRequest({URL_MAIN_PART, URL_CHECK_TRANSACTION_PART, transactionId},
+                                   FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), std::move(callback)));
+}
+
+void FirebaseCardShare::OnLinkReceived(const std::string& uri) {
+  const auto query = DecodedQuery(uri);
+  if (!query) return;
+  const auto owner = query->find(CARD_OWNER_KEY);
+  const auto transaction = query->find(TRANSACTION_KEY);
+  const auto card = query->find(CARD_KEY);
+  if (owner == query->end() || transaction == query->end() || card == query->end()) return;
+  if (!IdChecks::IsUserId(owner->second) || !IdChecks::IsTransactionId(transaction->second) ||
+      !IdChecks::IsCardKey(card->second))
+    return;
+  if (owner->second == _firebaseUserManager.FirebaseUserId()) return;  // the player's own gift
+  GetCardAsync(owner->second, transaction->second, card->second);
+}
+
+void FirebaseCardShare::GetCardAsync(const std::string& cardOwner, const std::string& transactionId,
+                                     const std::string& cardId) {
+  if (!_collectionManager.GetCollectionWithCard(cardId)) {
+    Raise(std::nullopt, GetCardResult::Error);
+    return;
+  }
+  if (_collectionManager.HasCard(cardId)) {
+    Raise(std::nullopt, GetCardResult::TryGetDuplicate);
+    return;
+  }
+  _firebaseCloudHelper.SendRequest(
+      {URL_MAIN_PART, URL_TRY_GET_CARD_PART, cardOwner, transactionId},
+      FirebaseCloudHelper::WhileAlive(_lifetime.Handle(), [this](bool result, const std::string& message) {
+        Raise(result ? Transaction::Read(message) : std::nullopt, GetCardResult::Default);
+      }));
+}
+
+void FirebaseCardShare::Raise(std::optional<Transaction> transaction, GetCardResult result) {
+  if (!_onGetCard.HasListeners()) return;
+  ActionExtensions::InvokeInMainThread(
+      [this, life = _lifetime.Handle(), transaction = std::move(transaction), result] {
+        if (life) _onGetCard.Invoke(transaction, result);
+      });
+}
+
+}  // namespace Corvanta
