@@ -1,6 +1,7 @@
 #include "app/game/AppServices.h"
 
 #include <cstdio>
+#include <random>
 
 #include "engine/files/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
@@ -19,6 +20,7 @@
 #include "progression/progress/ProgressManager.h"
 #include "puzzle/difficulty/DinamicDifficult.h"
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
+#include "puzzle/levels/RandomSource.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/analytics/AnalyticsDesktopServices.h"
 #include "remote/config/RemoteConfigManager.h"
@@ -26,7 +28,9 @@
 #include "remote/server/ServerManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
+#include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
+#include "rewards/chests/ChestStars.h"
 #include "rewards/collections/CollectionManager.h"
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/connectivity/DesktopConnectivity.h"
@@ -108,10 +112,15 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
       sdk::DesktopConnectivity::ModeFromArguments(_argc, _argv, &flagError));
   if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
   NetworkConnectionChecker::Configure(_connectivity.get(), &_runtime.Routines());
-  _chests = std::make_unique<ChestManager>();
+  _chestLevel = std::make_unique<Chests::ChestLevel>([] { return ProgressManager::GetLastFinishedLevel(); });
+  _chestStars = std::make_unique<Chests::ChestStars>();
+  _chestsRandom = std::make_unique<SeededRandomSource>(std::random_device{}());
+  _chests = std::make_unique<ChestManager>(ChestManager::Deps{
+      *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
   _collections = std::make_unique<CollectionManager>();
   _denomination = std::make_unique<DenominationManager>();
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
+  _chests->SetWallet(*_wallet);
   flagError.clear();
   const sdk::DesktopAdsMode adsMode = sdk::DesktopAdMediation::ModeFromArguments(_argc, _argv, &flagError);
   if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
@@ -144,7 +153,10 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _displayMetrics->Initialize();
   _progress->Initialize();
   _chapters->Initialize();
+  _chestLevel->Initialize();
+  _chestStars->Initialize();
   _wallet->Initialize();
+  _chests->Initialize();
   _ads->Initialize();
   if (_screenCapture) _screenCapture->Initialize();
 
@@ -188,6 +200,9 @@ void AppServices::Shutdown() {
   NetworkConnectionChecker::Reset();
   _screenCapture.reset();
   _localization.reset();
+  _chests->Dispose();
+  _chestStars->Dispose();
+  _chestLevel->Dispose();
   _timer->Dispose();
   _analytics->Dispose();
   _server->Dispose();

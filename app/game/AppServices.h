@@ -2,9 +2,9 @@
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
 // and metrics), analytics, the coin revaluation, difficulty, the one-second timer, localization,
-// display metrics, the level progress store, the chapters, the wallet, the ad policy, screen
-// capture, and the watchdog's reports. The analytics desktop layers come first because the
-// remote configuration's bootstrap reports user properties through them.
+// display metrics, the level progress store, the chapters, the milestone chests, the wallet, the
+// timed chests, the ad policy, screen capture, and the watchdog's reports. The analytics desktop layers come
+// first because the remote configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
 
@@ -32,6 +32,11 @@ class ShopContainer;
 class DenominationManager;
 class ChestManager;
 class CollectionManager;
+class SeededRandomSource;
+namespace Chests {
+class ChestLevel;
+class ChestStars;
+}  // namespace Chests
 class AdsManager;
 namespace engine {
 class Renderer;
@@ -97,6 +102,9 @@ class AppServices {
   BackButton& Back() { return *_backButton; }
   GlobalSettings::Screen& Screen() { return *_screen; }
   ShopContainer& Wallet() { return *_wallet; }
+  ChestManager& TimedChests() { return *_chests; }
+  Chests::ChestLevel& LevelChest() { return *_chestLevel; }
+  Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
 
  private:
@@ -121,7 +129,10 @@ class AppServices {
   std::unique_ptr<ProgressManager> _progress;
   std::unique_ptr<ChapterManager> _chapters;
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
+  std::unique_ptr<SeededRandomSource> _chestsRandom;
   std::unique_ptr<ChestManager> _chests;
+  std::unique_ptr<Chests::ChestLevel> _chestLevel;
+  std::unique_ptr<Chests::ChestStars> _chestStars;
   std::unique_ptr<CollectionManager> _collections;
   std::unique_ptr<DenominationManager> _denomination;
   std::unique_ptr<ShopContainer> _wallet;
