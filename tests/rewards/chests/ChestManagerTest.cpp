@@ -353,6 +353,20 @@ TEST_F(ChestsTest, TheTickReportsSecondsThenTheStateChangeAndTheOpeningOnceOnThe
   EXPECT_FALSE(chests.GetChestView(1)->Opened);
 }
 
+TEST_F(ChestsTest, AChestOfNoTimeShowsItsOpeningFull) {
+  const auto chest = MakeChest(0);
+  chest->StartOpening(now.UtcNow());
+  ChestManager::ChestViewInfo entry(chest);
+  EXPECT_EQ(entry.Full(), 0.0f);
+  EXPECT_EQ(entry.Left(), 0.0f);
+  EXPECT_EQ(entry.Progress(), 1.0f);
+  EXPECT_FALSE(entry.Opened) << "its end is now, not past";
+  now.Advance(TimeSpan::FromSeconds(1));
+  entry.UpdateOpening();
+  EXPECT_TRUE(entry.Opened);
+  EXPECT_EQ(entry.Progress(), 1.0f);
+}
+
 TEST_F(ChestsTest, AChestThatEndedWhileTheGameWasClosedOpensAtStartWithOneEvent) {
   ChestManager& chests = Start();
   const auto chest = MakeChest(60);
