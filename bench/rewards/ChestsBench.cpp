@@ -4,53 +4,36 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "bench/runtime/CountingNew.h"
 #include "bench/support/TimedBench.h"
 #include "engine/core/DateTime.h"
-#include "engine/core/FrameClock.h"
-#include "engine/core/SignalBus.h"
 #include "engine/prefs/PrefsStore.h"
-#include "foundation/data/files/FileManagerDesktop.h"
-#include "foundation/timer/MainTimer.h"
-#include "puzzle/levels/RandomSource.h"
-#include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestManager.h"
-#include "rewards/collections/CollectionManager.h"
 #include "shop/wallet/ShopContainer.h"
+#include "tests/rewards/chests/ChestNeighbours.h"
 
 namespace {
 
 // Six chests as a player holds them: two opening, one opened, three waiting, one with a secret
 // game; the built-in remote values; analytics without providers.
 struct SixChests {
-  explicit SixChests(const char* name) : folder(bench::BenchFolder(name)) {
-    RemoteConfigManager::ResetForTests();
-    prefs.emplace(engine::PrefsStore::OpenInMemory());
-    files = std::make_unique<FileManagerDesktop>(folder.string(), ZENDALO_RESOURCES_DIR);
-    files->Initialize();
-    AnalyticsHooks hooks;
-    hooks.openThemesApply = [] {};
-    analytics = std::make_unique<AnalyticsController>(bus, AnalyticsServices{}, clock, nullptr, hooks);
-    analytics->Initialize();
-    chests = std::make_unique<ChestManager>(
-        ChestManager::Deps{*files, timer, *analytics, random, [] { return 50; }});
-    wallet = std::make_unique<ShopContainer>(collections, *chests);
+  explicit SixChests(const char* name) : folder(bench::BenchFolder(name)), neighbours(folder, 17) {
+    chests = std::make_unique<ChestManager>(neighbours.Deps([] { return 50; }));
+    wallet = std::make_unique<ShopContainer>(neighbours.collections, *chests);
     chests->SetWallet(*wallet);
     chests->Initialize();
     for (int i = 0; i < 6; ++i) {
       auto chest = chests->GenerateChest();
       chests->TryAddChest(chest);
       if (i < 3) chests->TryOpenChest(chest);
-      if (i == 1) chest->StartNewMiniGame(3, random);
+      if (i == 1) chest->StartNewMiniGame(3, neighbours.random);
     }
     // The first chest has finished: backdate its opening by a day.
     chests->GetChestView(0)->Chest->StartOpening(engine::DateTime::UtcNow().AddDays(-1));
     chests->GetChestView(0)->EndTime = chests->GetChestView(0)->Chest->GetEndDate();
-    for (int slot = 0; slot < 6; ++slot) (void)chests->GetChestView(slot);
     subs += chests->OnUpdateSeconds.Subscribe([this](int slot) { seen += slot; });
     subs += chests->OnOpenChest.Subscribe([this](int slot) { seen += slot; });
     subs += chests->OnFullUpdateChest.Subscribe([this](int slot) { seen += slot; });
@@ -60,19 +43,15 @@ struct SixChests {
     chests->Dispose();
     wallet.reset();
     chests.reset();
-    analytics->Dispose();
     bench::Remove(folder);
   }
 
+  struct Settings {
+    Settings() { RemoteConfigManager::ResetForTests(); }
+    engine::ScopedPrefsStore prefs{engine::PrefsStore::OpenInMemory()};
+  } settings;
   std::filesystem::path folder;
-  std::optional<engine::ScopedPrefsStore> prefs;
-  std::unique_ptr<FileManagerDesktop> files;
-  engine::ManualClockSource clock{1.0};
-  engine::SignalBus bus;
-  std::unique_ptr<AnalyticsController> analytics;
-  MainTimer timer{[] { return 0.0; }};
-  CollectionManager collections;
-  SeededRandomSource random{17};
+  chests_test::ChestNeighbours neighbours;
   std::unique_ptr<ChestManager> chests;
   std::unique_ptr<ShopContainer> wallet;
   engine::SubscriptionBag subs;

@@ -15,18 +15,12 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
-#include "engine/core/FrameClock.h"
-#include "engine/core/SignalBus.h"
-#include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/logging/DDebug.h"
-#include "foundation/timer/MainTimer.h"
 #include "fuzz/support/RecordDecode.h"
-#include "puzzle/levels/RandomSource.h"
-#include "remote/analytics/AnalyticsController.h"
 #include "rewards/chests/ChestContainer.h"
 #include "rewards/chests/ChestManager.h"
-#include "rewards/collections/CollectionManager.h"
 #include "shop/wallet/ShopContainer.h"
+#include "tests/rewards/chests/ChestNeighbours.h"
 #include "tests/shop/support/RemoteFixture.h"
 
 namespace {
@@ -36,33 +30,18 @@ using fuzz_support::Sealed;
 using fuzz_support::TryDecode;
 
 // Everything the chest service stands on, made once: settings in memory, the built-in remote
-// values, a data folder of its own, analytics without providers, the timer, the wallet.
+// values, a data folder of its own, analytics without providers, the timer, the collections.
 struct World {
-  World() {
-    DDebug::SetLogLevelType(DDebug::LogLevel::None);
-    folder = std::filesystem::temp_directory_path() / ("zendalo-chests-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    files = std::make_unique<FileManagerDesktop>(folder.string(), ZENDALO_RESOURCES_DIR);
-    files->Initialize();
-    AnalyticsHooks hooks;
-    hooks.openThemesApply = [] {};
-    analytics = std::make_unique<AnalyticsController>(bus, AnalyticsServices{}, clock, nullptr, hooks);
-    analytics->Initialize();
-  }
+  World() { DDebug::SetLogLevelType(DDebug::LogLevel::None); }
   ~World() {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
   RemoteEnv remote;
   engine::ScopedManualNow now{engine::DateTime(2024, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc)};
-  std::filesystem::path folder;
-  std::unique_ptr<FileManagerDesktop> files;
-  engine::ManualClockSource clock{1.0};
-  engine::SignalBus bus;
-  std::unique_ptr<AnalyticsController> analytics;
-  MainTimer timer{[] { return 1.0; }};
-  CollectionManager collections;
-  SeededRandomSource random{1};
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zendalo-chests-fuzz-" + std::to_string(::getpid()));
+  chests_test::ChestNeighbours neighbours{folder};
 };
 
 World& TheWorld() {
@@ -76,12 +55,12 @@ void CheckChests(const ChestContainer& record, const ChestContainer& back) {
 }
 
 void StartOver(const std::vector<uint8_t>& file) {
-  World& w = TheWorld();
+  chests_test::ChestNeighbours& w = TheWorld().neighbours;
   {
     std::ofstream out(w.files->GetChestsInfoPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  ChestManager chests({*w.files, w.timer, *w.analytics, w.random, [] { return 42; }});
+  ChestManager chests(w.Deps([] { return 42; }));
   ShopContainer wallet(w.collections, chests);
   chests.SetWallet(wallet);
   chests.Initialize();

@@ -7,14 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/FrameClock.h"
-#include "engine/core/SignalBus.h"
-#include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/logging/DDebug.h"
-#include "foundation/timer/MainTimer.h"
-#include "puzzle/levels/RandomSource.h"
-#include "remote/analytics/AnalyticsController.h"
 #include "rewards/chests/ChestManager.h"
+#include "tests/rewards/chests/ChestNeighbours.h"
 #include "tests/shop/support/RemoteFixture.h"
 
 namespace {
@@ -22,23 +17,13 @@ namespace {
 struct World {
   World() {
     DDebug::SetLogLevelType(DDebug::LogLevel::None);
-    AnalyticsHooks hooks;
-    hooks.openThemesApply = [] {};
-    analytics = std::make_unique<AnalyticsController>(bus, AnalyticsServices{}, clock, nullptr, hooks);
-    analytics->Initialize();
-    chests = std::make_unique<ChestManager>(
-        ChestManager::Deps{files, timer, *analytics, random, [this] { return completed; }});
     chests->UpdateParameters();  // the built-in table first
   }
   RemoteEnv remote;
-  FileManagerDesktop files;  // never touched: the service is not started
-  engine::ManualClockSource clock{1.0};
-  engine::SignalBus bus;
-  std::unique_ptr<AnalyticsController> analytics;
-  MainTimer timer{[] { return 0.0; }};
-  SeededRandomSource random{5};
+  chests_test::ChestNeighbours neighbours{{}, 5};  // the service is never started: no data folder
   int completed = 0;
-  std::unique_ptr<ChestManager> chests;
+  std::unique_ptr<ChestManager> chests =
+      std::make_unique<ChestManager>(neighbours.Deps([this] { return completed; }));
 };
 
 World& TheWorld() {
