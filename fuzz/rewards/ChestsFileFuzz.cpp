@@ -17,11 +17,11 @@
 #include "engine/core/DateTime.h"
 #include "foundation/logging/DDebug.h"
 #include "fuzz/support/RecordDecode.h"
+#include "fuzz/support/ScriptedRemoteConfig.h"
 #include "rewards/chests/ChestContainer.h"
 #include "rewards/chests/ChestManager.h"
 #include "shop/wallet/ShopContainer.h"
 #include "tests/rewards/chests/ChestNeighbours.h"
-#include "tests/shop/support/RemoteFixture.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct World {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  RemoteEnv remote;
+  fuzz_support::ScriptedRemoteConfig remote;
   engine::ScopedManualNow now{engine::DateTime(2024, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc)};
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zendalo-chests-fuzz-" + std::to_string(::getpid()));

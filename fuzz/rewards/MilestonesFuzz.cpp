@@ -8,15 +8,14 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/logging/DDebug.h"
+#include "fuzz/support/ScriptedRemoteConfig.h"
 #include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestStars.h"
-#include "tests/shop/support/RemoteFixture.h"
 
 namespace {
 
-RemoteEnv& Remote() {
-  static RemoteEnv env;
-  DDebug::SetLogLevelType(DDebug::LogLevel::None);
+fuzz_support::ScriptedRemoteConfig& Remote() {
+  static fuzz_support::ScriptedRemoteConfig env;
   return env;
 }
 
@@ -30,8 +29,8 @@ void CheckRewards(const std::vector<Chests::Reward>& rewards) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2 || size > 64 * 1024) return 0;
-  RemoteEnv& env = Remote();
+  if (size < 2 || size > 8 * 1024) return 0;  // milestone tables are a few hundred bytes
+  fuzz_support::ScriptedRemoteConfig& env = Remote();
   engine::PlayerPrefs::DeleteAll();
   // The first byte: the player's highest completed level; the second: stars collected.
   const int last = static_cast<int>(data[0]) * 3 - 1;

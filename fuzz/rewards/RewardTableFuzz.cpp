@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "foundation/logging/DDebug.h"
+#include "fuzz/support/ScriptedRemoteConfig.h"
 #include "rewards/chests/ChestManager.h"
 #include "tests/rewards/chests/ChestNeighbours.h"
-#include "tests/shop/support/RemoteFixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct World {
     DDebug::SetLogLevelType(DDebug::LogLevel::None);
     chests->UpdateParameters();  // the built-in table first
   }
-  RemoteEnv remote;
+  fuzz_support::ScriptedRemoteConfig remote;
   chests_test::ChestNeighbours neighbours{{}, 5};  // the service is never started: no data folder
   int completed = 0;
   std::unique_ptr<ChestManager> chests =
