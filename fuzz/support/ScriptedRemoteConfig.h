@@ -10,6 +10,7 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "sdk/crash/CrashReporter.h"
 #include "sdk/remote_config/FakeRemoteConfigService.h"
+#include "tests/support/ScriptedRemoteStart.h"
 
 namespace fuzz_support {
 
@@ -17,16 +18,7 @@ class ScriptedRemoteConfig {
  public:
   ScriptedRemoteConfig() {
     DDebug::SetLogLevelType(DDebug::LogLevel::None);
-    RemoteConfigManager::ResetForTests();
-    FirebaseManager::ResetForTests();
-    RemoteConfigHooks hooks;
-    hooks.flushSettings = [] { return true; };
-    RemoteConfigManager::Configure(RemoteConfigServices{&service, &crash, nullptr, hooks});
-    FirebaseManager::Configure(&dependencies, nullptr);
-    FirebaseManager::Initialize();
-    RemoteConfigManager::Initialize();
-    dependencies.Answer(sdk::DependencyStatus::Available);
-    service.CompleteSetDefaults();
+    test_support::StartScriptedRemoteConfig(service, dependencies, &crash);
   }
   ~ScriptedRemoteConfig() {
     RemoteConfigManager::ResetForTests();
