@@ -21,6 +21,11 @@ if(ZENDALO_SANITIZE)
       list(APPEND ZENDALO_SANITIZE_FLAGS -fno-sanitize=function)
     endif()
   endif()
+  # clang 14 cannot emit the function-type check of coroutines under fuzzing coverage
+  # ("Cannot represent a difference across sections"); the other undefined-behaviour checks stay.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND ZENDALO_SANITIZE MATCHES "fuzzer")
+    list(APPEND ZENDALO_SANITIZE_FLAGS -fno-sanitize=function)
+  endif()
   add_compile_options(${ZENDALO_SANITIZE_FLAGS})
   add_link_options(${ZENDALO_SANITIZE_FLAGS})
 endif()

@@ -1,6 +1,7 @@
 #include "app/game/AppServices.h"
 
 #include <cstdio>
+#include <random>
 
 #include "engine/files/DataPaths.h"
 #include "engine/files/FileIO.h"
@@ -21,6 +22,7 @@
 #include "progression/weekly/ChallengeController.h"
 #include "puzzle/difficulty/DinamicDifficult.h"
 #include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
+#include "puzzle/levels/RandomSource.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/analytics/AnalyticsDesktopServices.h"
 #include "remote/config/FirebaseManager.h"
@@ -29,7 +31,9 @@
 #include "remote/server/ServerManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
+#include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
+#include "rewards/chests/ChestStars.h"
 #include "rewards/collections/CollectionManager.h"
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/connectivity/DesktopConnectivity.h"
@@ -135,10 +139,15 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
       sdk::DesktopConnectivity::ModeFromArguments(_argc, _argv, &flagError));
   if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
   NetworkConnectionChecker::Configure(_connectivity.get(), &_runtime.Routines());
-  _chests = std::make_unique<ChestManager>();
+  _chestLevel = std::make_unique<Chests::ChestLevel>([] { return ProgressManager::GetLastFinishedLevel(); });
+  _chestStars = std::make_unique<Chests::ChestStars>();
+  _chestsRandom = std::make_unique<SeededRandomSource>(std::random_device{}());
+  _chests = std::make_unique<ChestManager>(ChestManager::Deps{
+      *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
   _collections = std::make_unique<Collections::CollectionManager>();
   _denomination = std::make_unique<DenominationManager>();
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
+  _chests->SetWallet(*_wallet);
   flagError.clear();
   const sdk::DesktopAdsMode adsMode = sdk::DesktopAdMediation::ModeFromArguments(_argc, _argv, &flagError);
   if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
@@ -174,7 +183,10 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _displayMetrics->Initialize();
   _progress->Initialize();
   _chapters->Initialize();
+  _chestLevel->Initialize();
+  _chestStars->Initialize();
   _wallet->Initialize();
+  _chests->Initialize();
   _challenge->Initialize();  // a new week draws its levels from the progress store's ids
   _ads->Initialize();
   if (_screenCapture) _screenCapture->Initialize();
@@ -219,6 +231,9 @@ void AppServices::Shutdown() {
   NetworkConnectionChecker::Reset();
   _screenCapture.reset();
   _localization.reset();
+  _chests->Dispose();
+  _chestStars->Dispose();
+  _chestLevel->Dispose();
   _timer->Dispose();
   _analytics->Dispose();
   _cloudHelper.reset();

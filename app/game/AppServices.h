@@ -2,9 +2,10 @@
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
 // and metrics), analytics, the coin revaluation, difficulty, the one-second timer, localization,
-// display metrics, the level progress store, the chapters, the wallet, the weekly challenge, the
-// ad policy, screen capture, and the watchdog's reports. The analytics desktop layers come first
-// because the remote configuration's bootstrap reports user properties through them.
+// display metrics, the level progress store, the chapters, the milestone chests, the wallet, the
+// timed chests, the weekly challenge, the ad policy, screen capture, and the watchdog's reports.
+// The analytics desktop layers come first because the remote configuration's bootstrap reports
+// user properties through them.
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ class ChestManager;
 namespace Collections {
 class CollectionManager;
 }
+class SeededRandomSource;
+namespace Chests {
+class ChestLevel;
+class ChestStars;
+}  // namespace Chests
 class AdsManager;
 namespace engine {
 class Renderer;
@@ -111,6 +117,9 @@ class AppServices {
   BackButton& Back() { return *_backButton; }
   GlobalSettings::Screen& Screen() { return *_screen; }
   ShopContainer& Wallet() { return *_wallet; }
+  ChestManager& TimedChests() { return *_chests; }
+  Chests::ChestLevel& LevelChest() { return *_chestLevel; }
+  Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
 
  private:
@@ -143,7 +152,10 @@ class AppServices {
   std::unique_ptr<ChapterManager> _chapters;
   std::unique_ptr<ChallengeController> _challenge;
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
+  std::unique_ptr<SeededRandomSource> _chestsRandom;
   std::unique_ptr<ChestManager> _chests;
+  std::unique_ptr<Chests::ChestLevel> _chestLevel;
+  std::unique_ptr<Chests::ChestStars> _chestStars;
   std::unique_ptr<Collections::CollectionManager> _collections;
   std::unique_ptr<DenominationManager> _denomination;
   std::unique_ptr<ShopContainer> _wallet;

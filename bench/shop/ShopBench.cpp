@@ -56,11 +56,18 @@ void Timed(benchmark::State& state, F&& body) {
   state.counters["median_us"] = samples.empty() ? 0 : samples[samples.size() / 2];
 }
 
+// Chest grants play no part in these figures.
+struct NoChestSlots final : IChestGrants {
+  std::shared_ptr<ChestInfo> GenerateChest() override { return std::make_shared<ChestInfo>(); }
+  bool HasPlace() const override { return false; }
+  bool TryAddChest(std::shared_ptr<ChestInfo>) override { return false; }
+};
+
 // A wallet over settings on disk and the built-in remote defaults.
 struct WalletOnDisk {
   WalletOnDisk() { RemoteConfigManager::ResetForTests(); }
   DiskPrefs prefs;
-  ChestManager chests;
+  NoChestSlots chests;
   Collections::CollectionManager collections;
   ShopContainer wallet{collections, chests};
 };

@@ -348,8 +348,9 @@ void AnalyticsController::SendOnCollectionCompleted(std::string_view collectionK
   if (rewards) {
     summed.emplace();
     for (const auto& [currency, count] : *rewards) {
-      auto it =
-          std::find_if(summed->begin(), summed->end(), [&](const auto& e) { return e.first == currency; });
+      // Named apart: older compilers cannot capture a structured binding.
+      const CurrencyType type = currency;
+      auto it = std::find_if(summed->begin(), summed->end(), [type](const auto& e) { return e.first == type; });
       if (it == summed->end()) {
         summed->emplace_back(currency, count);
       } else {

@@ -14,7 +14,7 @@
 #include "foundation/types/CurrencyType.h"
 #include "foundation/utilities/Observer.h"
 #include "remote/config/RemoteKey.h"
-#include "rewards/chests/ChestManager.h"
+#include "rewards/chests/IChestGrants.h"
 #include "rewards/collections/CollectionManager.h"
 #include "shop/wallet/CurrencyConsumeResult.h"
 

@@ -30,6 +30,7 @@ class BoundedInputArchive : public cereal::InputArchive<BoundedInputArchive, cer
       throw cereal::Exception("record ends after " + std::to_string(_size) + " bytes, " +
                               std::to_string(size) + " more needed at " + std::to_string(_position));
     }
+    if (size == 0) return;  // an empty array has no storage to copy into
     std::memcpy(out, _data + _position, size);
     _position += size;
     if (_swap && DataSize > 1) {

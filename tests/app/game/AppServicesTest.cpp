@@ -11,6 +11,8 @@
 
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/files/DataPaths.h"
+#include "engine/files/FileIO.h"
+#include "foundation/data/files/FileManagerDesktop.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/data/files/FileManagerDesktop.h"
@@ -23,6 +25,11 @@
 #include "foundation/logging/DDebug.h"
 #include "progression/weekly/ChallengeController.h"
 #include "progression/weekly/ChallengeTools.h"
+#include "rewards/chests/ChestLevel.h"
+#include "rewards/chests/ChestManager.h"
+#include "rewards/chests/ChestStars.h"
+#include "shop/wallet/ShopContainer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -161,6 +168,27 @@ TEST_F(AppServicesTest, TheEndOfStartUpStartsTheMusicAndShowsTheBarUntilAPause) 
   runtime.Signals().Fire<ApplicationUnpause>();
   EXPECT_TRUE(bar.Visible);
   EXPECT_EQ(bar.Theme, static_cast<int>(StatusBarTheme::Light));
+}
+
+TEST_F(AppServicesTest, AChestGrantedThroughTheWalletIsKeptInTheChestsFileAcrossARestart) {
+  test_support::TempFolder data("app-chests");
+  engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
+  services.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+  EXPECT_EQ(services.LevelChest().GetNeedLevel(), 10) << "the milestone chests read their tables";
+  EXPECT_EQ(services.StarChest().GetStarsForChest(), 100);
+  const CurrencyConsumeResult grant = services.Wallet().AddCurrencyCount(CurrencyType::Chest, 1, true);
+  EXPECT_TRUE(grant.IsConsumed);
+  const std::string file = services.Files().GetChestsInfoPath();
+  EXPECT_TRUE(engine::FileIO::Exists(file));
+  services.Shutdown();
+
+  game::AppServices again{runtime, 1, argv};
+  again.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+  ASSERT_EQ(again.TimedChests().GetChestsCopy().size(), 1u);
+  EXPECT_EQ(again.TimedChests().GetChestsCopy()[0]->Rewards, grant.GeneratedChest->Rewards);
+  EXPECT_EQ(again.TimedChests().ChestIndex(), 1);
+  again.Shutdown();
+  engine::DataPaths::SetPersistentDataPathOverride("");
 }
 
 }  // namespace

@@ -12,6 +12,23 @@
 #include "tests/foundation/data/SampleRecords.h"
 
 namespace {
+// A record of plain numbers: cereal reads such arrays as one block.
+struct Numbers {
+  std::vector<int32_t> Values;
+  template <class A>
+  void serialize(A& ar) {
+    ar(Values);
+  }
+};
+}  // namespace
+
+template <>
+struct DataFiles::RecordType<Numbers> {
+  static constexpr uint32_t Tag = DataFiles::FourCC("NUMS");
+  static constexpr uint16_t Schema = 1;
+};
+
+namespace {
 
 using SampleRecords::ChestList;
 using SampleRecords::LevelProgress;
@@ -87,6 +104,17 @@ TEST(Serializer, RecordsRoundTripThroughFiles) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, list);
   EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(Serializer, EmptyAndFullArraysOfNumbersReadBack) {
+  for (const std::vector<int32_t>& values : {std::vector<int32_t>{}, std::vector<int32_t>{3, -7, 0}}) {
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(Serializer::Encode(Numbers{values}, file, error)) << error;
+    Numbers back{{99}};
+    ASSERT_TRUE(Serializer::Decode(std::span<const uint8_t>(file), back, error)) << error;
+    EXPECT_EQ(back.Values, values);
+  }
 }
 
 TEST(Serializer, AStoredEmptyObjectReadsAsNoneNotTheDefault) {

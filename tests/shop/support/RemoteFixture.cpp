@@ -2,23 +2,16 @@
 
 #include <algorithm>
 
+#include "tests/support/ScriptedRemoteStart.h"
+
 RemoteEnv::RemoteEnv() {
-  RemoteConfigManager::ResetForTests();
-  FirebaseManager::ResetForTests();
-  RemoteConfigHooks hooks;
-  hooks.flushSettings = [] { return true; };
-  RemoteConfigManager::Configure(RemoteConfigServices{&service, &crash, nullptr, hooks});
-  FirebaseManager::Configure(&dependencies, nullptr);
   DDebug::SetLogLevelType(DDebug::LogLevel::Debug);
   DDebug::SetSink([this](DDebug::LogLevel, std::string_view, std::string_view text) {
     std::lock_guard lock(_logMutex);
     _log.emplace_back(text);
   });
   // Started as the game starts it, so every key answers its built-in default.
-  FirebaseManager::Initialize();
-  RemoteConfigManager::Initialize();
-  dependencies.Answer(sdk::DependencyStatus::Available);
-  service.CompleteSetDefaults();
+  test_support::StartScriptedRemoteConfig(service, dependencies, &crash);
 }
 
 RemoteEnv::~RemoteEnv() {

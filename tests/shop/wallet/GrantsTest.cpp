@@ -99,13 +99,10 @@ TEST_F(GrantsTest, AChestIsConsumedOnlyWhenASlotTookIt) {
   EXPECT_TRUE(added.empty());
 }
 
-TEST_F(GrantsTest, TheLeastChestAndCollectionServicesTakeNothing) {
-  ChestManager noSlots;
+// The chest half of this check lives with the chest service's tests (a grant into six full slots).
+TEST_F(GrantsTest, TheLeastCollectionServiceHasNoCardToDraw) {
   Collections::CollectionManager noCards;
-  ShopContainer w(noCards, noSlots);
-  const CurrencyConsumeResult chest = w.AddCurrencyCount(CurrencyType::Chest, 1, false);
-  EXPECT_NE(chest.GeneratedChest, nullptr);
-  EXPECT_FALSE(chest.IsConsumed);
+  ShopContainer w(noCards, chests);
   EXPECT_EQ(w.AddCurrencyCount(CurrencyType::Card, 1, false).CurrencyType, CurrencyType::Hint);
 }
 

@@ -5,7 +5,7 @@
 
 #include "foundation/types/CurrencyType.h"
 #include "foundation/utilities/Observer.h"
-#include "rewards/chests/ChestManager.h"
+#include "rewards/chests/IChestGrants.h"
 #include "rewards/collections/CollectionManager.h"
 
 struct RecordingObserver : IObserver<CurrencyType> {
