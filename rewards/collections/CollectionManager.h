@@ -17,10 +17,20 @@ class ICardGrants {
   virtual const CollectionInfo* GetCollectionWithCard(const CardInfo& card) const = 0;
 };
 
+class WindowsManager;
+
 class CollectionManager final : public ICardGrants {
  public:
+  // The scene's window manager hands itself over when the scene starts; the collections open
+  // their windows through it.
+  WindowsManager* GetWindowsManager() const { return _windowsManager; }
+  void SetWindowsManager(WindowsManager* windowsManager) { _windowsManager = windowsManager; }
+
   bool HasCard() const override { return false; }
   std::shared_ptr<CardInfo> GetRandomCard() override { return nullptr; }
   void AddCard(const std::shared_ptr<CardInfo>&) override {}
   const CollectionInfo* GetCollectionWithCard(const CardInfo&) const override { return nullptr; }
+
+ private:
+  WindowsManager* _windowsManager = nullptr;
 };
