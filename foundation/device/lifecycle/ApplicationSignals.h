@@ -10,6 +10,9 @@ struct ApplicationUnpause {};
 struct ApplicationFocus {
   bool hasFocus = true;
 };
+// Once per process, when start-up has finished and the menu-and-game scene is up: the launch
+// screen is chosen then.
+struct AppLaunchedSignal {};
 
 // A level's touches wait while a window is open: the window manager fires TouchManagerPause when
 // the first window opens over an empty stack and TouchManagerUnpause when the last one closes; the
