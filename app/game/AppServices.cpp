@@ -24,12 +24,13 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
-#include "shell/screen/BackButton.h"
-#include "shell/screen/Screen.h"
 #include "rewards/chests/ChestManager.h"
 #include "rewards/collections/CollectionManager.h"
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/connectivity/DesktopConnectivity.h"
+#include "shell/flow/StartScreenManager.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
 #include "shop/ads/AdsManager.h"
 #include "shop/connectivity/NetworkConnectionChecker.h"
 #include "shop/mediation/MopubWrapper.h"
@@ -99,6 +100,10 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
   _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
   _displayMetrics = std::make_unique<DisplayMetricsAndroid>();
+  // Until the consent window exists, the first session stands for a player who has not answered
+  // it: the launch goes straight into the first level.
+  _startScreen = std::make_unique<StartScreenManager>(
+      _runtime.Signals(), [] { return AnalyticsController::SessionNumber() <= 1; });
   if (renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *renderer);
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
   _chapters = std::make_unique<ChapterManager>(*_progress);
@@ -142,6 +147,7 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
     PriceChanger::RegisterTemplateComponent(*templateComponents);
   }
   _displayMetrics->Initialize();
+  _startScreen->Initialize();
   _progress->Initialize();
   _chapters->Initialize();
   _wallet->Initialize();
@@ -187,6 +193,7 @@ void AppServices::Shutdown() {
   _adMediation.reset();  // before the UI it draws on goes
   NetworkConnectionChecker::Reset();
   _screenCapture.reset();
+  _startScreen->Dispose();
   _localization.reset();
   _timer->Dispose();
   _analytics->Dispose();

@@ -2,8 +2,8 @@
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
 // and metrics), analytics, the coin revaluation, difficulty, the one-second timer, localization,
-// display metrics, the level progress store, the chapters, the wallet, the ad policy, screen
-// capture, and the watchdog's reports. The analytics desktop layers come first because the
+// display metrics, the launch screen, the level progress store, the chapters, the wallet, the ad
+// policy, screen capture, and the watchdog's reports. The analytics desktop layers come first because the
 // remote configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
@@ -33,6 +33,7 @@ class DenominationManager;
 class ChestManager;
 class CollectionManager;
 class AdsManager;
+class StartScreenManager;
 namespace engine {
 class Renderer;
 class UiSystem;
@@ -98,6 +99,9 @@ class AppServices {
   GlobalSettings::Screen& Screen() { return *_screen; }
   ShopContainer& Wallet() { return *_wallet; }
   AdsManager& Ads() { return *_ads; }
+  AnalyticsController& Analytics() { return *_analytics; }
+  CollectionManager& Collections() { return *_collections; }
+  StartScreenManager& StartScreen() { return *_startScreen; }
 
  private:
   engine::Runtime& _runtime;
@@ -117,6 +121,7 @@ class AppServices {
   std::unique_ptr<MainTimer> _timer;
   std::unique_ptr<Localization::LocalizationManager> _localization;
   std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;
+  std::unique_ptr<StartScreenManager> _startScreen;
   std::unique_ptr<ScreenCaptureManager> _screenCapture;
   std::unique_ptr<ProgressManager> _progress;
   std::unique_ptr<ChapterManager> _chapters;

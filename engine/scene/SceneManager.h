@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -36,8 +37,15 @@ class Scene {
   T& Add(Args&&... args) {
     auto owned = std::make_shared<T>(std::forward<Args>(args)...);
     T& object = *owned;
-    _objects.push_back(std::move(owned));
+    _objects.push_back({std::type_index(typeid(T)), std::move(owned)});
     return object;
+  }
+  // The first object of exactly T the scene owns, or null.
+  template <class T>
+  T* Find() const {
+    for (const auto& [type, object] : _objects)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(object.get());
+    return nullptr;
   }
   // The scene's roots that are still alive.
   std::vector<Node*> Roots() const;
@@ -51,7 +59,7 @@ class Scene {
   UiSystem& _ui;
   int _buildIndex;
   std::string _name;
-  std::vector<std::shared_ptr<void>> _objects;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _objects;
   std::vector<std::pair<Node*, LifetimeHandle>> _roots;
 };
 

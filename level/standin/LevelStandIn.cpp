@@ -142,7 +142,8 @@ void LevelStandIn::BuildOwnWindows() {
     _d.backButton = _ownBackButton.get();
   }
   _ownWindows = std::make_unique<OwnWindows>();
-  _ownWindows->layer = BuildWindowLayer(_d.ui, &_d.sprites, _d.profile.WidthPixels, _d.profile.HeightPixels);
+  _ownWindows->layer = BuildWindowLayer(*_d.ui.CreateRoot("Windows"), &_d.sprites, _d.profile.WidthPixels,
+                                        _d.profile.HeightPixels);
   const bool tablet = _d.profile.IsTablet();
   WindowsManager::Deps deps{_d.tweens,
                             *_d.screen,

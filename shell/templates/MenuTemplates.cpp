@@ -53,8 +53,9 @@ bool LinkNodePart(C* c, Node& n, const json& j, const char* key, TemplateBuild& 
 // Once the whole tree (and every component of the node) exists: the node's own canvas.
 template <class Use>
 bool OwnCanvas(Node& n, TemplateBuild& b, Use use) {
-  b.Link(n, ".", [use](Node& self, std::string&) {
-    use(self.GetComponent<engine::Canvas>());
+  Node* self = &n;  // a link's path starts at the template's root; this is the component's node
+  b.Link(n, ".", [use, self](Node&, std::string&) {
+    use(self->GetComponent<engine::Canvas>());
     return true;
   });
   return true;
@@ -190,8 +191,8 @@ void RegisterMenu(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
   });
   r.Register("HUDController", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* hud = n.AddComponent<HUDController>();
-    b.Link(n, ".", [hud](Node& self, std::string&) {
-      if (!hud->Background()) hud->SetBackground(self.GetComponent<engine::Image>());
+    b.Link(n, ".", [hud](Node&, std::string&) {
+      if (!hud->Background()) hud->SetBackground(hud->GetNode().GetComponent<engine::Image>());
       return true;
     });
     return LinkComponent<engine::Image>(

@@ -4,9 +4,9 @@
 
 using namespace engine;
 
-WindowLayer BuildWindowLayer(UiSystem& ui, SpriteLibrary* sprites, int screenWidth, int screenHeight) {
+WindowLayer BuildWindowLayer(Node& root, SpriteLibrary* sprites, int screenWidth, int screenHeight) {
   WindowLayer layer;
-  layer.root = ui.CreateRoot("Windows");
+  layer.root = &root;
   auto* scaler = layer.root->AddComponent<CanvasScaler>();
   scaler->SetReferenceResolution({1080, 1920});
   scaler->SetMatchWidthOrHeight(0);

@@ -14,6 +14,7 @@ struct WindowLayer {
   engine::Image* shadow = nullptr;
 };
 
-// sprites: where the shadow's plain picture comes from (none: drawn without one).
-WindowLayer BuildWindowLayer(engine::UiSystem& ui, engine::SpriteLibrary* sprites, int screenWidth,
+// Builds the layer on a root node of the UI. sprites: where the shadow's plain picture comes from
+// (none: drawn without one).
+WindowLayer BuildWindowLayer(engine::Node& root, engine::SpriteLibrary* sprites, int screenWidth,
                              int screenHeight);
