@@ -146,9 +146,14 @@ Sequence WindowsManager::Empty() {
   return _d.tweens.CreateSequence();
 }
 
-bool WindowsManager::StaysVisible(const Entry& uncovered, const BaseWindow* closing) {
-  return uncovered.window->FullBackground() && uncovered.window != closing &&
-         uncovered.window->IsCanvasEnabled();
+bool WindowsManager::StaysVisible(const Entry& uncovered) {
+  return uncovered.window->FullBackground();
+}
+
+int WindowsManager::RemainingOrder(const BaseWindow* window) const {
+  for (size_t i = _windows.size(); i-- > 0;)
+    if (_windows[i].window == window) return _windows[i].order;
+  return 0;
 }
 
 // ---- animated changes -----------------------------------------------------------------------------
@@ -202,7 +207,7 @@ Sequence WindowsManager::Close(const Entry& closed) {
   Sequence s = GlobalSettings::LockedSequence(_d.tweens, _d.screen, [&](Sequence& seq) {
     if (window->UseShadow() && window->FullBackground()) seq.AppendCallback([this] { SetShadowAlpha(0); });
     window->OnStartHide();
-    seq.Append(window->Hide());
+    AppendHide(seq, window);
     seq.AppendCallback([window] { window->OnHided(); });
     if (_windows.empty()) {
       if (window->UseShadow()) seq.Append(FadeShadow(0));
@@ -215,7 +220,7 @@ Sequence WindowsManager::Close(const Entry& closed) {
     BaseWindow* next = uncovered.window;
     const bool banner = next->BannerEnabled();
     seq.AppendCallback([this, banner] { _d.banner.SetWindowsHidden(banner); });
-    if (StaysVisible(uncovered, window)) {
+    if (StaysVisible(uncovered)) {
       seq.Append(FadeShadow(next->UseShadow() ? SHADOW_ALPHA : 0));
       seq.AppendCallback([this, uncovered] {
         uncovered.window->OnStartShow();
@@ -230,6 +235,16 @@ Sequence WindowsManager::Close(const Entry& closed) {
   });
   s.SetTarget(GetNode().Handle());
   return s;
+}
+
+void WindowsManager::AppendHide(Sequence& seq, BaseWindow* window) {
+  if (!StaysBelow(window)) {
+    seq.Append(window->Hide());
+    return;
+  }
+  // Another entry of it stays in the stack, visible: it only goes back to that entry's order.
+  const int order = RemainingOrder(window);
+  seq.AppendCallback([window, order] { window->SetSortingOrder(order); });
 }
 
 Sequence WindowsManager::CloseLast() {
@@ -247,7 +262,7 @@ Sequence WindowsManager::CloseAndOpenNext(const Entry& closed, BaseWindow* next)
   const bool hidden = _windows.empty() || _windows.back().window->BannerEnabled();
   Sequence close = GlobalSettings::LockedSequence(_d.tweens, _d.screen, [&](Sequence& seq) {
     window->OnStartHide();
-    seq.Append(window->Hide());
+    AppendHide(seq, window);
     seq.AppendCallback([window] { window->OnHided(); });
     if (_windows.empty()) seq.AppendCallback([this] { LastClosed(); });
     seq.AppendCallback([this, nextShadow] { _shadowCanvas->SetSortingOrder(nextShadow); });
@@ -291,7 +306,11 @@ void WindowsManager::CloseFast(const Entry& closed) {
   BaseWindow* window = closed.window;
   if (window->UseShadow() && window->FullBackground()) SetShadowAlpha(0);
   window->OnStartHide();
-  window->HideFast();
+  if (StaysBelow(window)) {
+    window->SetSortingOrder(RemainingOrder(window));
+  } else {
+    window->HideFast();
+  }
   window->OnHided();
   if (_windows.empty()) {
     if (window->UseShadow()) SetShadowAlpha(0);
@@ -302,7 +321,7 @@ void WindowsManager::CloseFast(const Entry& closed) {
   }
   const Entry uncovered = _windows.back();
   _d.banner.SetWindowsHidden(uncovered.window->BannerEnabled());
-  if (StaysVisible(uncovered, window)) {
+  if (StaysVisible(uncovered)) {
     SetShadowAlpha(uncovered.window->UseShadow() ? SHADOW_ALPHA : 0);
     uncovered.window->OnStartShow();
     uncovered.window->OnShowed();

@@ -10,9 +10,10 @@
 // The stack changes at the call: a show pushes, a close pops, so IsOpened tells the state the
 // running animations lead to. Each show and close is a sequence that plays by itself from the next
 // frame, or where the caller appends it. A window opened again while lower in the stack stands in
-// it twice; each entry keeps its own sorting order, and a window uncovered with its canvas off is
-// shown again. Windows are named by their registry name (the template's), "_2" for the second
-// reward popup. Main thread only.
+// it twice: each entry keeps its own sorting order, given back when the entry is uncovered, and a
+// full-background window whose upper copy closes stays visible at its lower entry's order (a popup
+// is hidden and shown again when uncovered). Windows are named by their registry name (the
+// template's), "_2" for the second reward popup. Main thread only.
 #include <functional>
 #include <map>
 #include <string>
@@ -160,10 +161,17 @@ class WindowsManager : public engine::Component {
   engine::Sequence Close(const Entry& closed);
   engine::Sequence CloseAndOpenNext(const Entry& closed, BaseWindow* next);
   void CloseFast(const Entry& closed);
+  // The closing window's hide, unless it stays below (see StaysBelow).
+  void AppendHide(engine::Sequence& seq, BaseWindow* window);
   void ShowFastAt(BaseWindow* window, bool reopen, int order);
-  // The uncovered front window still shows by itself (a full-background window whose canvas is on
-  // and that is not the one closing).
-  static bool StaysVisible(const Entry& uncovered, const BaseWindow* closing);
+  // The uncovered front window still shows by itself (a full-background window).
+  static bool StaysVisible(const Entry& uncovered);
+  // The order of the window's highest entry left in the stack, or 0 when it has none: a
+  // full-background window that is still in the stack stays visible when an upper copy closes.
+  int RemainingOrder(const BaseWindow* window) const;
+  bool StaysBelow(const BaseWindow* window) const {
+    return window->FullBackground() && RemainingOrder(window) > 0;
+  }
   void FirstOpened();
   void LastClosed();
   // The shadow just under the front window, or at MIN_ORDER with none.
