@@ -12,6 +12,9 @@ namespace {
 // Holds the re-entry guard until the transition has taken the lock; a transition killed (or
 // dropped) before that lets it go when its steps are destroyed.
 struct LoadingHold {
+  LoadingHold(bool* heldFlag, LifetimeHandle owner) : flag(heldFlag), alive(std::move(owner)) {}
+  LoadingHold(const LoadingHold&) = delete;
+  LoadingHold& operator=(const LoadingHold&) = delete;
   bool* flag;
   LifetimeHandle alive;
   void Release() {
@@ -27,7 +30,7 @@ Sequence TweenController::LoadLevelFromMenu(int32_t level, Placement placement, 
                                             bool newGame, GameMode mode, bool showInter) {
   if (_loadingGame) return _d.tweens.CreateSequence();
   _loadingGame = true;
-  auto hold = std::make_shared<LoadingHold>(LoadingHold{&_loadingGame, _lifetime.Handle()});
+  auto hold = std::make_shared<LoadingHold>(&_loadingGame, _lifetime.Handle());
   Sequence s = GlobalSettings::LockedSequence(_d.tweens, _d.screen, [&](Sequence& seq) {
     seq.AppendCallback([hold] { hold->Release(); });
     seq.Append(_d.tabs.HideNow());
