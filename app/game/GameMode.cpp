@@ -274,6 +274,7 @@ int RunGame(int argc, char** argv) {
   scenes.UnloadSceneAsync(Tools::ScreenHelper::IsTablet() ? MenuGameScene::MainTabletBuildIndex
                                                           : MenuGameScene::MainBuildIndex);
   scenes.Update();
+  ui.EndFrame();  // the scene's nodes go before the services they know
   if (services.Started()) {
     services.Screen().SetEventSystem(nullptr);
     services.Screen().SetTouchSource(nullptr);

@@ -145,6 +145,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
 
 MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr, nullptr);
+  _windows->HandBack();
   _flow.reset();
   _level.reset();
 }

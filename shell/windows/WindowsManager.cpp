@@ -44,11 +44,16 @@ WindowsManager::WindowsManager(Deps deps) : _d(std::move(deps)) {
   }
 }
 
-WindowsManager::~WindowsManager() {
+WindowsManager::~WindowsManager() = default;
+
+void WindowsManager::HandBack() {
   if (_d.chapters && _d.chapters->GetWindowsManager() == this) _d.chapters->SetWindowsManager(nullptr);
   if (_d.collections && _d.collections->GetWindowsManager() == this)
     _d.collections->SetWindowsManager(nullptr);
   if (_d.adsManager && _d.adsManager->GetWindowsManager() == this) _d.adsManager->SetWindowsManager(nullptr);
+  _d.chapters = nullptr;
+  _d.collections = nullptr;
+  _d.adsManager = nullptr;
 }
 
 void WindowsManager::Start() {
@@ -57,6 +62,7 @@ void WindowsManager::Start() {
 
 void WindowsManager::OnDestroy() {
   _backSubscription.Unsubscribe();
+  HandBack();
 }
 
 void WindowsManager::SceneLoaded(TweenManager& tweens, int buildIndex) {

@@ -77,7 +77,11 @@ class WindowsManager : public engine::Component {
 
   // Subscribes the back key.
   void Start() override;
+  // Takes itself back from the services (also when its node goes).
   void OnDestroy() override;
+  // The services stop knowing the manager, and it stops knowing them: the scene calls it when it
+  // unloads, while the services are certainly still there.
+  void HandBack();
 
   // ---- windows by name ----
   // The cached or newly built window, hidden; null when no template exists.
