@@ -43,19 +43,8 @@ class MenuSceneTest : public ::testing::Test {
   }
   void SetUp() override {
     profile = engine::DeviceProfile::Phone();
-    gfx = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
-    ASSERT_TRUE(gfx);
-    sprites = std::make_unique<engine::SpriteLibrary>(*gfx);
-    sprites->BuildStandardShapes();
-    std::string error;
-    pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
-    ASSERT_TRUE(pack) << error;
-    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
-    for (char32_t c : game::MenuGameScene::AtlasCodePoints()) cps.push_back(c);
-    atlas.Build(*gfx, fonts, cps);
-    atlas.RegisterInto(*sprites);
-    ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, false, &error)) << error;
-    ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
+    ASSERT_EQ(art.Build(profile, game::MenuGameScene::AtlasCodePoints()), "");
+    ui = std::make_unique<engine::UiSystem>(engine::UiResources{&art.fonts, art.sprites.get()});
     ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
     events = std::make_unique<engine::EventSystem>(*ui);
     scenes = std::make_unique<engine::SceneManager>(*ui);
@@ -64,17 +53,17 @@ class MenuSceneTest : public ::testing::Test {
   // loads the phone's scene.
   void Launch(int session) {
     AnalyticsController::SetSessionNumber(session - 1);
-    services.Start(profile, ZENDALO_RESOURCES_DIR, gfx.get(), nullptr, ui.get());
+    services.Start(profile, ZENDALO_RESOURCES_DIR, art.gfx.get(), nullptr, ui.get());
     services.Screen().SetEventSystem(events.get());
     game::MenuGameScene::Register(*scenes, [this]() -> game::MenuGameScene::Deps {
       return {*ui,
               tweens,
               runtime.Signals(),
-              *sprites,
+              *art.sprites,
               templates,
               *scenes,
               services,
-              *pack,
+              *art.pack,
               hints,
               touches,
               *events,
@@ -120,11 +109,7 @@ class MenuSceneTest : public ::testing::Test {
   char name[5] = "game";
   char* argv[1] = {name};
   game::AppServices services{runtime, 1, argv};
-  std::unique_ptr<engine::Renderer> gfx;
-  engine::FontLibrary fonts;
-  std::unique_ptr<engine::SpriteLibrary> sprites;
-  engine::EmojiAtlas atlas;
-  std::optional<ScriptableCellPack> pack;
+  LevelArt art;
   engine::TweenManager tweens;
   std::unique_ptr<engine::UiSystem> ui;
   std::unique_ptr<engine::EventSystem> events;
