@@ -196,14 +196,16 @@ int RunGame(int argc, char** argv) {
       if (scene) scene->Level().SetStarsTypeOverride(starsType);
       tweens.DelayedCall(0.5f, [&] {
         services.FinishStartUp();
+        // Developer switch: a level asked for among those that have a record. It goes first, so
+        // the launch screen's own start (a first session's level 1) finds a level on its way.
+        if (scene && flags.level) {
+          ProgressManager& progress = services.Progress();
+          const int level =
+              static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
+          scene->Flow().LoadLevelFromMenu(level, Placement::main, Placement::main, false, GameMode::Simple,
+                                          false);
+        }
         runtime.Signals().Fire<AppLaunchedSignal>();
-        // Developer switch: a level asked for among those that have a record.
-        if (!scene || !flags.level) return;
-        ProgressManager& progress = services.Progress();
-        const int level =
-            static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
-        scene->Flow().LoadLevelFromMenu(level, Placement::main, Placement::main, false, GameMode::Simple,
-                                        false);
       });
     });
   };
