@@ -37,6 +37,9 @@
 #include "rewards/collections/CollectionManager.h"
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/connectivity/DesktopConnectivity.h"
+#include "shell/flow/StartScreenManager.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
 #include "shop/ads/AdsManager.h"
 #include "shop/connectivity/NetworkConnectionChecker.h"
 #include "shop/mediation/MopubWrapper.h"
@@ -129,6 +132,10 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _cloudHelper = std::make_unique<Corvanta::FirebaseCloudHelper>(_runtime.Loop(), *_userManager, *_auth,
                                                                  *_cloudSettings);
   _displayMetrics = std::make_unique<DisplayMetricsAndroid>();
+  // Until the consent window exists, the first session stands for a player who has not answered
+  // it: the launch goes straight into the first level.
+  _startScreen = std::make_unique<StartScreenManager>(
+      _runtime.Signals(), [] { return AnalyticsController::SessionNumber() <= 1; });
   if (renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *renderer);
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
   _chapters = std::make_unique<ChapterManager>(*_progress);
@@ -181,6 +188,7 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
     PriceChanger::RegisterTemplateComponent(*templateComponents);
   }
   _displayMetrics->Initialize();
+  _startScreen->Initialize();
   _progress->Initialize();
   _chapters->Initialize();
   _chestLevel->Initialize();
@@ -230,6 +238,7 @@ void AppServices::Shutdown() {
   _adMediation.reset();  // before the UI it draws on goes
   NetworkConnectionChecker::Reset();
   _screenCapture.reset();
+  _startScreen->Dispose();
   _localization.reset();
   _chests->Dispose();
   _chestStars->Dispose();

@@ -2,10 +2,10 @@
 // The application-wide services that exist so far, built and started in the order the game's
 // start-up needs: files, the status bar, server data, the back key, the screen (interaction lock
 // and metrics), analytics, the coin revaluation, difficulty, the one-second timer, localization,
-// display metrics, the level progress store, the chapters, the milestone chests, the wallet, the
-// timed chests, the weekly challenge, the ad policy, screen capture, and the watchdog's reports.
-// The analytics desktop layers come first because the remote configuration's bootstrap reports
-// user properties through them.
+// display metrics, the launch screen, the level progress store, the chapters, the milestone
+// chests, the wallet, the timed chests, the weekly challenge, the ad policy, screen capture, and
+// the watchdog's reports. The analytics desktop layers come first because the remote
+// configuration's bootstrap reports user properties through them.
 #include <memory>
 #include <string>
 
@@ -42,6 +42,7 @@ class ChestLevel;
 class ChestStars;
 }  // namespace Chests
 class AdsManager;
+class StartScreenManager;
 namespace engine {
 class Renderer;
 class UiSystem;
@@ -121,6 +122,9 @@ class AppServices {
   Chests::ChestLevel& LevelChest() { return *_chestLevel; }
   Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
+  AnalyticsController& Analytics() { return *_analytics; }
+  Collections::CollectionManager& CardCollections() { return *_collections; }
+  StartScreenManager& StartScreen() { return *_startScreen; }
 
  private:
   engine::Runtime& _runtime;
@@ -147,6 +151,7 @@ class AppServices {
   std::unique_ptr<Corvanta::FirebaseLinkManger> _linkManager;
   std::unique_ptr<Corvanta::FirebaseCloudHelper> _cloudHelper;
   std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;
+  std::unique_ptr<StartScreenManager> _startScreen;
   std::unique_ptr<ScreenCaptureManager> _screenCapture;
   std::unique_ptr<ProgressManager> _progress;
   std::unique_ptr<ChapterManager> _chapters;

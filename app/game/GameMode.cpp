@@ -1,6 +1,7 @@
 #include "app/game/GameMode.h"
 
 #include "app/game/AppServices.h"
+#include "app/game/MenuGameScene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Template.h"
@@ -42,6 +44,7 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "shell/flow/TweenController.h"
 #include "shell/screen/ScreenHelper.h"
 
 namespace game {
@@ -53,7 +56,7 @@ namespace {
 struct Flags {
   long frames = -1;
   std::optional<long> level;  // 1-based, as the screens count
-  std::string screenshot;  // a PNG of the screen after `frames` frames (default 120), then quit
+  std::string screenshot;     // a PNG of the screen after `frames` frames (default 120), then quit
 };
 
 Flags ReadFlags(int argc, char** argv) {
@@ -136,6 +139,7 @@ int RunGame(int argc, char** argv) {
   pack->SetCurrentPackIndex(PlayerPrefs::GetInt("cell_pack_index", 0));
   pack->StorePackIndex = [](int index) { PlayerPrefs::SetInt("cell_pack_index", index); };
   std::vector<char32_t> codePoints = LevelStandIn::AtlasCodePoints(*pack);
+  for (char32_t c : MenuGameScene::AtlasCodePoints()) codePoints.push_back(c);
   EmojiAtlas atlas;
   atlas.Build(*renderer, fonts, codePoints);
   atlas.RegisterInto(sprites);
@@ -150,39 +154,60 @@ int RunGame(int argc, char** argv) {
   Touches::SdlTouchSource touches(profile.WidthPixels, profile.HeightPixels);
   EngineHintWorker hintWorker(runtime.Pool(), runtime.Dispatcher());
 
-  std::unique_ptr<LevelStandIn> level;
+  SceneManager scenes(ui);
+  MenuGameScene* scene = nullptr;
+  MenuGameScene::Register(scenes, [&]() -> MenuGameScene::Deps {
+    return {ui,
+            tweens,
+            runtime.Signals(),
+            sprites,
+            templates,
+            scenes,
+            services,
+            *pack,
+            hintWorker,
+            touches,
+            events,
+            profile,
+            resources,
+            runtime.Routines(),
+            runtime.Pool()};
+  });
   bool started = false;
   long waited = 0;
-  // The level starts once the remote defaults are in (or after a second without an answer).
+  // The menu-and-game scene loads once the remote defaults are in (or after a second without an
+  // answer); half a second after it is up the launch screen is chosen.
   auto startWhenReady = [&] {
     if (started) return;
     const bool ready = FirebaseManager::IsChecked() && RemoteConfigManager::IsInitialized();
     if (!ready && ++waited < 60) return;
     started = true;
     // Files, the status bar, server data, the back key and screen, analytics, difficulty, timer,
-    // translations, display metrics, progress, wallet, ads and screen capture, before the level.
+    // translations, display metrics, the launch screen, progress, wallet, ads and screen capture.
     services.Start(profile, resources, renderer.get(), nullptr, &ui);
     services.Screen().SetEventSystem(&events);
     services.Screen().SetTouchSource(&touches);
     AudioManager::Initialize();
-    LevelStandIn::Saving saving{services.Progress(), services.Chapters(), services.Files(),
-                                runtime.Routines(), runtime.Pool()};
-    LevelStandIn::Deps deps{ui,    events,     tweens,  runtime.Signals(), sprites,  templates,
-                            *pack, hintWorker, touches, profile,           resources, saving};
-    deps.screen = &services.Screen();
-    deps.backButton = &services.Back();
-    level = std::make_unique<LevelStandIn>(deps);
-    ui.Update(0);  // components start (the renderer reads its opening type)
-    level->SetStarsTypeOverride(starsType);
-    // The end of start-up: music and status bar; then the first level opens with its own music.
-    services.FinishStartUp();
-    // The level a new game plays, or the one asked for among those that have a record.
-    ProgressManager& progress = services.Progress();
-    int first = progress.GetNewGameLevel();
-    if (flags.level)
-      first = static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
-    if (!level->StartLevel(first, false)) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
-    if (!level->Errors().empty()) std::fprintf(stderr, "zendalo: %s\n", level->Errors().c_str());
+    const int index =
+        Tools::ScreenHelper::IsTablet() ? MenuGameScene::MainTabletBuildIndex : MenuGameScene::MainBuildIndex;
+    scenes.LoadSceneAsync(index, LoadSceneMode::Additive, [&](Scene& loaded) {
+      scene = loaded.Find<MenuGameScene>();
+      if (scene && !scene->Errors().empty()) std::fprintf(stderr, "zendalo: %s\n", scene->Errors().c_str());
+      if (scene) scene->Level().SetStarsTypeOverride(starsType);
+      tweens.DelayedCall(0.5f, [&] {
+        services.FinishStartUp();
+        // Developer switch: a level asked for among those that have a record. It goes first, so
+        // the launch screen's own start (a first session's level 1) finds a level on its way.
+        if (scene && flags.level) {
+          ProgressManager& progress = services.Progress();
+          const int level =
+              static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
+          scene->Flow().LoadLevelFromMenu(level, Placement::main, Placement::main, false, GameMode::Simple,
+                                          false);
+        }
+        runtime.Signals().Fire<AppLaunchedSignal>();
+      });
+    });
   };
 
   SubscriptionBag subs;
@@ -190,16 +215,19 @@ int RunGame(int argc, char** argv) {
     if (services.HandleAdInput(e)) return;  // a test ad on screen takes the pointer
     events.HandleSdlEvent(e);
     touches.HandleSdlEvent(e);
-    if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && level) level->OnKey(e.key.keysym.sym);
+    // The level's keys while the game view is up.
+    if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && scene && scene->Level().GameView().IsShown)
+      scene->Level().OnKey(e.key.keysym.sym);
   });
   subs += loop.AddPhaseHandler(FramePhase::EventSystem, [&](const FrameClock&) { events.Process(); });
+  subs += scenes.AttachToFrameLoop(loop);
   subs += loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) {
     FirebaseManager::Poll();
     RemoteConfigManager::Poll();
     services.Tick();
     startWhenReady();
     const float dt = static_cast<float>(std::min(c.DeltaTime(), 0.1));
-    if (level) level->Frame(dt);
+    if (scene) scene->Level().Frame(dt);
     ui.Update(dt);
     tweens.Update(dt, static_cast<float>(std::min(c.UnscaledDeltaTime(), 0.1)));
   });
@@ -219,8 +247,8 @@ int RunGame(int argc, char** argv) {
   subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) {
     screen.Render(*renderer, profile.WidthPixels, profile.HeightPixels);
     ++drawn;
-    if (tracePath && level && drawn % 10 == 0) {
-      const std::string report = level->FreeTilesReport();
+    if (tracePath && scene && drawn % 10 == 0) {
+      const std::string report = scene->Level().FreeTilesReport() + scene->Report();
       (void)FileIO::WriteAllBytesAtomic(tracePath, std::vector<uint8_t>(report.begin(), report.end()));
     }
     loop.RequestNextFrame();
@@ -243,7 +271,12 @@ int RunGame(int argc, char** argv) {
   });
   window.Run(loop, &runtime.Dispatcher());
   subs.Clear();
-  level.reset();
+  scene = nullptr;
+  tweens.KillAll();
+  scenes.UnloadSceneAsync(Tools::ScreenHelper::IsTablet() ? MenuGameScene::MainTabletBuildIndex
+                                                          : MenuGameScene::MainBuildIndex);
+  scenes.Update();
+  ui.EndFrame();  // the scene's nodes go before the services they know
   if (services.Started()) {
     services.Screen().SetEventSystem(nullptr);
     services.Screen().SetTouchSource(nullptr);

@@ -101,6 +101,8 @@ void SdlWindowBackend::Run(FrameLoop& loop, MainThreadDispatcher* dispatcher) {
   auto quitOnRequest = loop.Lifecycle().QuitRequested.Subscribe([&loop] { loop.RequestQuit(); });
   auto input = loop.AddPhaseHandler(
       FramePhase::Input, [&](const FrameClock&) { PollEvents(loop, lifecycle); }, -1000);
+  // The keys this backend marks released count for one frame only.
+  auto keys = KeyState::Main().AttachToFrameLoop(loop);
   auto clear = loop.AddPhaseHandler(
       FramePhase::Render,
       [this](const FrameClock&) {

@@ -16,7 +16,7 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::Refresh() {
-  if (!_target) return;
+  if (!_target || !_targetAlive) return;
   if (!IsInteractable()) {
     _target->SetStateTint(disabledTint);
   } else if (_pressed && _inside) {
@@ -27,7 +27,7 @@ void Selectable::Refresh() {
 }
 
 void Selectable::OnEnable() {
-  if (!_target) _target = GetNode().GetComponent<Graphic>();
+  if (!_target) SetTargetGraphic(GetNode().GetComponent<Graphic>());
   _lastInteractable = IsInteractable();
   Refresh();
 }

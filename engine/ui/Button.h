@@ -19,7 +19,11 @@ class Selectable : public Component,
   // Own flag and the fade groups above.
   bool IsInteractable() const;
   Graphic* TargetGraphic() const { return _target; }
-  void SetTargetGraphic(Graphic* graphic) { _target = graphic; }
+  // The graphic may sit on a child: it is left alone once its node has gone.
+  void SetTargetGraphic(Graphic* graphic) {
+    _target = graphic;
+    _targetAlive = graphic ? graphic->GetNode().Handle() : LifetimeHandle();
+  }
   bool IsPressed() const { return _pressed && _inside; }
 
   Color normalTint = Color::White();
@@ -37,6 +41,7 @@ class Selectable : public Component,
  protected:
   void Refresh();
   Graphic* _target = nullptr;
+  LifetimeHandle _targetAlive;
   bool _interactable = true;
   bool _pressed = false;
   bool _inside = false;

@@ -25,6 +25,15 @@ inline Tween DOAnchorPos(TweenManager& m, Node& n, Vector2 end, float duration) 
                    duration)
       .SetTarget(n.Handle());
 }
+inline Tween DOAnchorPosX(TweenManager& m, Node& n, float end, float duration) {
+  return m
+      .To<float>([&n] { return n.AnchoredPosition().x; },
+                 [&n](float v) {
+                   n.SetAnchoredPosition({v, n.AnchoredPosition().y});
+                 },
+                 end, duration)
+      .SetTarget(n.Handle());
+}
 inline Tween DOAnchorPosY(TweenManager& m, Node& n, float end, float duration) {
   return m
       .To<float>([&n] { return n.AnchoredPosition().y; },

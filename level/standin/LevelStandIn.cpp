@@ -15,6 +15,7 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
+#include "level/standin/StandInWindows.h"
 #include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
@@ -22,9 +23,12 @@
 #include "puzzle/levels/RandomFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
 #include "remote/config/RemoteConfigManager.h"
+#include "shell/flow/ScreenManager.h"
 #include "shell/layout/SafeArea.h"
 #include "shell/screen/RectScalerByParent.h"
 #include "shell/templates/ShellTemplates.h"
+#include "shell/windows/WindowLayer.h"
+#include "shell/windows/WindowsManager.h"
 
 using namespace engine;
 
@@ -85,7 +89,23 @@ class GlowBurn final : public IHandBurnEffect {
   Tween _tween;
 };
 
+// A stand-in without the scene's windows nowhere shows a banner.
+struct NoBanner final : Ads::IBannerSwitch {
+  void SetBannerActive(bool) override {}
+  void SetWindowsHidden(bool) override {}
+};
+
+constexpr float kHomeButtonX = 70;
+constexpr char32_t kHomeIcon = 0x1F3E0;
+
 }  // namespace
+
+// The window layer of a stand-in that plays without the scene's window manager.
+struct LevelStandIn::OwnWindows {
+  NoBanner banner;
+  Windows::DiContainer container;
+  WindowLayer layer;
+};
 
 LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
@@ -96,12 +116,9 @@ LevelStandIn::LevelStandIn(Deps deps, uint64_t seed)
     _ownScreen->SetEventSystem(&_d.events);
     _d.screen = _ownScreen.get();
   }
-  if (_d.backButton)
-    _subscriptions += _d.backButton->OnBack.Subscribe([this] {
-      if (Button* b = PanelButton()) b->Press();
-    });
-  ShellTemplates::Register(_registry, _d.tweens);
+  RegisterTemplateComponents(_registry, _d.tweens);
   Build();
+  if (!_d.windows) BuildOwnWindows();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerUnpause>([this] { Unpause(); });
 }
@@ -111,6 +128,36 @@ LevelStandIn::~LevelStandIn() {
   _progressContoller.reset();
   _subscriptions.Clear();
   if (_root) _root->Destroy();
+  if (_ownWindows) _ownWindows->layer.root->Destroy();
+}
+
+void LevelStandIn::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
+  ShellTemplates::Register(registry, tweens);
+  StandInResultWindow::RegisterTemplateComponents(registry, tweens);
+}
+
+void LevelStandIn::BuildOwnWindows() {
+  if (!_d.backButton) {
+    if (!_ownBackButton) _ownBackButton = std::make_unique<BackButton>();
+    _d.backButton = _ownBackButton.get();
+  }
+  _ownWindows = std::make_unique<OwnWindows>();
+  _ownWindows->layer = BuildWindowLayer(*_d.ui.CreateRoot("Windows"), &_d.sprites, _d.profile.WidthPixels,
+                                        _d.profile.HeightPixels);
+  const bool tablet = _d.profile.IsTablet();
+  WindowsManager::Deps deps{_d.tweens,
+                            *_d.screen,
+                            *_d.backButton,
+                            _d.signals,
+                            _ownWindows->banner,
+                            _ownWindows->container,
+                            _d.templates,
+                            _registry,
+                            &_d.sprites,
+                            *_ownWindows->layer.mainCanvas,
+                            *_ownWindows->layer.shadow,
+                            [tablet] { return tablet; }};
+  _d.windows = _ownWindows->layer.root->AddComponent<WindowsManager>(std::move(deps));
 }
 
 Node* LevelStandIn::Round(Node& parent, const char* name, char32_t icon, Vector2 position, float size,
@@ -137,6 +184,16 @@ void LevelStandIn::BuildHud(Node& safe) {
   hud->SetAnchors({0, 1}, {1, 1});
   hud->SetPivot({0.5f, 1});
   hud->SetSizeDelta({0, kHudHeight});
+  if (_d.home) {
+    // Anchored to the bar's left; the game view slides it in and out.
+    Node* home = Round(*hud, "Home", kHomeIcon, {kHomeButtonX, 0}, 112, "#FFFFFF", nullptr);
+    home->SetAnchors({0, 0.5f}, {0, 0.5f});
+    home->SetAnchoredPosition({kHomeButtonX, 0});
+    _homeButton = home->GetComponent<Button>();
+    _subscriptions += _homeButton->OnClick.Subscribe([this] {
+      if (_d.home) _d.home();
+    });
+  }
   Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-165, 0}, {460, 112});
   pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
       ->SetType(Image::Type::Sliced);
@@ -311,6 +368,9 @@ void LevelStandIn::Build() {
     safe = _root->CreateChild("SafeArea");
     safe->Stretch();
   }
+  // The level's panels fade together with the game view.
+  _panelsGroupNode = safe;
+  _panelsGroup = safe->AddComponent<CanvasGroup>();
   BuildHud(*safe);
 
   // The board between the hand and the booster bar; the side changer swaps it with the hand. The
@@ -343,6 +403,19 @@ void LevelStandIn::Build() {
   _template = CellItemGo::Build(*poolRoot, _d.pack.BackgroundView());
   _template->GetNode().SetActive(false);
   _pool = std::make_unique<MonoPoolableItem<CellItemGo>::Pool>(*_template);
+
+  GameViewAnimator::Parts view;
+  view.canvas = canvas;
+  view.homeButton = _homeButton ? _homeButton->NodePtr() : nullptr;
+  view.topButtonPosX = kHomeButtonX;
+  _gameView = _root->AddComponent<GameViewAnimator>(_d.tweens, *this, view);
+}
+
+// Whatever a disposed level still held is let go (not the holds of transitions and windows); only
+// open windows keep pausing.
+void LevelStandIn::ReleaseLevelHolds() {
+  for (int i = _windowPauses; i < _pauseCount; ++i) _d.screen->EnableInteractions();
+  _pauseCount = _windowPauses;
 }
 
 void LevelStandIn::DisposeLevel() {
@@ -368,10 +441,10 @@ bool LevelStandIn::StartLevel(int index, bool newGame) {
   _firstPick = false;
   _boosterRunning = 0;
   _picks = _triples = _combos = 0;
-  // Whatever a disposed level still held is let go; only open windows keep pausing.
-  _d.screen->EnableInteractions(true);
-  _pauseCount = _windowPauses;
+  ReleaseLevelHolds();
   SetActiveInteractions(false);
+  if (_panelsGroup) _panelsGroup->SetAlpha(1);
+  ScreenManager::CurrentScreen = ScreenManager::ScreenType::Game;
 
   _levelInfo = GameLevelInfo{};
   _levelInfo.Level = _levelIndex;
@@ -784,7 +857,7 @@ void LevelStandIn::OnCompleted() {
       .DelayedCall(0.9f,
                    [this, level, stars] {
                      if (!level) return;
-                     OpenPanel("StandInWinPanel", stars, true);
+                     OpenResult(true, stars);
                      PlayWinFlights();
                    })
       .SetTarget(_root->Handle());
@@ -793,9 +866,9 @@ void LevelStandIn::OnCompleted() {
 // The level's stars fly from their panel into the win panel's star line, which counts them.
 void LevelStandIn::PlayWinFlights() {
   if (!_levelStars || !_panel || _starsType == StarsType::None) return;
-  Node* line = _panel->Find("Panel/Stars");
-  Label* label = line ? line->GetComponent<Label>() : nullptr;
+  Label* label = _panel->StarsLabel();
   if (!label) return;
+  Node* line = label->NodePtr();
   auto show = [label, alive = line->Handle()](int n) {
     if (alive) label->SetText(std::to_string(n) + (n == 1 ? " star" : " stars"));
   };
@@ -827,7 +900,7 @@ void LevelStandIn::OnFailed() {
     ++_levelInfo.SecondChanceShown;
     GameSave(false);
     if (_progressContoller) _progressContoller->GameFinish(_levelInfo, false);
-    OpenPanel("StandInLosePanel", "", false);
+    OpenResult(false, "");
   });
 }
 
@@ -843,64 +916,80 @@ void LevelStandIn::Unpause() {
   if (_touch) _touch->Unpause();
 }
 
-// The panels stand in for windows: the first opens over an empty stack, the last closes.
-void LevelStandIn::PausePanel(bool pause) {
-  if (pause) {
-    _d.signals.Fire<Signals::TouchManagerPause>();
-  } else {
-    _d.signals.Fire<Signals::TouchManagerUnpause>();
-  }
-}
-
-void LevelStandIn::OpenPanel(const std::string& name, const std::string& starsText, bool win) {
+void LevelStandIn::OpenResult(bool win, const std::string& starsText) {
   ClosePanel();
-  std::string error;
-  const TemplateData* data = _d.templates.Find(name, _d.profile.IsTablet(), &error);
-  Node* panel = nullptr;
-  if (data) {
-    TemplateBuild build(&_d.sprites, _registry);
-    panel = InstantiateTemplate(*data, *_root, build, error);
+  StandInResultWindow* window = nullptr;
+  if (win) {
+    window = _d.windows->OpenWindow<StandInWinWindow>();
+  } else {
+    window = _d.windows->OpenWindow<StandInLoseWindow>();
   }
-  if (!panel) {
-    _errors += error + "\n";
-    DDebug::LogError("[StandIn] " + error);
-    // Without its panel the level still goes on.
+  if (!window) {
+    const std::string name = win ? StandInWinWindow::WindowName : StandInLoseWindow::WindowName;
+    _errors += "no window " + name + "\n";
+    DDebug::LogError("[StandIn] no window " + name);
+    // Without its window the level still goes on.
     StartLevel(win ? NextLevel() : _levelIndex);
     return;
   }
-  _panel = panel;
-  PausePanel(true);
-  TemplateBinder bind(*panel, name);
-  if (Label* stars = bind.Get<Label>("Panel/Stars")) stars->SetText(starsText);
-  if (Button* button = PanelButton()) {
-    _levelSubscriptions += button->OnClick.Subscribe([this, win] {
-      // Read at the click: by then the win's save has usually run.
-      const int next = win ? NextLevel() : _levelIndex;
-      // Leave the click's own stack before the panel goes.
-      _d.tweens.DelayedCall(0, [this, next] { StartLevel(next); }).SetTarget(_root->Handle());
-    });
-  }
-  if (auto* group = panel->GetComponent<CanvasGroup>()) {
-    group->SetAlpha(0);
-    _d.tweens
-        .To<float>([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.3f)
-        .SetTarget(panel->Handle());
-  }
+  _panel = window;
+  const LifetimeHandle level = _levelLife->Handle();
+  auto action = [this, win, level] {
+    if (!level || !_panel) return;
+    // Read at the click: by then the win's save has usually run.
+    const int next = win ? NextLevel() : _levelIndex;
+    _panel = nullptr;
+    _d.windows->CloseLast().OnComplete([this, next] { StartLevel(next); });
+  };
+  std::function<void()> back;
+  if (_d.home) back = [this] { _d.home(); };
+  window->Initialize(starsText, action, back);
 }
 
 Button* LevelStandIn::PanelButton() const {
-  if (!_panel) return nullptr;
-  for (const char* path : {"Panel/Next", "Panel/Retry"})
-    if (Node* n = _panel->Find(path))
-      if (Button* b = n->GetComponent<Button>()) return b;
-  return nullptr;
+  return _panel && _d.windows->Front() == _panel ? _panel->ActionButton() : nullptr;
 }
 
 void LevelStandIn::ClosePanel() {
   if (!_panel) return;
-  _panel->Destroy();
+  if (_d.windows->Front() == _panel) _d.windows->CloseLastFast();
   _panel = nullptr;
-  PausePanel(false);
+}
+
+// ---- the screen flow's side ------------------------------------------------------------------------
+
+void LevelStandIn::StartGame(int32_t level, Placement placement, Placement, bool newGame, GameMode, bool) {
+  _levelInfo.Placement = std::string(ToString(placement));
+  if (!StartLevel(level, newGame)) DDebug::LogError("[StandIn] " + _errors);
+}
+
+Tween LevelStandIn::DisposeGame() {
+  Sequence s = _d.tweens.CreateSequence();
+  s.SetTarget(_root->Handle());
+  s.Append(_fieldAnimator->Hide());
+  s.AppendCallback([this] { DisposeGameFast(); });
+  return s;
+}
+
+void LevelStandIn::DisposeGameFast() {
+  ClosePanel();
+  DisposeLevel();
+  ReleaseLevelHolds();
+  _state = State::Idle;
+}
+
+Tween LevelStandIn::ShowAllPanels() {
+  if (!_panelsGroup) return _d.tweens.CreateSequence();
+  return DOFade(_d.tweens, *_panelsGroup, 1, 0.3f);
+}
+
+Tween LevelStandIn::HideAllPanels() {
+  if (!_panelsGroup) return _d.tweens.CreateSequence();
+  return DOFade(_d.tweens, *_panelsGroup, 0, 0.3f);
+}
+
+void LevelStandIn::HideAllPanelsFast() {
+  if (_panelsGroup) _panelsGroup->SetAlpha(0);
 }
 
 std::string LevelStandIn::FreeTilesReport() const {
@@ -936,7 +1025,7 @@ void LevelStandIn::SetStatus(const std::string& text) {
 
 std::vector<char32_t> LevelStandIn::AtlasCodePoints(const ScriptableCellPack& pack) {
   std::vector<char32_t> codePoints = pack.AllCodePoints();
-  // Undo, hint, shuffle, switch, star, plus.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795}) codePoints.push_back(c);
+  // Undo, hint, shuffle, switch, star, plus, home.
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0}) codePoints.push_back(c);
   return codePoints;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // A small stand-in for the level controller until the level-play subsystem brings the real one:
-// it builds the game screen (board, hand, booster bar, stars, combo popup, win and loss panels),
-// plays the levels one after the other (a win opens the next, a loss retries), holds the app's
-// interaction lock while its animations run, counts the stars, plays the sounds, asks for the next
-// hint after every step and restarts on R. The back key presses the open panel's button. Given the
-// progress store, it plays each level's record (its level id, a saved board to carry on) and saves
-// after every step; without it, the built-in levels in a row.
+// it builds the game screen (board, hand, booster bar, stars, combo popup, the win and loss
+// windows), plays the levels one after the other (a win opens the next, a loss retries), holds the
+// app's interaction lock while its animations run, counts the stars, plays the sounds, asks for
+// the next hint after every step and restarts on R. Its root carries the game view's animator;
+// the screen flow starts and disposes of its levels. Given the progress store, it plays each
+// level's record (its level id, a saved board to carry on) and saves after every step; without
+// it, the built-in levels in a row.
 #include <SDL2/SDL_keycode.h>
 
 #include <functional>
@@ -42,14 +43,22 @@
 #include "puzzle/view/FieldRenderer.h"
 #include "puzzle/view/FieldScaler.h"
 #include "puzzle/view/FieldViewAnimator.h"
+#include "puzzle/view/GameViewAnimator.h"
+#include "shell/flow/GameFlowHosts.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
+#include "shell/windows/DiContainer.h"
+
+class WindowsManager;
+class StandInResultWindow;
 
 class LevelStandIn final : public IGameplayHost,
                            public IBoostersInteractions,
                            public IWindowsManager,
                            public IStarsView,
-                           public IStarsWithTimer {
+                           public IStarsWithTimer,
+                           public IGameManager,
+                           public IGameViewHost {
  public:
   static constexpr int BuiltInLevels = 20;
   // Every emoji the level screen draws: the pack's pictures and the screen's own icons, for the
@@ -83,6 +92,10 @@ class LevelStandIn final : public IGameplayHost,
     // `events`.
     GlobalSettings::Screen* screen = nullptr;
     BackButton* backButton = nullptr;
+    // The scene's window manager; without one the stand-in keeps a window layer of its own.
+    WindowsManager* windows = nullptr;
+    // The top bar's home button (none without it); the back key of a result window too.
+    std::function<void()> home;
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 
@@ -165,6 +178,23 @@ class LevelStandIn final : public IGameplayHost,
   int LastStars() const { return _lastStars; }
   int HintRequests() const { return _hintRequests; }
   engine::Node* Root() const { return _root; }
+  // IGameManager
+  void StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame, GameMode mode,
+                 bool showInter) override;
+  engine::Tween DisposeGame() override;
+  void DisposeGameFast() override;
+  // IGameViewHost: the level's panels fade with the view.
+  engine::Tween ShowAllPanels() override;
+  engine::Tween HideAllPanels() override;
+  void HideAllPanelsFast() override;
+  bool IsNewGame() const override { return _levelInfo.IsNewGame; }
+  void HideTutorial() override {}  // the stand-in has no tutorial
+  GameViewAnimator& GameView() const { return *_gameView; }
+  WindowsManager& Windows() const { return *_d.windows; }
+  engine::Button* HomeButton() const { return _homeButton; }
+  // Every template component the stand-in's screens use.
+  static void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
+
   // Developer trace: the state and every free tile as "id x y" (screen pixels of its hit area's
   // centre), one per line; and the screen centre of a named booster or of the open panel's button.
   std::string FreeTilesReport() const;
@@ -188,9 +218,11 @@ class LevelStandIn final : public IGameplayHost,
   void OnCompleted();
   void PlayWinFlights();
   void OnFailed();
-  void OpenPanel(const std::string& name, const std::string& starsText, bool win);
+  void OpenResult(bool win, const std::string& starsText);
   void ClosePanel();
-  void PausePanel(bool pause);
+  // Gives back the holds of the lock the level itself took (not those of open windows).
+  void ReleaseLevelHolds();
+  void BuildOwnWindows();
   void SetStatus(const std::string& text);
   bool BoostersFree() const {
     return _state == State::Playing && _boosterRunning == 0 && _d.screen->IsInteractable();
@@ -201,6 +233,8 @@ class LevelStandIn final : public IGameplayHost,
   Deps _d;
   std::unique_ptr<BackButton> _ownBackButton;
   std::unique_ptr<GlobalSettings::Screen> _ownScreen;
+  struct OwnWindows;  // the window layer of a stand-in without the scene's
+  std::unique_ptr<OwnWindows> _ownWindows;
   std::mt19937_64 _seeds;
   std::string _errors;
 
@@ -209,7 +243,11 @@ class LevelStandIn final : public IGameplayHost,
   engine::Node* _fieldArea = nullptr;
   engine::Node* _handWrapper = nullptr;
   engine::Node* _boosters = nullptr;
-  engine::Node* _panel = nullptr;
+  StandInResultWindow* _panel = nullptr;
+  engine::Node* _panelsGroupNode = nullptr;
+  engine::CanvasGroup* _panelsGroup = nullptr;
+  engine::Button* _homeButton = nullptr;
+  GameViewAnimator* _gameView = nullptr;
   engine::Label* _title = nullptr;
   engine::Label* _best = nullptr;
   engine::Label* _status = nullptr;

@@ -9,6 +9,7 @@
 #include "progression/chapters/IChapterManager.h"
 
 class ProgressManager;
+class WindowsManager;
 
 class ChapterManager final : public IChapterManager {
  public:
@@ -32,7 +33,12 @@ class ChapterManager final : public IChapterManager {
   void CheckUpdatingChapter(int32_t) override {}
   void CheckLastChapterCompleted() override;
 
+  // The scene's window manager hands itself over when the scene starts.
+  WindowsManager* GetWindowsManager() const { return _windowsManager; }
+  void SetWindowsManager(WindowsManager* windowsManager) { _windowsManager = windowsManager; }
+
  private:
   ProgressManager& _progressManager;
+  WindowsManager* _windowsManager = nullptr;
   mutable Tools::PrefsInt _lastUnlockedChapter{LastUnlockedChapterKey, true, 0};
 };

@@ -9,6 +9,8 @@
 
 #include "rewards/collections/CardInfo.h"
 
+class WindowsManager;
+
 namespace Collections {
 
 // What the wallet's Card grants use of the collections service.
@@ -24,6 +26,11 @@ class ICardGrants {
 
 class CollectionManager : public ICardGrants {
  public:
+  // The scene's window manager hands itself over when the scene starts; the collections open
+  // their windows through it.
+  WindowsManager* GetWindowsManager() const { return _windowsManager; }
+  void SetWindowsManager(WindowsManager* windowsManager) { _windowsManager = windowsManager; }
+
   // Card grants: whether a card can still be drawn, the weighted draw, adding the card.
   bool HasCard() const override { return false; }
   std::shared_ptr<CardInfo> GetRandomCard() override { return nullptr; }
@@ -40,6 +47,9 @@ class CollectionManager : public ICardGrants {
  protected:
   // Tests of the friend features fill it through a subclass.
   std::map<std::string, CollectionInfo, std::less<>> _collections;
+
+ private:
+  WindowsManager* _windowsManager = nullptr;
 };
 
 }  // namespace Collections

@@ -14,6 +14,7 @@
 #include "shell/kit/BouncingAnimation.h"
 #include "shell/kit/DisableComponents.h"
 #include "shell/kit/FadeBlinkingAnimation.h"
+#include "shell/kit/LoadingAnimation.h"
 #include "shell/kit/PlatformImageChanger.h"
 #include "shell/kit/ShineView.h"
 #include "shell/kit/TestScript.h"
@@ -24,6 +25,8 @@
 #include "shell/screen/ScreenWidthControlScale.h"
 #include "shell/tabs/ClickableTabs.h"
 #include "shell/tabs/ViewTabs.h"
+#include "shell/templates/TemplateLinks.h"
+#include "shell/templates/WindowTemplates.h"
 
 namespace ShellTemplates {
 namespace {
@@ -115,37 +118,6 @@ bool ReadImageType(const json& j, const char* key, engine::Image::Type& out, std
     e = "unknown image type '" + type + "'";
     return false;
   }
-  return true;
-}
-
-// The component `T` on the node at `key`'s path, handed to `use` once the tree exists.
-template <class T, class Use>
-bool LinkComponent(Node& n, const json& j, const char* key, TemplateBuild& build, const char* what, Use use,
-                   std::string& e) {
-  std::string path;
-  if (!ReadString(j, key, path, e)) return false;
-  if (path.empty()) return true;
-  build.Link(n, path, [use, what](Node& target, std::string& error) {
-    T* c = target.GetComponent<T>();
-    if (!c) {
-      error = "'" + target.Name() + "' has no " + what;
-      return false;
-    }
-    use(c);
-    return true;
-  });
-  return true;
-}
-
-template <class T, class Use>
-bool LinkNode(Node& n, const json& j, const char* key, TemplateBuild& build, Use use, std::string& e) {
-  std::string path;
-  if (!ReadString(j, key, path, e)) return false;
-  if (!path.empty())
-    build.Link(n, path, [use](Node& target, std::string&) {
-      use(&target);
-      return true;
-    });
   return true;
 }
 
@@ -250,6 +222,21 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
           return false;
         }
         shine->AddRay(image);
+        return true;
+      });
+    return true;
+  });
+  r.Register("LoadingAnimation", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    auto* loading = n.AddComponent<LoadingAnimation>(*t);
+    std::vector<std::string> leafs;
+    float wait = 0.3f;
+    if (!ReadTexts(j, "leafs", leafs, e) || !ReadNumber(j, "waitTime", wait, e)) return false;
+    loading->SetWaitTime(wait);
+    for (const std::string& path : leafs)
+      b.Link(n, path, [loading](Node& leaf, std::string&) {
+        std::vector<Node*> list = loading->Leafs();
+        list.push_back(&leaf);
+        loading->SetLeafs(std::move(list));
         return true;
       });
     return true;
@@ -385,6 +372,8 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
     n.AddComponent<CanvasListener>();
     return true;
   });
+  RegisterWindows(r, tweens);
+  RegisterMenu(r, tweens);
 }
 
 }  // namespace ShellTemplates

@@ -11,7 +11,8 @@
 //   the float aspect kinds {"values": [[aspect, value], ...]}, the two-value kinds
 //   {"values": [[aspect, x, y], ...]}, AspectDependentLayoutElement {"minWidth", "minHeight",
 //   "preferredWidth", "preferredHeight", "minSizes", "preferredSizes"}, SafeAreaHeight and
-//   SafeAreaOffset {"isTop", "root"}, SafeAreaResizer {"useMax", "root"}, CanvasListener.
+//   SafeAreaOffset {"isTop", "root"}, SafeAreaResizer {"useMax", "root"}, CanvasListener,
+//   LoadingAnimation {"leafs": [paths], "waitTime"}, and the windows of WindowTemplates.h.
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Template.h"
 
@@ -19,5 +20,13 @@ namespace ShellTemplates {
 
 // The effects and the tab pages animate with `tweens`, which must outlive what is built.
 void Register(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
+// The main menu's parts (part of Register): TabSystem {"tabsPanel", "tabs": [six paths]},
+// MenuTab {"key", "offButton", "textGraphic", "backRect", "activeBackRect", "canvasGroup", "badge",
+// "iconRect", "page"}, HomePage {"canvas", "fullView", "duration", "playButton", "subtitle",
+// "progressText", "progressImage", "playIcon", "playBounce", "shopBounce"}, TitlePage {"canvas",
+// "fullView", "duration", "screen"}, MenuViewAnimator {"duration", "topButtonPosX", "bottomPanel",
+// "settingsButton"}, HUDController {"background"}. A page's and the menu's canvas is the one on
+// their node unless a path names another.
+void RegisterMenu(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
 }  // namespace ShellTemplates

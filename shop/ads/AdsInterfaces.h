@@ -33,6 +33,15 @@ class IOfferPackPlacement {
   virtual void ShowOffer(std::string_view placement, std::function<void(bool isBought)> onClose) = 0;
 };
 
+// The banner's two switches: whether the screen shown wants it, and whether the open windows let
+// it show (true when none is open).
+class IBannerSwitch {
+ public:
+  virtual ~IBannerSwitch() = default;
+  virtual void SetBannerActive(bool active) = 0;
+  virtual void SetWindowsHidden(bool hidden) = 0;
+};
+
 // The player's answer in the consent window.
 class IPlayerConsent {
  public:

@@ -31,7 +31,9 @@
 #include "shop/ads/Placement.h"
 #include "shop/mediation/MopubWrapper.h"
 
-class AdsManager {
+class WindowsManager;
+
+class AdsManager final : public Ads::IBannerSwitch {
  public:
   enum class RewardResult : uint8_t {
     Finished = 0,
@@ -88,13 +90,17 @@ class AdsManager {
   int64_t GetPlacementDelay(Placement placement) const;
 
   // ---- banner ----
-  void SetBannerActive(bool active);
+  void SetBannerActive(bool active) override;
   static void SetBannerActiveStatic(bool active);
-  void SetWindowsHidden(bool hidden);
+  void SetWindowsHidden(bool hidden) override;
   bool IsBannerActive() const { return _isBannerActive; }
   bool IsWindowsHidden() const { return _isWindowsHidden; }
   static float BannerHeight() { return 0.0f; }
   static float BannerHeight(float /*canvasHeight*/) { return 0.0f; }
+
+  // The scene's window manager hands itself over when the scene starts.
+  WindowsManager* GetWindowsManager() const { return _windowsManager; }
+  void SetWindowsManager(WindowsManager* windowsManager) { _windowsManager = windowsManager; }
 
   static bool HideApplicationByAds() { return _hideApplicationByAds; }
   static bool IsInited() { return _isInited; }
@@ -133,6 +139,7 @@ class AdsManager {
   bool _initialized = false;
   engine::SubscriptionBag _subscriptions;
   MopubWrapperPackage::LockedEvent<const sdk::AdImpressionData&>::Token _impressions;
+  WindowsManager* _windowsManager = nullptr;
   engine::Lifetime _lifetime;
 
   static inline AdsManager* _instance = nullptr;

@@ -12,6 +12,9 @@ struct ApplicationUnpause {};
 struct ApplicationFocus {
   bool hasFocus = true;
 };
+// Once per process, when start-up has finished and the menu-and-game scene is up: the launch
+// screen is chosen then.
+struct AppLaunchedSignal {};
 
 // A level's touches wait while a window is open: the window manager fires TouchManagerPause when
 // the first window opens over an empty stack and TouchManagerUnpause when the last one closes; the
@@ -33,8 +36,6 @@ class ApplicationPauseExecute {
 };
 
 // The other signals of the composition root, declared on its bus at start-up.
-// Start-up has finished (fired once).
-struct AppLaunchedSignal {};
 // The backend suite has become ready.
 struct FirebaseInitializeSignal {};
 // The push registration token of this device.

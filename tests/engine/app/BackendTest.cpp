@@ -114,6 +114,7 @@ TEST(WindowPacing, AnimatingKeepsTheFrameRateAndIdleWaitsForTheWakeTimeOrOneSeco
 
 #include <thread>
 
+#include "engine/app/KeyState.h"
 #include "engine/app/SdlWindowBackend.h"
 #include "engine/core/MainThreadDispatcher.h"
 
@@ -159,6 +160,33 @@ TEST(SdlWindowBackend, IdleWindowWakesForAQueuedActionAndEndsOnQuit) {
   EXPECT_TRUE(loop.IsQuitRequested());
   EXPECT_GE(window.FramesDrawn(), 2u);
   EXPECT_NE(window.Renderer(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A released back key counts in the frame that saw it, not in every frame after.
+TEST(SdlWindowBackend, AReleasedKeyCountsForOneFrame) {
+  engine::ManualClockSource clock;
+  engine::FrameLoop loop(clock);
+  engine::SdlWindowBackend window;
+  std::string error;
+  ASSERT_TRUE(window.Open(engine::WindowOptions{}, error)) << error;
+  int framesWithEscape = 0;
+  auto watch = loop.AddPhaseHandler(FramePhase::Update, [&](const FrameClock& c) {
+    if (engine::KeyState::Main().GetKeyUp(SDLK_ESCAPE)) ++framesWithEscape;
+    loop.RequestNextFrame();
+    if (c.FrameCount() == 1) {
+      SDL_Event up{};
+      up.type = SDL_KEYUP;
+      up.key.keysym.sym = SDLK_ESCAPE;
+      SDL_PushEvent(&up);
+    }
+    if (c.FrameCount() == 6) loop.RequestQuit();
+  });
+  window.Run(loop, nullptr);
+  EXPECT_EQ(framesWithEscape, 1);
 }
 
 }  // namespace

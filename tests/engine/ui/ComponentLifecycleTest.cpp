@@ -129,3 +129,24 @@ TEST(ComponentLifecycle, AComponentAddedDuringUpdateStartsNextFrame) {
 }
 
 }  // namespace
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+
+namespace {
+
+// Children go before their parent's components: a button tinting a child's picture must not
+// reach for it on its own way out.
+TEST(ComponentLifecycle, AButtonWhoseTargetSitsOnAChildGoesWithItsTreeSafely) {
+  auto ui = std::make_unique<engine::UiSystem>();
+  engine::Node* button = ui->CreateRoot("Button");
+  auto* face = button->CreateChild("Face")->AddComponent<engine::Image>();
+  auto* b = button->AddComponent<engine::Button>();
+  b->SetTargetGraphic(face);
+  b->SetInteractable(false);
+  EXPECT_EQ(face->StateTint(), b->disabledTint);
+  ui.reset();  // under the address sanitizer a touch of the freed picture fails here
+  SUCCEED();
+}
+
+}  // namespace

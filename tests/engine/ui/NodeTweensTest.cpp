@@ -33,6 +33,21 @@ TEST(NodeTweens, MoveSizeScaleAndFadeReachTheirEnds) {
   EXPECT_FLOAT_EQ(group->Alpha(), 0);
 }
 
+TEST(NodeTweens, OneAxisOfTheAnchoredPositionMovesAndTheOtherStays) {
+  TweenManager tweens;
+  UiSystem ui;
+  Node* a = ui.CreateRoot("a");
+  Node* b = ui.CreateRoot("b");
+  a->SetAnchoredPosition({10, 20});
+  b->SetAnchoredPosition({10, 20});
+  DOAnchorPosX(tweens, *a, -40, 0.5f);
+  DOAnchorPosY(tweens, *b, 70, 0.5f);
+  b->SetAnchoredPosition({15, 20});  // before the start: the other axis keeps what it has then
+  Advance(tweens, 8);
+  EXPECT_EQ(a->AnchoredPosition(), Vector2(-40, 20));
+  EXPECT_EQ(b->AnchoredPosition(), Vector2(15, 70));
+}
+
 TEST(NodeTweens, ATweenDiesWithItsNodeWithoutCallbacks) {
   TweenManager tweens;
   UiSystem ui;

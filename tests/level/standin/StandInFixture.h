@@ -27,23 +27,39 @@ struct FakeTouches : Touches::ITouchSource {
   }
 };
 
+// What the level screen draws with: a software renderer of the profile's size, the standard
+// shapes, the tile pack and the emoji atlas of its pictures, the level's icons and `extra`.
+struct LevelArt {
+  std::unique_ptr<engine::Renderer> gfx;
+  engine::FontLibrary fonts;
+  std::unique_ptr<engine::SpriteLibrary> sprites;
+  engine::EmojiAtlas atlas;
+  std::optional<ScriptableCellPack> pack;
+  // Empty when everything was made, else what was not.
+  std::string Build(const engine::DeviceProfile& profile, const std::vector<char32_t>& extra = {}) {
+    gfx = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
+    if (!gfx) return "no software renderer";
+    sprites = std::make_unique<engine::SpriteLibrary>(*gfx);
+    sprites->BuildStandardShapes();
+    std::string error;
+    pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
+    if (!pack) return error;
+    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
+    cps.insert(cps.end(), extra.begin(), extra.end());
+    atlas.Build(*gfx, fonts, cps);
+    atlas.RegisterInto(*sprites);
+    if (!pack->BuildSprites(*sprites, atlas, profile.IsTablet(), &error)) return error;
+    return "";
+  }
+};
+
 class StandInFixture : public ::testing::Test {
  protected:
   static constexpr float kDt = 1 / 60.0f;
   void SetUp() override {
     profile.WidthPixels = 1080;
     profile.HeightPixels = 2160;
-    gfx = engine::Renderer::CreateSoftware(profile.WidthPixels, profile.HeightPixels);
-    ASSERT_TRUE(gfx);
-    sprites = std::make_unique<engine::SpriteLibrary>(*gfx);
-    sprites->BuildStandardShapes();
-    std::string error;
-    pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
-    ASSERT_TRUE(pack) << error;
-    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
-    atlas.Build(*gfx, fonts, cps);
-    atlas.RegisterInto(*sprites);
-    ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, false, &error)) << error;
+    ASSERT_EQ(art.Build(profile), "");
     ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
     ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
     events = std::make_unique<engine::EventSystem>(*ui);
@@ -128,11 +144,10 @@ class StandInFixture : public ::testing::Test {
   }
 
   engine::DeviceProfile profile;
-  std::unique_ptr<engine::Renderer> gfx;
-  engine::FontLibrary fonts;
-  std::unique_ptr<engine::SpriteLibrary> sprites;
-  engine::EmojiAtlas atlas;
-  std::optional<ScriptableCellPack> pack;
+  LevelArt art;
+  engine::FontLibrary& fonts = art.fonts;
+  std::unique_ptr<engine::SpriteLibrary>& sprites = art.sprites;
+  std::optional<ScriptableCellPack>& pack = art.pack;
   std::unique_ptr<engine::UiSystem> ui;
   std::unique_ptr<engine::EventSystem> events;
   engine::TweenManager tweens;

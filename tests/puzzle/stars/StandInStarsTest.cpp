@@ -9,6 +9,8 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "level/standin/LevelStandIn.h"
+#include "level/standin/StandInWindows.h"
+#include "shell/windows/WindowsManager.h"
 
 namespace {
 
@@ -118,10 +120,10 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
       gfx->SaveScreenshot(std::string(dir) + "/stars-standin-" +
                           std::to_string(static_cast<int>(GetParam())) + "-" + what + ".png");
   }
+  // The win window's star line, once it is the front window.
   engine::Label* WinStars() const {
-    engine::Node* n = level->Root()->FindDeep("StandInWinPanel");
-    n = n ? n->Find("Panel/Stars") : nullptr;
-    return n ? n->GetComponent<engine::Label>() : nullptr;
+    auto* window = dynamic_cast<StandInWinWindow*>(level->Windows().Front());
+    return window ? window->StarsLabel() : nullptr;
   }
 
   engine::DeviceProfile profile;

@@ -8,7 +8,7 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
-#include "shell/templates/ShellTemplates.h"
+#include "level/standin/LevelStandIn.h"
 
 namespace {
 
@@ -29,11 +29,12 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   TemplateLibrary lib(ZENDALO_RESOURCES_DIR);
   const auto files = lib.ListFiles();
   ASSERT_FALSE(files.empty());
-  // Every component type the game registers: the engine's, the translated texts', the shell's.
+  // Every component type the game registers: the engine's, the translated texts', the shell's and
+  // the level screen's.
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
   Localization::RegisterTemplateComponents(registry);
   TweenManager tweens;
-  ShellTemplates::Register(registry, tweens);
+  LevelStandIn::RegisterTemplateComponents(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);

@@ -1,0 +1,178 @@
+#include "app/game/MenuGameScene.h"
+
+#include "app/game/AppServices.h"
+#include "engine/ui/Canvas.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "foundation/localization/LocalizationTemplates.h"
+#include "foundation/logging/DDebug.h"
+#include "progression/chapters/ChapterManager.h"
+#include "progression/progress/ProgressManager.h"
+#include "remote/analytics/AnalyticsController.h"
+#include "rewards/collections/CollectionManager.h"
+#include "shell/flow/StartScreenManager.h"
+#include "shell/flow/TweenController.h"
+#include "shell/layout/SafeArea.h"
+#include "shell/menu/HomePage.h"
+#include "shell/menu/MenuViewAnimator.h"
+#include "shell/menu/TabSystem.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
+#include "shell/windows/WindowLayer.h"
+#include "shell/windows/WindowsManager.h"
+#include "shop/ads/AdsManager.h"
+#include "shop/wallet/PriceChanger.h"
+
+using namespace engine;
+
+namespace game {
+
+namespace {
+
+// The menu draws over the game view; windows over both.
+constexpr int kMenuOrder = 1;
+
+template <class T>
+T* FindIn(Node& root) {
+  std::vector<T*> found;
+  root.GetComponentsInChildren(found, true);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::string ScreenCentre(const Node& n, float screenHeight) {
+  Vector2 c[4];
+  n.GetWorldCorners(c);
+  return std::to_string(static_cast<int>((c[0].x + c[2].x) / 2)) + " " +
+         std::to_string(static_cast<int>(screenHeight - (c[0].y + c[2].y) / 2));
+}
+
+}  // namespace
+
+MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
+  AppServices& services = _d.services;
+  LevelStandIn::RegisterTemplateComponents(_registry, _d.tweens);
+  Localization::RegisterTemplateComponents(_registry);
+  PriceChanger::RegisterTemplateComponent(_registry);
+  const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
+
+  // The windows' layer and their manager, first: the others reach it through the container.
+  const WindowLayer layer = BuildWindowLayer(*scene.CreateRoot("Windows"), &_d.sprites,
+                                             _d.profile.WidthPixels, _d.profile.HeightPixels);
+  WindowsManager::Deps windows{_d.tweens,
+                               services.Screen(),
+                               services.Back(),
+                               _d.signals,
+                               services.Ads(),
+                               _container,
+                               _d.templates,
+                               _registry,
+                               &_d.sprites,
+                               *layer.mainCanvas,
+                               *layer.shadow,
+                               [tablet] { return tablet; },
+                               &_d.scenes.SceneLoaded,
+                               &services.Chapters(),
+                               &services.CardCollections(),
+                               &services.Ads()};
+  _windows = layer.root->AddComponent<WindowsManager>(std::move(windows));
+
+  // The game view: the level stand-in, its home button leaving through the screen flow.
+  LevelStandIn::Saving saving{services.Progress(), services.Chapters(), services.Files(), _d.routines,
+                              _d.pool};
+  LevelStandIn::Deps level{_d.ui,   _d.events,     _d.tweens,  _d.signals, _d.sprites,      _d.templates,
+                           _d.pack, _d.hintWorker, _d.touches, _d.profile, _d.resourcesDir, saving};
+  level.screen = &services.Screen();
+  level.backButton = &services.Back();
+  level.windows = _windows;
+  level.home = [this] {
+    if (_flow) _flow->FromGameToMenu(false);
+  };
+  _level = std::make_unique<LevelStandIn>(level);
+  if (!_level->Errors().empty()) _errors += _level->Errors();
+
+  // The menu from the scene's template (the tablet's on a tablet).
+  _menuRoot = scene.CreateRoot("Menu");
+  auto* scaler = _menuRoot->AddComponent<CanvasScaler>();
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0);
+  auto* canvas = _menuRoot->AddComponent<Canvas>();
+  canvas->SetSortingOrder(kMenuOrder);
+  canvas->ApplyScreen(_d.profile.WidthPixels, _d.profile.HeightPixels);
+  _menuRoot->AddComponent<CanvasListener>();
+  std::string error;
+  if (const TemplateData* data = _d.templates.Find(TemplateName, tablet, &error)) {
+    TemplateBuild build(&_d.sprites, _registry);
+    InstantiateTemplate(*data, *_menuRoot, build, error);
+  }
+  _tabs = FindIn<TabSystem>(*_menuRoot);
+  _home = FindIn<HomePage>(*_menuRoot);
+  _menu = FindIn<MenuViewAnimator>(*_menuRoot);
+  if (!_tabs || !_home || !_menu) {
+    _errors += "the menu's template: " +
+               (error.empty() ? std::string("no tab bar, home page or menu frame") : error) + "\n";
+    DDebug::LogError("[Menu] " + _errors);
+    // A scene without its menu still plays: the parts it lacks are made bare.
+    Node* bare = _menuRoot->CreateChild("BareMenu");
+    if (!_menu) _menu = bare->AddComponent<MenuViewAnimator>(_d.tweens);
+    if (!_tabs) _tabs = bare->AddComponent<TabSystem>(_d.tweens);
+    if (!_home) _home = bare->AddComponent<HomePage>(_d.tweens);
+  }
+
+  _flow = std::make_unique<TweenController>(TweenController::Deps{
+      _d.tweens, services.Screen(), *_windows, services.Ads(), *_menu, _level->GameView(), *_tabs, *_level});
+
+  // What the scene's parts are injected with.
+  _container.Bind(_d.tweens);
+  _container.Bind(services.Screen());
+  _container.Bind(services.Progress());
+  _container.Bind(services.Chapters());
+  _container.Bind(services.Analytics());
+  _container.Bind(services.StartScreen());
+  _container.Bind(services.Ads());
+  _container.Bind(services.CardCollections());
+  _container.Bind(*_windows);
+  _container.Bind(*_flow);
+  _container.Bind(*_tabs);
+  _container.Bind(*_menu);
+  _container.Bind(_level->GameView());
+  _container.Bind(*_level);
+  _container.InjectHierarchy(*_menuRoot);
+  services.StartScreen().AttachScene(_flow.get(), _tabs);
+
+  // The scene opens on the menu.
+  _level->GameView().HideFast();
+  _menu->ShowFast();
+}
+
+MenuGameScene::~MenuGameScene() {
+  _d.services.StartScreen().AttachScene(nullptr, nullptr);
+  _windows->HandBack();
+  _flow.reset();
+  _level.reset();
+}
+
+void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
+  for (const auto& [index, name] :
+       {std::pair{MainBuildIndex, "Main"}, std::pair{MainTabletBuildIndex, "MainTablet"}})
+    scenes.Register(index, name, [deps](Scene& scene) { scene.Add<MenuGameScene>(scene, deps()); });
+}
+
+std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
+  // The tab icons: gift, cards, house, map, trophy, calendar.
+  return {0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5};
+}
+
+std::string MenuGameScene::Report() const {
+  const float h = static_cast<float>(_d.ui.ScreenHeight());
+  std::string out = std::string("menu ") +
+                    (_menu->GetParts().canvas && _menu->GetParts().canvas->Enabled() ? "shown" : "hidden") +
+                    " windows " + std::to_string(_windows->Depth()) + " tab " +
+                    std::to_string(_tabs->NowTabIndex()) + "\n";
+  for (size_t i = 0; i < _tabs->Tabs().size(); ++i)
+    if (ATab* tab = _tabs->Tabs()[i])
+      out += "tab " + std::to_string(i) + " " + ScreenCentre(tab->GetNode(), h) + "\n";
+  if (Button* play = _home->GetParts().playButton) out += "play " + ScreenCentre(play->GetNode(), h) + "\n";
+  if (Button* home = _level->HomeButton()) out += "home " + ScreenCentre(home->GetNode(), h) + "\n";
+  return out;
+}
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// The menu-and-game scene (build index 2 on phones, 3 on tablets, from their own templates): the
+// window manager over everything, the menu (the tab bar, the home page and the five pages still to
+// come) and the level stand-in as the game view, wired through the scene's container and the
+// screen flow. The scene object owns the screen flow and the level; its roots go with the scene.
+#include <memory>
+#include <string>
+
+#include "engine/device/DeviceProfile.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiSystem.h"
+#include "level/standin/LevelStandIn.h"
+#include "shell/windows/DiContainer.h"
+
+class WindowsManager;
+class TabSystem;
+class HomePage;
+class MenuViewAnimator;
+class TweenController;
+
+namespace game {
+
+class AppServices;
+
+class MenuGameScene {
+ public:
+  static constexpr int MainBuildIndex = 2;
+  static constexpr int MainTabletBuildIndex = 3;
+  static constexpr const char* TemplateName = "MenuScene";
+
+  struct Deps {
+    engine::UiSystem& ui;
+    engine::TweenManager& tweens;
+    engine::SignalBus& signals;
+    engine::SpriteLibrary& sprites;
+    engine::TemplateLibrary& templates;
+    engine::SceneManager& scenes;
+    AppServices& services;
+    ScriptableCellPack& pack;
+    IHintWorker& hintWorker;
+    Touches::ITouchSource& touches;
+    engine::EventSystem& events;
+    engine::DeviceProfile profile;
+    std::string resourcesDir;
+    engine::RoutineHost& routines;
+    engine::ThreadPool& pool;
+  };
+
+  // Builds the scene into `scene` (its roots) and shows the menu on the home tab.
+  MenuGameScene(engine::Scene& scene, Deps deps);
+  ~MenuGameScene();
+  MenuGameScene(const MenuGameScene&) = delete;
+  MenuGameScene& operator=(const MenuGameScene&) = delete;
+
+  // Both build indices, each building its own layout (the tablet's from the tablet templates).
+  static void Register(engine::SceneManager& scenes, std::function<Deps()> deps);
+  // Every emoji the scene's screens draw, besides the level's.
+  static std::vector<char32_t> AtlasCodePoints();
+
+  const std::string& Errors() const { return _errors; }
+  LevelStandIn& Level() const { return *_level; }
+  WindowsManager& Windows() const { return *_windows; }
+  TabSystem& Tabs() const { return *_tabs; }
+  HomePage& Home() const { return *_home; }
+  MenuViewAnimator& Menu() const { return *_menu; }
+  TweenController& Flow() const { return *_flow; }
+  const Windows::DiContainer& Container() const { return _container; }
+  engine::Node* MenuRoot() const { return _menuRoot; }
+  // Developer trace: where the tabs, the play button and the level's home button are on screen.
+  std::string Report() const;
+
+ private:
+  Deps _d;
+  std::string _errors;
+  engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();
+  Windows::DiContainer _container;
+  engine::Node* _menuRoot = nullptr;
+  WindowsManager* _windows = nullptr;
+  TabSystem* _tabs = nullptr;
+  HomePage* _home = nullptr;
+  MenuViewAnimator* _menu = nullptr;
+  std::unique_ptr<LevelStandIn> _level;
+  std::unique_ptr<TweenController> _flow;
+};
+
+}  // namespace game

@@ -1,0 +1,177 @@
+// The menu-and-game scene as ./play loads it, on the software renderer with the application
+// services: a first session goes straight into the first level; a returning player sees the menu,
+// plays from it, comes back through the level's home button, and leaves a won level's window
+// with the back key.
+#include "app/game/MenuGameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/game/AppServices.h"
+#include "engine/app/KeyState.h"
+#include "engine/files/DataPaths.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "foundation/device/DesktopDevice.h"
+#include "foundation/device/lifecycle/ApplicationSignals.h"
+#include "foundation/localization/LocalizedComponents.h"
+#include "remote/analytics/AnalyticsController.h"
+#include "shell/flow/ScreenManager.h"
+#include "shell/menu/HomePage.h"
+#include "shell/menu/MenuViewAnimator.h"
+#include "shell/menu/TabSystem.h"
+#include "shell/windows/WindowsManager.h"
+#include "tests/level/standin/StandInFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class MenuSceneTest : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1 / 60.0f;
+  MenuSceneTest() : folder("menu-scene") {
+    engine::DataPaths::SetPersistentDataPathOverride(folder.path.string());
+    WindowsManager::ResetInited();
+  }
+  ~MenuSceneTest() override {
+    scenes.reset();
+    ui->EndFrame();
+    tweens.KillAll();
+    services.Shutdown();
+    engine::DataPaths::SetPersistentDataPathOverride("");
+  }
+  void SetUp() override {
+    profile = engine::DeviceProfile::Phone();
+    ASSERT_EQ(art.Build(profile, game::MenuGameScene::AtlasCodePoints()), "");
+    ui = std::make_unique<engine::UiSystem>(engine::UiResources{&art.fonts, art.sprites.get()});
+    ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
+    events = std::make_unique<engine::EventSystem>(*ui);
+    scenes = std::make_unique<engine::SceneManager>(*ui);
+  }
+  // Starts the services as the game does, in the given analytics session (1: the first), and
+  // loads the phone's scene.
+  void Launch(int session) {
+    AnalyticsController::SetSessionNumber(session - 1);
+    services.Start(profile, ZENDALO_RESOURCES_DIR, art.gfx.get(), nullptr, ui.get());
+    services.Screen().SetEventSystem(events.get());
+    game::MenuGameScene::Register(*scenes, [this]() -> game::MenuGameScene::Deps {
+      return {*ui,
+              tweens,
+              runtime.Signals(),
+              *art.sprites,
+              templates,
+              *scenes,
+              services,
+              *art.pack,
+              hints,
+              touches,
+              *events,
+              profile,
+              ZENDALO_RESOURCES_DIR,
+              runtime.Routines(),
+              runtime.Pool()};
+    });
+    ASSERT_TRUE(scenes->LoadSceneAsync(game::MenuGameScene::MainBuildIndex, engine::LoadSceneMode::Additive,
+                                       [this](engine::Scene& s) { scene = s.Find<game::MenuGameScene>(); }));
+    scenes->Update();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->Errors(), "");
+    Run(0.5f);
+    runtime.Signals().Fire<AppLaunchedSignal>();
+  }
+  void Frame() {
+    clock->Advance(kDt);
+    runtime.Loop().RunFrame();
+    services.Tick();
+    scene->Level().Frame(kDt);
+    ui->Update(kDt);
+    tweens.Update(kDt, kDt);
+    ui->Layout();
+    ui->EndFrame();
+    engine::KeyState::Main().EndFrame();
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += kDt) Frame();
+  }
+  bool RunUntil(const std::function<bool()>& done, float limit = 10) {
+    for (float t = 0; t < limit && !done(); t += kDt) Frame();
+    return done();
+  }
+  bool MenuShown() const { return scene->Menu().GetParts().canvas->Enabled(); }
+  bool Playing() const { return scene->Level().GetState() == LevelStandIn::State::Playing; }
+
+  test_support::TempFolder folder;
+  engine::DeviceProfile profile;
+  DesktopDevice desktop{engine::DeviceProfile::Phone(), false};
+  engine::ManualClockSource* clock = new engine::ManualClockSource();
+  engine::Runtime runtime{std::unique_ptr<engine::IClockSource>(clock)};
+  char name[5] = "game";
+  char* argv[1] = {name};
+  game::AppServices services{runtime, 1, argv};
+  LevelArt art;
+  engine::TweenManager tweens;
+  std::unique_ptr<engine::UiSystem> ui;
+  std::unique_ptr<engine::EventSystem> events;
+  engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
+  InlineHintWorker hints;
+  FakeTouches touches;
+  std::unique_ptr<engine::SceneManager> scenes;
+  game::MenuGameScene* scene = nullptr;
+};
+
+TEST_F(MenuSceneTest, AFirstSessionGoesStraightIntoTheFirstLevel) {
+  Launch(1);
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  EXPECT_EQ(scene->Level().LevelIndex(), 0);
+  EXPECT_FALSE(MenuShown());
+  EXPECT_TRUE(scene->Level().GameView().IsShown);
+  EXPECT_EQ(ScreenManager::CurrentScreen, ScreenManager::ScreenType::Game);
+  EXPECT_EQ(services.Screen().LockCount(), 0);
+}
+
+TEST_F(MenuSceneTest, AReturningPlayerPlaysFromTheMenuAndComesBack) {
+  Launch(2);
+  Run(1);
+  EXPECT_TRUE(MenuShown()) << "the menu, on the home tab";
+  EXPECT_EQ(scene->Tabs().NowTabIndex(), static_cast<int>(TabBar::Home));
+  EXPECT_EQ(ScreenManager::CurrentScreen, ScreenManager::ScreenType::Home);
+  EXPECT_FALSE(scene->Level().GameView().IsShown);
+  EXPECT_EQ(scene->Level().GetState(), LevelStandIn::State::Idle);
+  EXPECT_EQ(Localization::LocalizationText::RuleOf(scene->Home().GetParts().playButtonSybTitle)->formats,
+            (std::vector<std::string>{"1", "1"}));
+
+  scene->Home().GetParts().playButton->Press();
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  EXPECT_FALSE(MenuShown());
+  ASSERT_NE(scene->Level().HomeButton(), nullptr);
+  Run(0.5f);
+  scene->Level().HomeButton()->Press();
+  ASSERT_TRUE(RunUntil([&] { return MenuShown() && services.Screen().LockCount() == 0; }));
+  EXPECT_EQ(scene->Level().GetState(), LevelStandIn::State::Idle);
+  EXPECT_FALSE(scene->Level().GameView().IsShown);
+  EXPECT_TRUE(scene->Home().GetView().canvas->Enabled()) << "the home page shows again";
+}
+
+TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheMenu) {
+  Launch(2);
+  Run(1);
+  scene->Home().GetParts().playButton->Press();
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  scene->Level().OnKey(SDLK_w);  // plays the level out
+  ASSERT_TRUE(RunUntil([&] { return scene->Windows().IsOpenedAny(); }, 30));
+  Run(1);
+  EXPECT_EQ(scene->Windows().Front()->WindowKey(), "StandInWinWindow");
+  EXPECT_EQ(scene->Level().PauseCount(), 1) << "the window pauses the board";
+  EXPECT_TRUE(scene->Windows().CanvasesEnabled());
+  engine::KeyState::Main().Release(SDLK_ESCAPE);
+  ASSERT_TRUE(RunUntil([&] { return MenuShown() && services.Screen().LockCount() == 0; }));
+  EXPECT_FALSE(scene->Windows().IsOpenedAny());
+  EXPECT_FALSE(scene->Windows().CanvasesEnabled());
+  EXPECT_EQ(scene->Level().PauseCount(), 0);
+  EXPECT_EQ(Localization::LocalizationText::RuleOf(scene->Home().GetParts().playButtonSybTitle)->formats,
+            (std::vector<std::string>{"1", "2"}))
+      << "the next level to play";
+}
+
+}  // namespace
