@@ -52,6 +52,7 @@ AsyncCaller::AsyncCaller(bool autoCall, engine::RoutineHost& host, engine::Threa
 
 AsyncCaller::~AsyncCaller() {
   _runner.Stop();
+  engine::Task::WaitAll(_running);
 }
 
 AsyncCaller& AsyncCaller::Append(std::function<void()> asyncAction, bool mainThread) {
@@ -148,21 +149,22 @@ engine::Routine AsyncCaller::Runner() {
     if (call->MainThread) {
       RunMainThreadGroup(*call);
     } else {
-      std::vector<engine::Task> tasks;
-      tasks.reserve(call->actions.size());
-      for (auto& action : call->actions) tasks.push_back(_pool.Run(std::move(action)));
-      co_await engine::WaitUntil([&tasks] {
-        for (const engine::Task& t : tasks) {
+      _running.clear();
+      _running.reserve(call->actions.size());
+      for (auto& action : call->actions) _running.push_back(_pool.Run(std::move(action)));
+      co_await engine::WaitUntil([this] {
+        for (const engine::Task& t : _running) {
           if (!t.IsDone()) return false;
         }
         return true;
       });
-      for (const engine::Task& t : tasks) {
+      for (const engine::Task& t : _running) {
         if (t.IsFaulted()) {
           LogCallError(t.Error());  // one error per group: the first failed action in list order
           break;
         }
       }
+      _running.clear();
     }
     _active = false;
     guard.owned = false;

@@ -39,7 +39,8 @@ class AsyncCaller {
   static uint64_t NewOwnerTag();
   // Adds a worker action to the waiting worker group queued last, else does what Append does.
   AsyncCaller& Join(std::function<void()> asyncAction, bool mainThread);
-  // Drops every waiting group; a group already taken by the runner finishes.
+  // Drops every waiting group; a group already taken by the runner finishes. Destroying the caller
+  // drops the waiting groups too and blocks until a worker group already taken has ended.
   void ClearQueue();
   // Drops the waiting groups of one owner only.
   void ClearQueue(uint64_t owner);
@@ -60,4 +61,7 @@ class AsyncCaller {
   engine::RoutineHost& _host;
   engine::ThreadPool& _pool;
   engine::RoutineHandle _runner;
+  // The worker group in flight. The caller waits for it when it goes: its actions reference the
+  // owner's services (a level's last save writes through the progress store).
+  std::vector<engine::Task> _running;
 };

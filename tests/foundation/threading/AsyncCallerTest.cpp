@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -137,6 +138,34 @@ TEST_F(AsyncCallerTest, ClearQueueWhileAGroupRunsLetsItFinishAndDropsOnlyTheWait
   EXPECT_TRUE(workerDone);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(marks[0].substr(0, marks[0].find('@')), "queued after clear");
+}
+
+// A level's teardown drops its save queue while a worker group may still be writing through the
+// progress store, which goes right after: the caller must not return before that group ended.
+TEST_F(AsyncCallerTest, ARunningWorkerGroupHasEndedWhenTheCallerIsGone) {
+  std::atomic<bool> taken{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> done{false};
+  {
+    auto caller = std::make_unique<AsyncCaller>(true, _runtime->Routines(), _runtime->Pool());
+    caller->Append(
+        [&] {
+          taken = true;
+          while (!release) std::this_thread::yield();
+          // Still busy for a while after the release, as a file write would be.
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+          while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+          done = true;
+        },
+        false);
+    caller->Append([&] { Mark("never"); }, true);
+    ASSERT_TRUE(FramesUntil([&] { return taken.load(); }));
+    release = true;
+    caller.reset();
+    EXPECT_TRUE(done) << "the caller returned while its worker group was still running";
+  }
+  for (int i = 0; i < 5; ++i) Frame(10);
+  EXPECT_TRUE(marks.empty()) << "a waiting group ran after its caller was gone";
 }
 
 TEST_F(AsyncCallerTest, ThrowingActionsAreLoggedAndTheNextGroupStillRuns) {
