@@ -52,6 +52,15 @@
 #include "social/cloud/FirebaseCloudHelper.h"
 #include "social/cloud/FirebaseUserManager.h"
 #include "social/links/FirebaseLinkManger.h"
+#include "sdk/social/DesktopShareSheet.h"
+#include "social/friends/FirebaseCardAsk.h"
+#include "social/friends/FirebaseCardShare.h"
+#include "social/friends/FirebaseInviteFriends.h"
+#include "social/links/ALinkListener.h"
+#include "social/sharing/FacebookShareManager.h"
+#include "social/sharing/SocialManager.h"
+#include "social/sharing/SocialPlatformAndroid.h"
+#include "social/sharing/SocialPlatformEditor.h"
 
 namespace game {
 
@@ -163,6 +172,20 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
     MopubWrapperPackage::MopubWrapper::Configure(
         {_adMediation.get(), _connectivity.get(), &_runtime.Loop(), resources});
   }
+  _inviteFriends = std::make_unique<Corvanta::FirebaseInviteFriends>(
+      _runtime.Signals(), *_cloudHelper, *_linkManager, *_userManager,
+      [this](int coins) { _wallet->AddCurrencyCount(CurrencyType::Coin, coins, false); });
+  _cardShare = std::make_unique<Corvanta::FirebaseCardShare>(*_cloudHelper, *_linkManager, *_collections,
+                                                             *_userManager);
+  _cardAsk = std::make_unique<Corvanta::FirebaseCardAsk>(*_cloudHelper, *_linkManager, *_collections,
+                                                         *_userManager);
+  if (Corvanta::SocialPlatformEditor::IsRequested(_argc, _argv)) {
+    _social = std::make_unique<Corvanta::SocialPlatformEditor>(_runtime.Loop());
+  } else {
+    _social = std::make_unique<Corvanta::SocialPlatformAndroid>();
+  }
+  if (ui) _shareSheet = std::make_unique<sdk::DesktopShareSheet>(_runtime.Loop(), *ui);
+  Corvanta::FacebookShareManager::Configure(_shareSheet.get(), *_cloudSettings);
   _adsNeighbours = std::make_unique<AdsNeighbours>();
   _adsNeighbours->screen = _screen.get();
   _ads = std::make_unique<AdsManager>(
@@ -197,6 +220,18 @@ void AppServices::Start(const engine::DeviceProfile& profile, const std::string&
   _chests->Initialize();
   _challenge->Initialize();  // a new week draws its levels from the progress store's ids
   _ads->Initialize();
+  _inviteFriends->Initialize();
+  _cardShare->Initialize();
+  _cardAsk->Initialize();
+  if (auto* editor = dynamic_cast<Corvanta::SocialPlatformEditor*>(_social.get())) {
+    editor->Initialize();
+  } else {
+    static_cast<Corvanta::SocialPlatformAndroid&>(*_social).Initialize();
+  }
+  // Links reach their handlers once the menu's windows are up. No consent window is built yet,
+  // so consent is not asked for here; the consent window adds its answer to this test.
+  _launchedSignal = _runtime.Signals().Subscribe<AppLaunchedSignal>([this] { _launched = true; });
+  Corvanta::ALinkListener::SetReadiness([this] { return _launched; });
   if (_screenCapture) _screenCapture->Initialize();
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
@@ -213,8 +248,13 @@ void AppServices::FinishStartUp() {
   StatusBarWrapper::SetActive(true, StatusBarTheme::Light);
 }
 
-bool AppServices::HandleAdInput(const SDL_Event& event) {
-  return _adMediation && _adMediation->HandleSdlEvent(event);
+bool AppServices::HandleOverlayInput(const SDL_Event& event) {
+  if (_adMediation && _adMediation->HandleSdlEvent(event)) return true;
+  return _shareSheet && _shareSheet->HandleSdlEvent(event);
+}
+
+sdk::IShareSheet* AppServices::ShareSheet() {
+  return _shareSheet.get();
 }
 
 void AppServices::Tick() {
@@ -232,10 +272,19 @@ void AppServices::Shutdown() {
   _watchdogHeartbeat.Unsubscribe();
   AnrCatcher::SetAnalyticsReporter(nullptr);
   AnrCatcher::SetCrashReporter(nullptr);
+  Corvanta::ALinkListener::SetReadiness(nullptr);
+  _launchedSignal.Unsubscribe();
+  Corvanta::SocialManager::Reset();
+  Corvanta::FacebookShareManager::Reset();
+  _cardAsk->Dispose();
+  _cardShare->Dispose();
+  _inviteFriends->Dispose();
   _ads->Dispose();
   _ads.reset();
   MopubWrapperPackage::MopubWrapper::Shutdown();
   _adMediation.reset();  // before the UI it draws on goes
+  _shareSheet.reset();
+  _social.reset();
   NetworkConnectionChecker::Reset();
   _screenCapture.reset();
   _startScreen->Dispose();
@@ -245,6 +294,9 @@ void AppServices::Shutdown() {
   _chestLevel->Dispose();
   _timer->Dispose();
   _analytics->Dispose();
+  _cardAsk.reset();
+  _cardShare.reset();
+  _inviteFriends.reset();
   _cloudHelper.reset();
   _linkManager->Dispose();
   _linkManager.reset();

@@ -66,13 +66,19 @@ class LocalizationManager;
 namespace sdk {
 class DesktopAuthService;
 class DesktopDynamicLinksService;
+class DesktopShareSheet;
+class IShareSheet;
 }  // namespace sdk
 namespace Corvanta {
 class CloudSettings;
 class FirebaseUserManager;
 class FirebaseLinkManger;
 class FirebaseCloudHelper;
+class FirebaseInviteFriends;
+class FirebaseCardShare;
+class FirebaseCardAsk;
 }  // namespace Corvanta
+class ISocial;
 
 namespace game {
 
@@ -96,8 +102,9 @@ class AppServices {
   // Where the start-up ends, once the first screen is built: the background music starts and the
   // status bar shows in its light theme.
   void FinishStartUp();
-  // The platform's input goes to the test ad first while it is on screen (true: taken).
-  bool HandleAdInput(const SDL_Event& event);
+  // The platform's input goes to the test ad, then to the share sheet, while one is on screen
+  // (true: taken).
+  bool HandleOverlayInput(const SDL_Event& event);
   bool Started() const { return _started; }
   // Per frame, after the dispatcher: the analytics start-up time-out, the back key, the one-second
   // timer and the progress store's notice of the last finished level.
@@ -125,6 +132,14 @@ class AppServices {
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
   StartScreenManager& StartScreen() { return *_startScreen; }
+  // The invitations (the shop's invite tile asks it for the link), the card gifts and requests.
+  Corvanta::FirebaseInviteFriends& InviteFriends() { return *_inviteFriends; }
+  Corvanta::FirebaseCardShare& CardShare() { return *_cardShare; }
+  Corvanta::FirebaseCardAsk& CardAsk() { return *_cardAsk; }
+  // The platform's share sheet; null without a UI.
+  sdk::IShareSheet* ShareSheet();
+  // The developer panel's link field opens links here.
+  sdk::DesktopDynamicLinksService& DynamicLinks() { return *_dynamicLinks; }
 
  private:
   engine::Runtime& _runtime;
@@ -168,6 +183,15 @@ class AppServices {
   struct AdsNeighbours;  // the input lock and the consent answer the ad policy is given
   std::unique_ptr<AdsNeighbours> _adsNeighbours;
   std::unique_ptr<AdsManager> _ads;
+  // Invites (their coins booked in the wallet), card gifts and requests, the platform's game
+  // services, the share sheet and share-link dialog.
+  std::unique_ptr<Corvanta::FirebaseInviteFriends> _inviteFriends;
+  std::unique_ptr<Corvanta::FirebaseCardShare> _cardShare;
+  std::unique_ptr<Corvanta::FirebaseCardAsk> _cardAsk;
+  std::unique_ptr<ISocial> _social;
+  std::unique_ptr<sdk::DesktopShareSheet> _shareSheet;
+  bool _launched = false;  // the menu's windows are up
+  engine::Subscription _launchedSignal;
   engine::Subscription _watchdogHeartbeat;
   bool _started = false;
 };

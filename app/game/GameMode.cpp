@@ -212,7 +212,7 @@ int RunGame(int argc, char** argv) {
 
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) {
-    if (services.HandleAdInput(e)) return;  // a test ad on screen takes the pointer
+    if (services.HandleOverlayInput(e)) return;  // a test ad or share sheet on screen takes the pointer
     events.HandleSdlEvent(e);
     touches.HandleSdlEvent(e);
     // The level's keys while the game view is up.

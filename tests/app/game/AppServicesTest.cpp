@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/files/DataPaths.h"
 #include "engine/files/FileIO.h"
+#include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
@@ -29,7 +33,9 @@
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestStars.h"
 #include "shop/wallet/ShopContainer.h"
+#include "social/friends/FirebaseInviteFriends.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/cloud/LocalCloudServer.h"
 
 namespace {
 
@@ -188,6 +194,74 @@ TEST_F(AppServicesTest, AChestGrantedThroughTheWalletIsKeptInTheChestsFileAcross
   EXPECT_EQ(again.TimedChests().GetChestsCopy()[0]->Rewards, grant.GeneratedChest->Rewards);
   EXPECT_EQ(again.TimedChests().ChestIndex(), 1);
   again.Shutdown();
+  engine::DataPaths::SetPersistentDataPathOverride("");
+}
+
+// The cloud's answers come from worker threads in real time: frames run on a slowly moving
+// clock until the condition holds or 20 s of real time have passed.
+bool FramesUntil(engine::Runtime& runtime, engine::ManualClockSource& clock, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    clock.Advance(0.001);
+    runtime.Loop().RunFrame();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST_F(AppServicesTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsForTheLaunch) {
+  engine::ScopedPrefsStore prefs;
+  test_support::TempFolder data("app-invites");
+  engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
+  test_support::LocalCloudServer server;
+  server.Start();
+  std::string cloudFlag = "--cloud-url=" + server.Url();
+  char* args[2] = {name, cloudFlag.data()};
+  std::vector<int> popups;
+  engine::Subscription popupSignal = runtime.Signals().Subscribe<ShowInviteRewardPopupSignal>(
+      [&](const ShowInviteRewardPopupSignal& s) { popups.push_back(s.NewUsersCount); });
+  const auto checks = [&] { return server.Requests("app", "user_info").size(); };
+
+  // A first run signs the player in; nobody has come yet.
+  {
+    game::AppServices first{runtime, 2, args};
+    first.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+    runtime.Signals().Fire<FirebaseInitializeSignal>();
+    ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return checks() == 1; }));
+    first.Shutdown();
+  }
+  ASSERT_EQ(server.Users().size(), 1u);
+  const std::string player = server.Users()[0];
+  server.AddFriend(player, "friend_a", true);
+  server.AddFriend(player, "friend_b", true);
+  server.AddFriend(player, "friend_old", false);
+  const int perFriend = Corvanta::FirebaseInviteFriends::DefaultCoinsPerFriend();
+  ASSERT_GT(perFriend, 0);
+
+  // The next run pays the two new friends in the wallet; the popup waits for the launch.
+  game::AppServices second{runtime, 2, args};
+  second.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+  const int coinsBefore = second.Wallet().GetCurrencyCount(CurrencyType::Coin);
+  runtime.Signals().Fire<FirebaseInitializeSignal>();
+  ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return server.Requests("app", "rewards_accepted").size() == 2; }));
+  EXPECT_EQ(second.Wallet().GetCurrencyCount(CurrencyType::Coin), coinsBefore + 2 * perFriend);
+  EXPECT_TRUE(popups.empty());
+  runtime.Signals().Fire<AppLaunchedSignal>();
+  EXPECT_EQ(popups, std::vector<int>{2});
+  second.Shutdown();
+
+  // A later run pays nobody again.
+  game::AppServices third{runtime, 2, args};
+  third.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+  runtime.Signals().Fire<FirebaseInitializeSignal>();
+  ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return checks() == 3; }));
+  for (int i = 0; i < 10; ++i) Frame();
+  runtime.Signals().Fire<AppLaunchedSignal>();
+  EXPECT_EQ(third.Wallet().GetCurrencyCount(CurrencyType::Coin), coinsBefore + 2 * perFriend);
+  EXPECT_EQ(popups, std::vector<int>{2});
+  third.Shutdown();
+  server.Stop();
   engine::DataPaths::SetPersistentDataPathOverride("");
 }
 
