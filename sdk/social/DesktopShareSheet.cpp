@@ -126,10 +126,10 @@ void DesktopShareSheet::ShareLink(const ShareLinkContent& content,
     return;
   }
   _open = Open{content.contentUrl, {}, std::move(done)};
-  const std::string subject = content.title.empty() ? std::string("Share a link") : content.title;
+  const std::string subject = content.title.empty() ? std::string("On the social network") : content.title;
   std::string text = content.contentUrl;
   if (!content.description.empty()) text = content.description + "\n" + text;
-  Build("Share on the social network", subject, text, _options.failButton);
+  Build("Share a link", subject, text, _options.failButton);
 }
 
 void DesktopShareSheet::Build(const std::string& title, const std::string& subject, const std::string& text,

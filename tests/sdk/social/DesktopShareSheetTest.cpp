@@ -2,12 +2,17 @@
 // that says so, one overlay at a time, the platform's pointer events, and a sheet gone while open.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Node.h"
 #include "engine/ui/UiSystem.h"
 #include "sdk/social/DesktopShareSheet.h"
@@ -186,6 +191,41 @@ TEST_F(DesktopShareSheetTest, ASheetGoneWhileOpenAnswersNobody) {
   ui.EndFrame();
   EXPECT_EQ(answers, 0);
   EXPECT_EQ(ui.RootCount(), 0u);
+}
+
+TEST_F(DesktopShareSheetTest, TheSheetDimsTheGameAndShowsItsPanelAndButtons) {
+  for (const auto& [name, w, h] : {std::tuple{"phone", 1080, 2340}, std::tuple{"tablet", 1600, 2560}}) {
+    SCOPED_TRACE(name);
+    auto renderer = engine::Renderer::CreateSoftware(w, h);
+    ASSERT_NE(renderer, nullptr);
+    engine::FontLibrary fonts;
+    engine::SpriteLibrary sprites(*renderer);
+    sprites.BuildStandardShapes();
+    engine::UiSystem screen(engine::UiResources{&fonts, &sprites});
+    screen.SetScreenSize(w, h);
+    DesktopShareSheet shown(loop, screen, DesktopShareSheet::Options{[](const std::string&) { return true; }, true});
+    shown.ShareLink({"https://share.zendalo.example/share/prize", "", "", ""}, [](const sdk::ShareLinkResult&) {});
+    screen.Update(0);
+    screen.Layout();
+    renderer->Clear(engine::Color32{0x6E, 0x9C, 0xE8, 0xFF});
+    screen.Render(*renderer);
+    const engine::Color32 corner = renderer->ReadPixel(10, 10);
+    EXPECT_LT(corner.r + corner.g + corner.b, 0x6E + 0x9C + 0xE8 - 150) << "the game behind is dimmed";
+    const auto centre = [&](engine::Node* n) {
+      const engine::Vector2 c = n->TransformPoint(n->GetRect().center());
+      return engine::Vector2{c.x, static_cast<float>(h) - c.y};
+    };
+    const engine::Vector2 share = centre(shown.ShareButton());
+    const engine::Color32 green = renderer->ReadPixel(static_cast<int>(share.x) - 80, static_cast<int>(share.y) + 20);
+    EXPECT_GT(green.g, green.r + 60) << "the green share button";
+    const engine::Vector2 fail = centre(shown.FailButton());
+    const engine::Color32 red = renderer->ReadPixel(static_cast<int>(fail.x) - 80, static_cast<int>(fail.y) + 20);
+    EXPECT_GT(red.r, red.g + 60) << "the red failure button";
+    EXPECT_LT(share.x, w / 2.0f);
+    EXPECT_GT(fail.x, w / 2.0f);
+    const char* dir = std::getenv("ZENDALO_TEST_DATA_DIR");
+    EXPECT_TRUE(renderer->SaveScreenshot(std::string(dir ? dir : "/tmp") + "/share_sheet_" + name + ".png"));
+  }
 }
 
 }  // namespace
