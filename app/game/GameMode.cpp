@@ -1,6 +1,6 @@
 #include "app/game/GameMode.h"
 
-#include "app/game/AppServices.h"
+#include "shell/root/ProjectInstaller.h"
 #include "app/game/MenuGameScene.h"
 
 #include <algorithm>
@@ -91,7 +91,7 @@ int RunGame(int argc, char** argv) {
   hooks.setSoundsEnabled = [](bool v) { AudioManager::SetSoundsEnabled(v); };
   hooks.setMusicEnabled = [](bool v) { AudioManager::SetMusicEnabled(v); };
   // The application services; their analytics layers exist before the bootstrap reports to them.
-  AppServices services(runtime, argc, argv);
+  ProjectInstaller services(runtime, argc, argv);
   RemoteConfigManager::InstallDesktopServices(argc, argv, hooks, &services.UserProperties());
   FirebaseManager::Initialize();
   RemoteConfigManager::Initialize();
@@ -281,7 +281,7 @@ int RunGame(int argc, char** argv) {
     services.Screen().SetEventSystem(nullptr);
     services.Screen().SetTouchSource(nullptr);
   }
-  services.Shutdown();
+  services.Dispose();
   DeviceSwitches::SetStore(nullptr);
   tweens.KillAll();
   PlayerPrefs::Save();

@@ -1,6 +1,6 @@
 #include "app/game/MenuGameScene.h"
 
-#include "app/game/AppServices.h"
+#include "shell/root/ProjectInstaller.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/localization/LocalizationTemplates.h"
@@ -48,7 +48,7 @@ std::string ScreenCentre(const Node& n, float screenHeight) {
 }  // namespace
 
 MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
-  AppServices& services = _d.services;
+  ProjectInstaller& services = _d.services;
   LevelStandIn::RegisterTemplateComponents(_registry, _d.tweens);
   Localization::RegisterTemplateComponents(_registry);
   PriceChanger::RegisterTemplateComponent(_registry);

@@ -21,10 +21,11 @@ class TabSystem;
 class HomePage;
 class MenuViewAnimator;
 class TweenController;
+class ProjectInstaller;
 
 namespace game {
 
-class AppServices;
+
 
 class MenuGameScene {
  public:
@@ -39,7 +40,7 @@ class MenuGameScene {
     engine::SpriteLibrary& sprites;
     engine::TemplateLibrary& templates;
     engine::SceneManager& scenes;
-    AppServices& services;
+    ProjectInstaller& services;
     ScriptableCellPack& pack;
     IHintWorker& hintWorker;
     Touches::ITouchSource& touches;

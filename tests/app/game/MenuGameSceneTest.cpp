@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/game/AppServices.h"
+#include "shell/root/ProjectInstaller.h"
 #include "engine/app/KeyState.h"
 #include "engine/files/DataPaths.h"
 #include "engine/render/Fonts.h"
@@ -38,7 +38,7 @@ class MenuSceneTest : public ::testing::Test {
     scenes.reset();
     ui->EndFrame();
     tweens.KillAll();
-    services.Shutdown();
+    services.Dispose();
     engine::DataPaths::SetPersistentDataPathOverride("");
   }
   void SetUp() override {
@@ -108,7 +108,7 @@ class MenuSceneTest : public ::testing::Test {
   engine::Runtime runtime{std::unique_ptr<engine::IClockSource>(clock)};
   char name[5] = "game";
   char* argv[1] = {name};
-  game::AppServices services{runtime, 1, argv};
+  ProjectInstaller services{runtime, 1, argv};
   LevelArt art;
   engine::TweenManager tweens;
   std::unique_ptr<engine::UiSystem> ui;

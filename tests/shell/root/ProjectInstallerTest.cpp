@@ -1,7 +1,7 @@
 // The application services of the game as ./play starts them, without a window: the device
 // services are made and started with the others, the weekly challenge has this week's record,
 // and the end of start-up starts the music and shows the status bar.
-#include "app/game/AppServices.h"
+#include "shell/root/ProjectInstaller.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +47,9 @@ engine::DeviceProfile DensePhone() {
   return profile;
 }
 
-class AppServicesTest : public ::testing::Test {
+class ProjectInstallerTest : public ::testing::Test {
  protected:
-  AppServicesTest() {
+  ProjectInstallerTest() {
     AudioManager::ResetStatics();
     DisplayMetrics::Reset();
     StatusBarWrapper::Reset();
@@ -59,8 +59,8 @@ class AppServicesTest : public ::testing::Test {
     DDebug::SetSink(
         [this](DDebug::LogLevel, std::string_view, std::string_view text) { log.emplace_back(text); });
   }
-  ~AppServicesTest() override {
-    services.Shutdown();
+  ~ProjectInstallerTest() override {
+    services.Dispose();
     DDebug::SetSink(nullptr);
     DDebug::SetLogLevelType(DDebug::LogLevel::None);
     AudioManager::ResetStatics();
@@ -90,11 +90,11 @@ class AppServicesTest : public ::testing::Test {
   std::unique_ptr<engine::Renderer> renderer = engine::Renderer::CreateSoftware(108, 234);
   char name[5] = "game";
   char* argv[1] = {name};
-  game::AppServices services{runtime, 1, argv};
+  ProjectInstaller services{runtime, 1, argv};
   std::vector<std::string> log;
 };
 
-TEST_F(AppServicesTest, DeviceServicesStartWithTheOthers) {
+TEST_F(ProjectInstallerTest, DeviceServicesStartWithTheOthers) {
   ASSERT_TRUE(renderer);
   EXPECT_EQ(DisplayMetrics::Density(), 0);
   EXPECT_EQ(StatusBarWrapper::BarHeight(), 0);
@@ -124,11 +124,11 @@ TEST_F(AppServicesTest, DeviceServicesStartWithTheOthers) {
   EXPECT_EQ(shot->GetPixel(1, 1), (engine::Color32{200, 10, 10, 255}));
   EXPECT_EQ(shot->GetPixel(6, 6), (engine::Color32{0, 0, 255, 255}));
 
-  services.Shutdown();
+  services.Dispose();
   EXPECT_EQ(StatusBarWrapper::BarHeight(), 0) << "the adapter left with the services";
 }
 
-TEST_F(AppServicesTest, AStartWritesThisWeeksChallengeRecord) {
+TEST_F(ProjectInstallerTest, AStartWritesThisWeeksChallengeRecord) {
   const int32_t key = ChallengeTools::DateToWeekKey(engine::DateTime::Today());
   {
     FileManagerDesktop paths(engine::DataPaths::PersistentDataPath(), ZENDALO_RESOURCES_DIR);
@@ -150,7 +150,7 @@ TEST_F(AppServicesTest, AStartWritesThisWeeksChallengeRecord) {
       EXPECT_EQ(disk->Get(day, level).LevelID, week->Get(day, level).LevelID);
 }
 
-TEST_F(AppServicesTest, TheEndOfStartUpStartsTheMusicAndShowsTheBarUntilAPause) {
+TEST_F(ProjectInstallerTest, TheEndOfStartUpStartsTheMusicAndShowsTheBarUntilAPause) {
   AudioManager manager(audio, tweens, pack, [](size_t) { return 0; });
   services.Start(profile, ZENDALO_RESOURCES_DIR, renderer.get());
   AudioManager::Initialize();
@@ -176,7 +176,7 @@ TEST_F(AppServicesTest, TheEndOfStartUpStartsTheMusicAndShowsTheBarUntilAPause) 
   EXPECT_EQ(bar.Theme, static_cast<int>(StatusBarTheme::Light));
 }
 
-TEST_F(AppServicesTest, AChestGrantedThroughTheWalletIsKeptInTheChestsFileAcrossARestart) {
+TEST_F(ProjectInstallerTest, AChestGrantedThroughTheWalletIsKeptInTheChestsFileAcrossARestart) {
   test_support::TempFolder data("app-chests");
   engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
   services.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
@@ -186,14 +186,14 @@ TEST_F(AppServicesTest, AChestGrantedThroughTheWalletIsKeptInTheChestsFileAcross
   EXPECT_TRUE(grant.IsConsumed);
   const std::string file = services.Files().GetChestsInfoPath();
   EXPECT_TRUE(engine::FileIO::Exists(file));
-  services.Shutdown();
+  services.Dispose();
 
-  game::AppServices again{runtime, 1, argv};
+  ProjectInstaller again{runtime, 1, argv};
   again.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
   ASSERT_EQ(again.TimedChests().GetChestsCopy().size(), 1u);
   EXPECT_EQ(again.TimedChests().GetChestsCopy()[0]->Rewards, grant.GeneratedChest->Rewards);
   EXPECT_EQ(again.TimedChests().ChestIndex(), 1);
-  again.Shutdown();
+  again.Dispose();
   engine::DataPaths::SetPersistentDataPathOverride("");
 }
 
@@ -210,7 +210,7 @@ bool FramesUntil(engine::Runtime& runtime, engine::ManualClockSource& clock, con
   return true;
 }
 
-TEST_F(AppServicesTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsForTheLaunch) {
+TEST_F(ProjectInstallerTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsForTheLaunch) {
   engine::ScopedPrefsStore prefs;
   test_support::TempFolder data("app-invites");
   engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
@@ -225,11 +225,11 @@ TEST_F(AppServicesTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsFo
 
   // A first run signs the player in; nobody has come yet.
   {
-    game::AppServices first{runtime, 2, args};
+    ProjectInstaller first{runtime, 2, args};
     first.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
     runtime.Signals().Fire<FirebaseInitializeSignal>();
     ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return checks() == 1; }));
-    first.Shutdown();
+    first.Dispose();
   }
   ASSERT_EQ(server.Users().size(), 1u);
   const std::string player = server.Users()[0];
@@ -240,7 +240,7 @@ TEST_F(AppServicesTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsFo
   ASSERT_GT(perFriend, 0);
 
   // The next run pays the two new friends in the wallet; the popup waits for the launch.
-  game::AppServices second{runtime, 2, args};
+  ProjectInstaller second{runtime, 2, args};
   second.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
   const int coinsBefore = second.Wallet().GetCurrencyCount(CurrencyType::Coin);
   runtime.Signals().Fire<FirebaseInitializeSignal>();
@@ -249,10 +249,10 @@ TEST_F(AppServicesTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsFo
   EXPECT_TRUE(popups.empty());
   runtime.Signals().Fire<AppLaunchedSignal>();
   EXPECT_EQ(popups, std::vector<int>{2});
-  second.Shutdown();
+  second.Dispose();
 
   // A later run pays nobody again.
-  game::AppServices third{runtime, 2, args};
+  ProjectInstaller third{runtime, 2, args};
   third.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
   runtime.Signals().Fire<FirebaseInitializeSignal>();
   ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return checks() == 3; }));
@@ -260,8 +260,95 @@ TEST_F(AppServicesTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWaitsFo
   runtime.Signals().Fire<AppLaunchedSignal>();
   EXPECT_EQ(third.Wallet().GetCurrencyCount(CurrencyType::Coin), coinsBefore + 2 * perFriend);
   EXPECT_EQ(popups, std::vector<int>{2});
-  third.Shutdown();
+  third.Dispose();
   server.Stop();
+  engine::DataPaths::SetPersistentDataPathOverride("");
+}
+
+}  // namespace
+
+namespace {
+
+// The root's own record of what it did, in the order it did it.
+std::vector<std::string> Only(const std::vector<std::string>& steps, std::string_view kind) {
+  std::vector<std::string> out;
+  for (const std::string& s : steps)
+    if (s.rfind(kind, 0) == 0) out.push_back(s.substr(kind.size()));
+  return out;
+}
+size_t IndexOf(const std::vector<std::string>& steps, const std::string& step) {
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (steps[i] == step) return i;
+  return steps.size();
+}
+
+TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
+  test_support::TempFolder data("root-order");
+  engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
+  services.Start(profile, ZENDALO_RESOURCES_DIR, renderer.get());
+  Frame();
+  services.Tick();
+  services.Tick();
+  services.Dispose();
+  const std::vector<std::string>& steps = services.Steps();
+
+  EXPECT_EQ(Only(steps, "log:"),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+  // Each signal is declared between the log lines around its place in the bindings.
+  const struct {
+    const char* signal;
+    const char* after;
+    const char* before;
+  } signals[] = {
+      {"ApplicationPause", "log:2", "log:3"},          {"ApplicationUnpause", "log:2", "log:3"},
+      {"ApplicationFocus", "log:2", "log:3"},          {"AppLaunchedSignal", "log:2", "log:3"},
+      {"FirebaseInitializeSignal", "log:7", "log:8"},  {"FirebaseOnTokenReceivedSignal", "log:7", "log:8"},
+      {"ShowInviteRewardPopupSignal", "log:7", "log:8"}, {"TouchManagerPause", "log:11", "log:12"},
+      {"TouchManagerUnpause", "log:11", "log:12"},     {"PauseTilesAnimation", "log:11", "log:12"},
+  };
+  EXPECT_EQ(Only(steps, "signal:").size(), std::size(signals));
+  for (const auto& s : signals) {
+    const size_t at = IndexOf(steps, std::string("signal:") + s.signal);
+    ASSERT_LT(at, steps.size()) << s.signal;
+    EXPECT_GT(at, IndexOf(steps, s.after)) << s.signal;
+    EXPECT_LT(at, IndexOf(steps, s.before)) << s.signal;
+  }
+  EXPECT_TRUE(runtime.Signals().IsDeclared<AppLaunchedSignal>());
+  EXPECT_TRUE(runtime.Signals().IsDeclared<Signals::TouchManagerUnpause>());
+
+  EXPECT_EQ(Only(steps, "init:"),
+            (std::vector<std::string>{"FileManagerDesktop", "StatusBarAndroid", "ServerManager",
+                                      "FirebaseUserManager", "FirebaseLinkManger", "FirebaseInviteFriends",
+                                      "FirebaseCardShare", "FirebaseCardAsk", "BackButton", "Screen",
+                                      "AnalyticsController", "DenominationManager", "DinamicDifficult",
+                                      "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
+                                      "SocialPlatformAndroid", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
+                                      "ShopContainer", "ChestManager", "ChallengeController", "AdsManager",
+                                      "ChapterManager", "ScreenCaptureManager"}));
+  EXPECT_EQ(Only(steps, "tick:"),
+            (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
+  EXPECT_EQ(Only(steps, "dispose:"),
+            (std::vector<std::string>{"ScreenCaptureManager", "AdsManager", "ChestManager", "ChestStars",
+                                      "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
+                                      "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
+                                      "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
+                                      "FirebaseUserManager", "ServerManager", "StatusBarAndroid"}));
+  // Every binding is in place before the first Initialize step.
+  EXPECT_LT(IndexOf(steps, "log:12"), IndexOf(steps, "init:FileManagerDesktop"));
+  engine::DataPaths::SetPersistentDataPathOverride("");
+}
+
+TEST_F(ProjectInstallerTest, TheLoadingLinesCarryTheSecondsSinceStartWithFourDecimals) {
+  test_support::TempFolder data("root-lines");
+  engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
+  clock->Advance(1.5);
+  services.InstallBindings({profile, ZENDALO_RESOURCES_DIR, nullptr, nullptr, nullptr});
+  std::vector<std::string> lines;
+  for (const std::string& l : log)
+    if (l.rfind("[LOADING] ProjectInstaller.InstallBindings ", 0) == 0) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "[LOADING] ProjectInstaller.InstallBindings 1 1.5000");
+  EXPECT_EQ(lines[11], "[LOADING] ProjectInstaller.InstallBindings 12 1.5000");
   engine::DataPaths::SetPersistentDataPathOverride("");
 }
 

@@ -1,0 +1,451 @@
+#include "shell/root/ProjectInstaller.h"
+
+#include <clocale>
+#include <cstdio>
+#include <locale>
+#include <random>
+
+#include "engine/files/DataPaths.h"
+#include "engine/files/FileIO.h"
+#include "engine/prefs/PrefsStore.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "foundation/data/files/Serializer.h"
+#include "foundation/device/anr/AnrCatcher.h"
+#include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/capture/ScreenCapture.h"
+#include "foundation/device/display/DisplayMetrics.h"
+#include "foundation/device/lifecycle/ApplicationSignals.h"
+#include "foundation/device/statusbar/StatusBar.h"
+#include "foundation/localization/LocalizationManager.h"
+#include "foundation/localization/LocalizationTemplates.h"
+#include "foundation/logging/DDebug.h"
+#include "foundation/timer/MainTimer.h"
+#include "progression/chapters/ChapterManager.h"
+#include "progression/progress/ProgressManager.h"
+#include "progression/weekly/ChallengeController.h"
+#include "puzzle/difficulty/DinamicDifficult.h"
+#include "puzzle/difficulty/RemoteDinamicDifficultConfig.h"
+#include "puzzle/levels/RandomSource.h"
+#include "puzzle/view/PauseTilesAnimation.h"
+#include "remote/analytics/AnalyticsController.h"
+#include "remote/analytics/AnalyticsDesktopServices.h"
+#include "remote/config/FirebaseManager.h"
+#include "remote/config/RemoteConfigManager.h"
+#include "remote/server/ServerConfig.h"
+#include "remote/server/ServerManager.h"
+#include "rewards/chests/ChestLevel.h"
+#include "rewards/chests/ChestManager.h"
+#include "rewards/chests/ChestStars.h"
+#include "rewards/collections/CollectionManager.h"
+#include "sdk/ads/DesktopAdMediation.h"
+#include "sdk/auth/DesktopAuthService.h"
+#include "sdk/connectivity/DesktopConnectivity.h"
+#include "sdk/links/DesktopDynamicLinksService.h"
+#include "shell/consent/GDPRWindow.h"
+#include "shell/flow/StartScreenManager.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
+#include "shop/ads/AdsManager.h"
+#include "shop/connectivity/NetworkConnectionChecker.h"
+#include "shop/mediation/MopubWrapper.h"
+#include "shop/wallet/DenominationManager.h"
+#include "shop/wallet/PriceChanger.h"
+#include "shop/wallet/ShopContainer.h"
+#include "social/cloud/CloudSettings.h"
+#include "social/cloud/FirebaseCloudHelper.h"
+#include "social/cloud/FirebaseUserManager.h"
+#include "social/links/FirebaseLinkManger.h"
+#include "sdk/social/DesktopShareSheet.h"
+#include "social/friends/FirebaseCardAsk.h"
+#include "social/friends/FirebaseCardShare.h"
+#include "social/friends/FirebaseInviteFriends.h"
+#include "social/links/ALinkListener.h"
+#include "social/sharing/FacebookShareManager.h"
+#include "social/sharing/SocialManager.h"
+#include "social/sharing/SocialPlatformAndroid.h"
+#include "social/sharing/SocialPlatformEditor.h"
+
+// What the ad policy needs of the screen and the consent window: the screen's interaction lock
+// and the player's stored consent.
+struct ProjectInstaller::AdsNeighbours final : Ads::IInteractionLock, Ads::IPlayerConsent {
+  GlobalSettings::Screen* screen = nullptr;
+
+  void DisableInteractions() override {
+    if (screen) screen->DisableInteractions();
+  }
+  void EnableInteractions() override {
+    if (screen) screen->EnableInteractions();
+  }
+  bool IsAllAccepted() const override { return GDPRWindow::IsAllAccepted(); }
+  void AddAcceptCallbackAction(std::function<void()> action) override {
+    GDPRWindow::AddAcceptCallbackAction(std::move(action));
+  }
+};
+
+ProjectInstaller::ProjectInstaller(engine::Runtime& runtime, int argc, char** argv)
+    : _runtime(runtime),
+      _argc(argc),
+      _argv(argv),
+      _analyticsDesktop(std::make_unique<AnalyticsDesktopServices>()) {}
+
+ProjectInstaller::~ProjectInstaller() {
+  Dispose();
+  // Reverse construction order: a service goes before those it was given.
+  _screenCapture.reset();
+  _ads.reset();
+  _adsNeighbours.reset();
+  _adMediation.reset();
+  _connectivity.reset();
+  _wallet.reset();
+  _shareSheet.reset();
+  _social.reset();
+  _cardAsk.reset();
+  _cardShare.reset();
+  _inviteFriends.reset();
+  _collections.reset();
+  _chests.reset();
+  _chestsRandom.reset();
+  _chestStars.reset();
+  _chestLevel.reset();
+  _challenge.reset();
+  _chapters.reset();
+  _progress.reset();
+  _startScreen.reset();
+  _displayMetrics.reset();
+  _localization.reset();
+  _timer.reset();
+  _difficulty.reset();
+  _difficultyConfig.reset();
+  _screen.reset();
+  _backButton.reset();
+  _cloudHelper.reset();
+  _linkManager.reset();
+  _userManager.reset();
+  _dynamicLinks.reset();
+  _auth.reset();
+  _cloudSettings.reset();
+  _server.reset();
+  _analytics.reset();
+  _serverConfig.reset();
+  _denomination.reset();
+  _statusBar.reset();
+  _files.reset();
+}
+
+IBackendUserProperties& ProjectInstaller::UserProperties() {
+  return _analyticsDesktop->UserProperties();
+}
+
+void ProjectInstaller::Step(std::string_view kind, std::string_view name) {
+  std::string step(kind);
+  step += ':';
+  step += name;
+  _steps.push_back(std::move(step));
+}
+
+void ProjectInstaller::LogLoading(int line) {
+  DDebug::LogFormat("[LOADING] ProjectInstaller.InstallBindings {0} {1:F4}", line,
+                    _runtime.Loop().Clock().RealtimeSinceStartup());
+  Step("log", std::to_string(line));
+}
+
+template <typename T>
+void ProjectInstaller::DeclareSignal(std::string_view name) {
+  _runtime.Signals().Declare<T>();
+  Step("signal", name);
+}
+
+void ProjectInstaller::InstallBindings(const Environment& env) {
+  if (_installed) return;
+  _installed = true;
+  LogLoading(1);
+  // Number and date text never follows the device's language.
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(std::locale::classic());
+  Serializer::Initialize();
+  engine::DeviceProfile::SetCurrent(env.profile);
+
+  LogLoading(2);
+  // 1-4: the developer flags, the main-thread dispatcher and the routine hosts (the runtime's).
+  DeclareSignal<ApplicationPause>("ApplicationPause");
+  DeclareSignal<ApplicationUnpause>("ApplicationUnpause");
+  DeclareSignal<ApplicationFocus>("ApplicationFocus");
+  DeclareSignal<AppLaunchedSignal>("AppLaunchedSignal");
+
+  LogLoading(3);
+  _files = std::make_unique<FileManagerDesktop>(engine::DataPaths::PersistentDataPath(), env.resources);
+  _statusBar = std::make_unique<Wrappers::StatusBarAndroid>(_runtime.Signals());
+
+  LogLoading(4);
+  // 7: the custom offers.
+  LogLoading(5);
+  // 8: the shop's configuration.
+  _denomination = std::make_unique<DenominationManager>();
+
+  LogLoading(6);
+  _serverConfig = std::make_unique<Server::ServerConfig>();
+  _serverConfig->LoadFromResources();
+  _serverConfig->ApplyCommandLine(_argc, _argv);
+  _serverConfig->SetDevModeSource([] { return engine::PlayerPrefs::GetInt("is_dev_activated", 0) == 1; });
+  // The server data reports new sessions through analytics, which is therefore made on this
+  // first request, ahead of its own place (22).
+  AnalyticsHooks analyticsHooks;
+  AdsManager::InstallAnalyticsHooks(analyticsHooks);
+  analyticsHooks.checkGdprAlreadyAccepted = [](int session) { GDPRWindow::CheckAlreadyAccepted(session); };
+  _analytics = std::make_unique<AnalyticsController>(_runtime.Signals(), _analyticsDesktop->Services(),
+                                                     _monotonic, &_runtime.Routines(), std::move(analyticsHooks));
+  _server = std::make_unique<Server::ServerManager>(*_files, _runtime.Loop(), *_serverConfig,
+                                                    &_analytics->OnNewSession(), nullptr, &_runtime.Pool());
+
+  LogLoading(7);
+  DeclareSignal<FirebaseInitializeSignal>("FirebaseInitializeSignal");
+  DeclareSignal<FirebaseOnTokenReceivedSignal>("FirebaseOnTokenReceivedSignal");
+  DeclareSignal<ShowInviteRewardPopupSignal>("ShowInviteRewardPopupSignal");
+  _cloudSettings = std::make_unique<Corvanta::CloudSettings>();
+  _cloudSettings->LoadFromResources();
+  _cloudSettings->ApplyCommandLine(_argc, _argv);
+  sdk::DesktopAuthSettings authSettings;
+  authSettings.endpoint = _cloudSettings->Endpoint();
+  authSettings.userFilePath =
+      engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopAuthSettings::UserFileName);
+  _auth = std::make_unique<sdk::DesktopAuthService>(authSettings);
+  _dynamicLinks = std::make_unique<sdk::DesktopDynamicLinksService>();
+  _dynamicLinks->ApplyCommandLine(_argc, _argv);
+  _userManager = std::make_unique<Corvanta::FirebaseUserManager>(_runtime.Signals(), _runtime.Loop(), *_auth,
+                                                                 &_analyticsDesktop->Backend(),
+                                                                 &FirebaseManager::IsInitialized);
+  _linkManager = std::make_unique<Corvanta::FirebaseLinkManger>(_runtime.Loop(), *_userManager,
+                                                                *_dynamicLinks, *_cloudSettings);
+  _cloudHelper = std::make_unique<Corvanta::FirebaseCloudHelper>(_runtime.Loop(), *_userManager, *_auth,
+                                                                 *_cloudSettings);
+  _inviteFriends = std::make_unique<Corvanta::FirebaseInviteFriends>(
+      _runtime.Signals(), *_cloudHelper, *_linkManager, *_userManager,
+      [this](int coins) { _wallet->AddCurrencyCount(CurrencyType::Coin, coins, false); });
+  // 16: the secret mini game's server side.
+  // The card collections (45) are made on the card gifts' request.
+  _collections = std::make_unique<Collections::CollectionManager>();
+  _cardShare = std::make_unique<Corvanta::FirebaseCardShare>(*_cloudHelper, *_linkManager, *_collections,
+                                                             *_userManager);
+  _cardAsk = std::make_unique<Corvanta::FirebaseCardAsk>(*_cloudHelper, *_linkManager, *_collections,
+                                                         *_userManager);
+  // 19: the store.
+
+  LogLoading(8);
+  _backButton = std::make_unique<BackButton>();
+  _screen = std::make_unique<GlobalSettings::Screen>(*_backButton);
+  // 22: analytics, made above for the server data.
+  _difficultyConfig = std::make_unique<GlobalSettings::RemoteDinamicDifficultConfig>();
+  _difficulty = std::make_unique<GlobalSettings::DinamicDifficult>(*_difficultyConfig);
+  _timer = std::make_unique<MainTimer>([this] { return _runtime.Loop().Clock().UnscaledDeltaTime(); });
+  _localization = std::make_unique<Localization::LocalizationManager>(*_files, *_server);
+
+  LogLoading(9);
+  _displayMetrics = std::make_unique<DisplayMetricsAndroid>();
+  if (Corvanta::SocialPlatformEditor::IsRequested(_argc, _argv)) {
+    _social = std::make_unique<Corvanta::SocialPlatformEditor>(_runtime.Loop());
+  } else {
+    _social = std::make_unique<Corvanta::SocialPlatformAndroid>();
+  }
+  if (env.ui) _shareSheet = std::make_unique<sdk::DesktopShareSheet>(_runtime.Loop(), *env.ui);
+  Corvanta::FacebookShareManager::Configure(_shareSheet.get(), *_cloudSettings);
+  // 28: support.
+  // Consent is read from the consent window's stored answer: the launch before it goes straight
+  // into the first level.
+  _startScreen = std::make_unique<StartScreenManager>(_runtime.Signals(), [] { return !GDPRWindow::GDPRAccepted(); });
+
+  LogLoading(10);
+  _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
+  _chestLevel = std::make_unique<Chests::ChestLevel>([] { return ProgressManager::GetLastFinishedLevel(); });
+  _chestStars = std::make_unique<Chests::ChestStars>();
+  // The wallet is given the timed chests (35), made on its request, and the card collections.
+  _chestsRandom = std::make_unique<SeededRandomSource>(std::random_device{}());
+  _chests = std::make_unique<ChestManager>(ChestManager::Deps{
+      *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
+  _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
+  _chests->SetWallet(*_wallet);
+  // 34, 36: the two-player board store and the tutorial.
+  _challenge = std::make_unique<ChallengeController>(*_files, _analytics.get());
+  std::string flagError;
+  _connectivity = std::make_unique<sdk::DesktopConnectivity>(
+      sdk::DesktopConnectivity::ModeFromArguments(_argc, _argv, &flagError));
+  if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
+  NetworkConnectionChecker::Configure(_connectivity.get(), &_runtime.Routines());
+  flagError.clear();
+  const sdk::DesktopAdsMode adsMode = sdk::DesktopAdMediation::ModeFromArguments(_argc, _argv, &flagError);
+  if (!flagError.empty()) std::fprintf(stderr, "zendalo: %s\n", flagError.c_str());
+  if (env.ui) {
+    _adMediation =
+        std::make_unique<sdk::DesktopAdMediation>(_runtime.Loop(), *env.ui, adsMode, &_runtime.Pool());
+    MopubWrapperPackage::MopubWrapper::Configure(
+        {_adMediation.get(), _connectivity.get(), &_runtime.Loop(), env.resources});
+  }
+  _adsNeighbours = std::make_unique<AdsNeighbours>();
+  _adsNeighbours->screen = _screen.get();
+  _ads = std::make_unique<AdsManager>(
+      AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
+                       [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
+                       _adsNeighbours.get(), !env.ui || adsMode == sdk::DesktopAdsMode::Editor});
+  // 39-41: local and push notifications, the level catalogue.
+  _chapters = std::make_unique<ChapterManager>(*_progress);
+  _progress->SetChapterManager(*_chapters);
+  // 43-44: the achievements.
+
+  LogLoading(11);
+  // 46-47: the mini games.
+  DeclareSignal<Signals::TouchManagerPause>("TouchManagerPause");
+  DeclareSignal<Signals::TouchManagerUnpause>("TouchManagerUnpause");
+  DeclareSignal<PauseTilesAnimation>("PauseTilesAnimation");
+  if (env.renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *env.renderer);
+  // 49-50: the tile packs and their renderer switch.
+
+  if (env.templateComponents) {
+    Localization::RegisterTemplateComponents(*env.templateComponents);
+    PriceChanger::RegisterTemplateComponent(*env.templateComponents);
+  }
+  LogLoading(12);
+}
+
+void ProjectInstaller::Initialize() {
+  if (!_installed || _started) return;
+  _started = true;
+  const auto init = [this](std::string_view name, auto&& step) {
+    step();
+    Step("init", name);
+  };
+  init("FileManagerDesktop", [&] { _files->Initialize(); });
+  init("StatusBarAndroid", [&] { _statusBar->Initialize(); });
+  init("ServerManager", [&] { _server->Initialize(); });
+  init("FirebaseUserManager", [&] { _userManager->Initialize(); });
+  init("FirebaseLinkManger", [&] {
+    _linkManager->Initialize();
+    _dynamicLinks->DeliverStartupLink();
+  });
+  init("FirebaseInviteFriends", [&] { _inviteFriends->Initialize(); });
+  init("FirebaseCardShare", [&] { _cardShare->Initialize(); });
+  init("FirebaseCardAsk", [&] { _cardAsk->Initialize(); });
+  init("BackButton", [&] { _backButton->Initialize(); });
+  init("Screen", [&] { _screen->Initialize(); });
+  init("AnalyticsController", [&] { _analytics->Initialize(); });
+  // After analytics, not at its binding place: it reads the install version analytics settles.
+  init("DenominationManager", [&] { _denomination->Initialize(); });
+  init("DinamicDifficult", [&] { _difficulty->Initialize(&_analytics->OnNewSession()); });
+  init("MainTimer", [&] { _timer->Initialize(); });
+  init("LocalizationManager", [&] { _localization->Initialize(); });
+  init("DisplayMetricsAndroid", [&] { _displayMetrics->Initialize(); });
+  init("SocialPlatformAndroid", [&] {
+    if (auto* editor = dynamic_cast<Corvanta::SocialPlatformEditor*>(_social.get())) {
+      editor->Initialize();
+    } else {
+      static_cast<Corvanta::SocialPlatformAndroid&>(*_social).Initialize();
+    }
+  });
+  init("StartScreenManager", [&] { _startScreen->Initialize(); });
+  init("ProgressManager", [&] { _progress->Initialize(); });
+  init("ChestLevel", [&] { _chestLevel->Initialize(); });
+  init("ChestStars", [&] { _chestStars->Initialize(); });
+  init("ShopContainer", [&] { _wallet->Initialize(); });
+  init("ChestManager", [&] { _chests->Initialize(); });
+  init("ChallengeController", [&] { _challenge->Initialize(); });  // a new week draws from the progress ids
+  init("AdsManager", [&] { _ads->Initialize(); });
+  init("ChapterManager", [&] { _chapters->Initialize(); });
+  if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
+  // Links reach their handlers once the menu's windows are up. The consent window adds its answer
+  // to this test when it exists.
+  _launchedSignal = _runtime.Signals().Subscribe<AppLaunchedSignal>([this] { _launched = true; });
+  Corvanta::ALinkListener::SetReadiness([this] { return _launched; });
+
+  // The watchdog reports to the crash file and, through the main thread, to analytics.
+  AnrCatcher::SetCrashReporter(RemoteConfigManager::CrashReporter());
+  AnrCatcher::SetAnalyticsReporter([] {
+    if (auto* analytics = AnalyticsController::Instance()) analytics->LogAnr();
+  });
+  _watchdogHeartbeat = AnrCatcher::AttachToFrameLoop(_runtime.Loop());
+  AnrCatcher::Activate(true);
+}
+
+void ProjectInstaller::FinishStartUp() {
+  AudioManager::StartPlayBackgroundMusic();
+  StatusBarWrapper::SetActive(true, StatusBarTheme::Light);
+}
+
+bool ProjectInstaller::HandleOverlayInput(const SDL_Event& event) {
+  if (_adMediation && _adMediation->HandleSdlEvent(event)) return true;
+  return _shareSheet && _shareSheet->HandleSdlEvent(event);
+}
+
+sdk::IShareSheet* ProjectInstaller::ShareSheet() {
+  return _shareSheet.get();
+}
+
+void ProjectInstaller::Tick() {
+  if (!_started) return;
+  const bool record = !_ticked;
+  _ticked = true;
+  const auto tick = [&](std::string_view name, auto&& step) {
+    step();
+    if (record) Step("tick", name);
+  };
+  // The main-thread dispatcher is drained by the runtime's loop before this.
+  tick("AnalyticsController", [&] { _analytics->Tick(); });
+  tick("BackButton", [&] { _backButton->Tick(); });
+  tick("MainTimer", [&] { _timer->Tick(); });
+  tick("ProgressManager", [&] { _progress->Tick(); });
+}
+
+void ProjectInstaller::Dispose() {
+  if (!_started) return;
+  _started = false;
+  AnrCatcher::Activate(false);
+  _watchdogHeartbeat.Unsubscribe();
+  AnrCatcher::SetAnalyticsReporter(nullptr);
+  AnrCatcher::SetCrashReporter(nullptr);
+  const auto dispose = [this](std::string_view name, auto&& step) {
+    step();
+    Step("dispose", name);
+  };
+  Corvanta::ALinkListener::SetReadiness(nullptr);
+  _launchedSignal.Unsubscribe();
+  // Reverse binding order.
+  if (_screenCapture) dispose("ScreenCaptureManager", [&] { _screenCapture.reset(); });
+  dispose("AdsManager", [&] {
+    _ads->Dispose();
+    _ads.reset();
+    MopubWrapperPackage::MopubWrapper::Shutdown();
+    _adMediation.reset();  // before the UI it draws on goes
+    NetworkConnectionChecker::Reset();
+  });
+  dispose("ChestManager", [&] { _chests->Dispose(); });
+  dispose("ChestStars", [&] { _chestStars->Dispose(); });
+  dispose("ChestLevel", [&] { _chestLevel->Dispose(); });
+  dispose("StartScreenManager", [&] { _startScreen->Dispose(); });
+  dispose("SocialPlatformAndroid", [&] {
+    Corvanta::SocialManager::Reset();
+    Corvanta::FacebookShareManager::Reset();
+    _shareSheet.reset();
+    _social.reset();
+  });
+  dispose("LocalizationManager", [&] { _localization.reset(); });
+  dispose("MainTimer", [&] { _timer->Dispose(); });
+  dispose("AnalyticsController", [&] { _analytics->Dispose(); });
+  dispose("FirebaseCardAsk", [&] { _cardAsk->Dispose(); });
+  dispose("FirebaseCardShare", [&] { _cardShare->Dispose(); });
+  dispose("FirebaseInviteFriends", [&] { _inviteFriends->Dispose(); });
+  dispose("FirebaseCloudHelper", [&] {
+    _cardAsk.reset();
+    _cardShare.reset();
+    _inviteFriends.reset();
+    _cloudHelper.reset();
+  });
+  dispose("FirebaseLinkManger", [&] {
+    _linkManager->Dispose();
+    _linkManager.reset();
+  });
+  dispose("FirebaseUserManager", [&] {
+    _userManager->Dispose();
+    _userManager.reset();
+    _dynamicLinks.reset();
+    _auth.reset();
+  });
+  dispose("ServerManager", [&] { _server->Dispose(); });
+  dispose("StatusBarAndroid", [&] { _statusBar.reset(); });
+}
