@@ -164,6 +164,9 @@ TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheM
   EXPECT_EQ(scene->Windows().Front()->WindowKey(), "StandInWinWindow");
   EXPECT_EQ(scene->Level().PauseCount(), 1) << "the window pauses the board";
   EXPECT_TRUE(scene->Windows().CanvasesEnabled());
+  // The win's save runs on the save queue's workers; the home page reads the next level as it
+  // shows, so the way back waits for it here (under load it can take longer than the window).
+  ASSERT_TRUE(RunUntil([&] { return !scene->Level().SavesPending(); }, 30));
   engine::KeyState::Main().Release(SDLK_ESCAPE);
   ASSERT_TRUE(RunUntil([&] { return MenuShown() && services.Screen().LockCount() == 0; }));
   EXPECT_FALSE(scene->Windows().IsOpenedAny());
