@@ -20,6 +20,7 @@
 #include "shell/kit/TestScript.h"
 #include "shell/kit/TweenInfiniteRotate.h"
 #include "shell/layout/AspectDependent.h"
+#include "shell/layout/BannerArea.h"
 #include "shell/layout/SafeArea.h"
 #include "shell/screen/RectScalerByParent.h"
 #include "shell/screen/ScreenWidthControlScale.h"
@@ -173,6 +174,16 @@ void RegisterAspectKind(engine::ComponentRegistry& r, const char* type) {
     if (!ReadPoints(j, "values", values, e)) return false;
     element->SetValues(std::move(values));
     return true;
+  });
+}
+
+// A banner area: only its canvas root ("root") may be given.
+template <class Area>
+void RegisterBannerArea(engine::ComponentRegistry& r, const char* type) {
+  r.Register(type, [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    auto* area = n.AddComponent<Area>();
+    return LinkNode<Node>(
+        n, j, "root", b, [area](Node* root) { area->rootTransform = root; }, e);
   });
 }
 
@@ -368,6 +379,9 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
   RegisterSafeArea<SafeAreaHeight>(r, "SafeAreaHeight", "isTop");
   RegisterSafeArea<SafeAreaOffset>(r, "SafeAreaOffset", "isTop");
   RegisterSafeArea<SafeAreaResizer>(r, "SafeAreaResizer", "useMax");
+  RegisterBannerArea<BannerAreaHeight>(r, "BannerAreaHeight");
+  RegisterBannerArea<BannerAreaOffset>(r, "BannerAreaOffset");
+  RegisterBannerArea<BannerAreaResizer>(r, "BannerAreaResizer");
   r.Register("CanvasListener", [](Node& n, const json&, TemplateBuild&, std::string&) {
     n.AddComponent<CanvasListener>();
     return true;

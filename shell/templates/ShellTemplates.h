@@ -11,7 +11,8 @@
 //   the float aspect kinds {"values": [[aspect, value], ...]}, the two-value kinds
 //   {"values": [[aspect, x, y], ...]}, AspectDependentLayoutElement {"minWidth", "minHeight",
 //   "preferredWidth", "preferredHeight", "minSizes", "preferredSizes"}, SafeAreaHeight and
-//   SafeAreaOffset {"isTop", "root"}, SafeAreaResizer {"useMax", "root"}, CanvasListener,
+//   SafeAreaOffset {"isTop", "root"}, SafeAreaResizer {"useMax", "root"}, BannerAreaHeight,
+//   BannerAreaOffset and BannerAreaResizer {"root"}, CanvasListener,
 //   LoadingAnimation {"leafs": [paths], "waitTime"}, and the windows of WindowTemplates.h.
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Template.h"
