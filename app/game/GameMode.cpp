@@ -46,6 +46,7 @@
 #include "remote/server/ServerManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/screen/ScreenHelper.h"
+#include "shop/ads/TestVideo.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ struct Flags {
   long frames = -1;
   std::optional<long> level;  // 1-based, as the screens count
   std::string screenshot;     // a PNG of the screen after `frames` frames (default 120), then quit
+  bool testVideo = false;     // developer builds: the test video is asked once the menu is up
 };
 
 Flags ReadFlags(int argc, char** argv) {
@@ -66,6 +68,7 @@ Flags ReadFlags(int argc, char** argv) {
     if (a.rfind("--frames=", 0) == 0) f.frames = std::strtol(std::string(a.substr(9)).c_str(), nullptr, 10);
     if (a.rfind("--level=", 0) == 0) f.level = std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10);
     if (a.rfind("--screenshot=", 0) == 0) f.screenshot = std::string(a.substr(13));
+    if (a == "--test-video") f.testVideo = true;
   }
   if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
   return f;
@@ -206,6 +209,9 @@ int RunGame(int argc, char** argv) {
                                           false);
         }
         runtime.Signals().Fire<AppLaunchedSignal>();
+#if ZENDALO_DEV_BUILD
+        if (scene && flags.testVideo) scene->TestVideoRequest().Request();
+#endif
       });
     });
   };
@@ -218,6 +224,11 @@ int RunGame(int argc, char** argv) {
     // The level's keys while the game view is up.
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && scene && scene->Level().GameView().IsShown)
       scene->Level().OnKey(e.key.keysym.sym);
+#if ZENDALO_DEV_BUILD
+    // Developer key: the test video at placement `test`, from the menu or a level.
+    if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_v && scene)
+      scene->TestVideoRequest().Request();
+#endif
   });
   subs += loop.AddPhaseHandler(FramePhase::EventSystem, [&](const FrameClock&) { events.Process(); });
   subs += scenes.AttachToFrameLoop(loop);

@@ -20,6 +20,8 @@
 #include "shell/windows/WindowLayer.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/ads/AdsManager.h"
+#include "shop/ads/TestVideo.h"
+#include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/PriceChanger.h"
 
 using namespace engine;
@@ -52,6 +54,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   LevelStandIn::RegisterTemplateComponents(_registry, _d.tweens);
   Localization::RegisterTemplateComponents(_registry);
   PriceChanger::RegisterTemplateComponent(_registry);
+  NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
   // The windows' layer and their manager, first: the others reach it through the container.
@@ -137,6 +140,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_level);
   _container.InjectHierarchy(*_menuRoot);
   services.StartScreen().AttachScene(_flow.get(), _tabs);
+  _testVideo = std::make_unique<TestVideo>(services.Ads(), services.Wallet(), *_windows);
 
   // The scene opens on the menu.
   _level->GameView().HideFast();
@@ -146,6 +150,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
 MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr, nullptr);
   _windows->HandBack();
+  _testVideo.reset();
   _flow.reset();
   _level.reset();
 }

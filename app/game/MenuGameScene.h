@@ -22,6 +22,7 @@ class HomePage;
 class MenuViewAnimator;
 class TweenController;
 class ProjectInstaller;
+class TestVideo;
 
 namespace game {
 
@@ -69,6 +70,8 @@ class MenuGameScene {
   HomePage& Home() const { return *_home; }
   MenuViewAnimator& Menu() const { return *_menu; }
   TweenController& Flow() const { return *_flow; }
+  // The developer's test video at placement `test` (a key of developer builds asks it).
+  TestVideo& TestVideoRequest() const { return *_testVideo; }
   const Windows::DiContainer& Container() const { return _container; }
   engine::Node* MenuRoot() const { return _menuRoot; }
   // Developer trace: where the tabs, the play button and the level's home button are on screen.
@@ -86,6 +89,7 @@ class MenuGameScene {
   MenuViewAnimator* _menu = nullptr;
   std::unique_ptr<LevelStandIn> _level;
   std::unique_ptr<TweenController> _flow;
+  std::unique_ptr<TestVideo> _testVideo;
 };
 
 }  // namespace game
