@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "level/standin/LevelStandIn.h"
+#include "shop/connectivity/NoConnectionWindow.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   const auto files = lib.ListFiles();
   ASSERT_FALSE(files.empty());
   // Every component type the game registers: the engine's, the translated texts', the shell's and
-  // the level screen's.
+  // the level screen's and the shop's windows.
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
   Localization::RegisterTemplateComponents(registry);
   TweenManager tweens;
   LevelStandIn::RegisterTemplateComponents(registry, tweens);
+  NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
