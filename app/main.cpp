@@ -75,7 +75,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (arg.rfind("--device=", 0) == 0 || arg.rfind("--level=", 0) == 0 || arg.rfind("--data-dir=", 0) == 0 ||
         arg.rfind("--remote-config-url=", 0) == 0 || arg.rfind("--db-server=", 0) == 0 ||
         arg.rfind("--stars-type=", 0) == 0 || arg.rfind("--screenshot=", 0) == 0 || arg.rfind("--ads=", 0) == 0 ||
-        arg.rfind("--connectivity=", 0) == 0 || arg.rfind("--cloud-url=", 0) == 0 || arg.rfind("--link=", 0) == 0)
+        arg.rfind("--connectivity=", 0) == 0 || arg.rfind("--cloud-url=", 0) == 0 || arg.rfind("--link=", 0) == 0 ||
+        arg == "--test-video")
       continue;  // the game's own
     if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
       std::string_view value = arg == "--frames" ? (i + 1 < argc ? std::string_view(argv[++i]) : "") : arg.substr(9);
