@@ -7,6 +7,7 @@
 #include "foundation/utilities/StringExtensions.h"
 #include "foundation/utilities/UriExtensions.h"
 #include "social/cloud/CloudLog.h"
+#include "social/cloud/WakingWait.h"
 
 namespace Corvanta {
 namespace {
@@ -110,8 +111,8 @@ engine::Routine FirebaseCloudHelper::RequestRoutine(std::vector<std::string> url
   if (!_waiterUserDeadline) _waiterUserDeadline = Now() + UserWaitSeconds;
   if (!_firebaseUserManager.IsInited()) {
     const double deadline = *_waiterUserDeadline;
-    co_await engine::WaitWhile(
-        [this, deadline] { return !_firebaseUserManager.IsInited() && Now() < deadline; });
+    while (!_firebaseUserManager.IsInited() && Now() < deadline)
+      co_await WakingWait(deadline - Now(), [this] { return _firebaseUserManager.IsInited(); });
   }
   if (!_firebaseUserManager.IsInited()) {
     DDebug::LogError("[FirebaseCloudHelper] user = null");
@@ -129,9 +130,8 @@ engine::Routine FirebaseCloudHelper::RequestRoutine(std::vector<std::string> url
         *done = true;
       });
     });
-    co_await engine::WaitUntil([&done] {
-      return *done;
-    });  // by reference: gcc 12 destroys by-value captures of a co_await operand twice
+    // The service always answers (its own time-outs); the post of the answer wakes the loop.
+    while (!*done) co_await WakingWait(TotalTimeoutMs / 1000.0, [&done] { return *done; });
   }
   if (_cachedToken.empty()) {
     DDebug::LogError("[FirebaseCloudHelper] token = null");

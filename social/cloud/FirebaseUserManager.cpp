@@ -9,6 +9,7 @@
 #include "foundation/threading/ActionExtensions.h"
 #include "foundation/utilities/IdChecks.h"
 #include "social/cloud/CloudLog.h"
+#include "social/cloud/WakingWait.h"
 
 namespace Corvanta {
 
@@ -78,13 +79,15 @@ engine::Routine FirebaseUserManager::CacheUser() {
           answer->done = true;
         });
       });
-      co_await engine::WaitUntil([&answer] { return answer->done; });
+      while (!answer->done) co_await WakingWait(60.0, [&answer] { return answer->done; });
       if (answer->result.ok) user = answer->result.user;
     }
     if (user && IdChecks::IsUserId(user->UserId)) {
       _user = user;
       _cachedFirebaseUserID = user->UserId;
       _isInited = true;
+      // Requests and links waiting for the user look again in the next frame.
+      _host.Loop().RequestNextFrame();
       break;
     }
     co_await engine::WaitSecondsRealtime(RetrySeconds);

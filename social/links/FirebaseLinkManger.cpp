@@ -7,6 +7,7 @@
 #include "foundation/utilities/StringExtensions.h"
 #include "foundation/utilities/UriExtensions.h"
 #include "social/cloud/CloudLog.h"
+#include "social/cloud/WakingWait.h"
 
 namespace Corvanta {
 namespace {
@@ -105,7 +106,11 @@ engine::Routine FirebaseLinkManger::LinkRoutine(std::string urlPath, std::string
                                                 Params extraParams, std::string linkTitle,
                                                 std::string linkDescription, std::string urlIcon,
                                                 bool isShort, LinkCallback callback) {
-  if (!uidQueryName.empty()) co_await engine::WaitUntil([this] { return _firebaseUserManager.IsInited(); });
+  // Without limit: the link names its sender. The user manager asks for a frame once signed in.
+  if (!uidQueryName.empty()) {
+    while (!_firebaseUserManager.IsInited())
+      co_await WakingWait(60.0, [this] { return _firebaseUserManager.IsInited(); });
+  }
   const std::string longLink = BuildLongLink(
       urlPath, uidQueryName, uidQueryName.empty() ? std::string() : _firebaseUserManager.FirebaseUserId(),
       extraParams);

@@ -171,6 +171,8 @@ TEST_F(CloudRequestTest, WithoutAUserTheFirstRequestFailsAfter30SecondsAndLaterO
   Run(14.5);
   EXPECT_FALSE(first->has_value());
   EXPECT_FALSE(second->has_value());
+  // Waiting asks for no frames: the game sleeps until the sign-in retry or the deadline.
+  EXPECT_FALSE(runtime->Loop().IsNextFrameRequested());
   Run(1.0);
   ASSERT_TRUE(first->has_value() && second->has_value());
   EXPECT_EQ(**first, (Answer{false, ""}));

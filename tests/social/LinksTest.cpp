@@ -58,6 +58,8 @@ TEST_F(LinksTest, AnInviteLinkWaitsForTheSignInAndCarriesTheSendersId) {
   Run(30.0, 1.0);
   EXPECT_FALSE(slot->has_value());
   EXPECT_TRUE(linkService.Requests().empty());
+  // Neither the sign-in nor the link waiting for it asks for frames meanwhile.
+  EXPECT_FALSE(runtime->Loop().IsNextFrameRequested());
   auth.SetSignInUser(sdk::AuthUser{"inviter-7"});
   ASSERT_EQ(auth.AnswerSignIns(), 1);
   Frame();
