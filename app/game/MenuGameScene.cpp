@@ -1,6 +1,7 @@
 #include "app/game/MenuGameScene.h"
 
 #include "shell/root/ProjectInstaller.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/localization/LocalizationTemplates.h"
@@ -22,7 +23,13 @@
 #include "shop/ads/AdsManager.h"
 #include "shop/ads/TestVideo.h"
 #include "shop/connectivity/NoConnectionWindow.h"
+#include "level/themes/HUDController.h"
+#include "rewards/chests/ChestManager.h"
+#include "rewards/popup/RewardWindow.h"
+#include "rewards/templates/RewardTemplates.h"
+#include "shop/config/ShopConfig.h"
 #include "shop/wallet/PriceChanger.h"
+#include "shop/wallet/ShopContainer.h"
 
 using namespace engine;
 
@@ -55,6 +62,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   Localization::RegisterTemplateComponents(_registry);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
+  RewardTemplates::Register(_registry, _d.tweens);
+  _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
   // The windows' layer and their manager, first: the others reach it through the container.
@@ -89,6 +98,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   level.home = [this] {
     if (_flow) _flow->FromGameToMenu(false);
   };
+  level.afterWin = [this](int won, std::function<void()> next) { ShowLevelRewards(won, std::move(next)); };
   _level = std::make_unique<LevelStandIn>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 
@@ -132,6 +142,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.StartScreen());
   _container.Bind(services.Ads());
   _container.Bind(services.CardCollections());
+  _container.Bind(services.Wallet());
+  _container.Bind<IChestGrants>(services.TimedChests());
+  _container.Bind(*_shopConfig);
   _container.Bind(*_windows);
   _container.Bind(*_flow);
   _container.Bind(*_tabs);
@@ -162,8 +175,30 @@ void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
 }
 
 std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
-  // The tab icons: gift, cards, house, map, trophy, calendar.
-  return {0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5};
+  // The tab icons: gift, cards, house, map, trophy, calendar; the currency icons; the reward
+  // popup's sparkles and mini-game row.
+  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728};
+  for (char32_t c : ShopConfig::AtlasCodePoints()) points.push_back(c);
+  return points;
+}
+
+void MenuGameScene::ShowLevelRewards(int wonLevel, std::function<void()> next) {
+  std::vector<std::unique_ptr<RewardWindow::ARewardViewParams>> requests;
+  // After a chapter's last level the next chapter's theme is shown; with the automatic switch it
+  // is already the current theme.
+  if (wonLevel % IChapterManager::LEVELS_IN_CHAPTER == IChapterManager::LEVELS_IN_CHAPTER - 1) {
+    const int theme = wonLevel / IChapterManager::LEVELS_IN_CHAPTER + 1;
+    if (HUDController::IsAutoSwitch()) engine::PlayerPrefs::SetInt(HUDController::THEME_KEY, theme);
+    requests.push_back(std::make_unique<RewardWindow::ThemeParams>(theme));
+  }
+  RewardWindow* window = requests.empty() ? nullptr : _windows->GetWindow<RewardWindow>();
+  if (!window) {
+    if (next) next();
+    return;
+  }
+  WindowsManager* windows = _windows;
+  window->InitializeSequence(std::move(requests), [windows, window] { windows->ShowWindow(window, false); },
+                             std::move(next));
 }
 
 std::string MenuGameScene::Report() const {

@@ -24,6 +24,8 @@ class TweenController;
 class ProjectInstaller;
 class TestVideo;
 
+class ShopConfig;
+
 namespace game {
 
 
@@ -76,6 +78,9 @@ class MenuGameScene {
   engine::Node* MenuRoot() const { return _menuRoot; }
   // Developer trace: where the tabs, the play button and the level's home button are on screen.
   std::string Report() const;
+  // The level end's reward popups for a won level (the next chapter's theme after a chapter's
+  // last level), then `next`.
+  void ShowLevelRewards(int wonLevel, std::function<void()> next);
 
  private:
   Deps _d;
@@ -90,6 +95,7 @@ class MenuGameScene {
   std::unique_ptr<LevelStandIn> _level;
   std::unique_ptr<TweenController> _flow;
   std::unique_ptr<TestVideo> _testVideo;
+  std::unique_ptr<ShopConfig> _shopConfig;
 };
 
 }  // namespace game

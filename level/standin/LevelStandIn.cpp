@@ -938,8 +938,17 @@ void LevelStandIn::OpenResult(bool win, const std::string& starsText) {
     if (!level || !_panel) return;
     // Read at the click: by then the win's save has usually run.
     const int next = win ? NextLevel() : _levelIndex;
+    const int won = _levelIndex;
     _panel = nullptr;
-    _d.windows->CloseLast().OnComplete([this, next] { StartLevel(next); });
+    _d.windows->CloseLast().OnComplete([this, win, won, next, level] {
+      if (!win || !_d.afterWin) {
+        StartLevel(next);
+        return;
+      }
+      _d.afterWin(won, [this, next, level] {
+        if (level) StartLevel(next);
+      });
+    });
   };
   std::function<void()> back;
   if (_d.home) back = [this] { _d.home(); };

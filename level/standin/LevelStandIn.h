@@ -96,6 +96,9 @@ class LevelStandIn final : public IGameplayHost,
     WindowsManager* windows = nullptr;
     // The top bar's home button (none without it); the back key of a result window too.
     std::function<void()> home;
+    // After a won level's window closes, before the next level starts: the level end's reward
+    // popups for the won level index, then `next` (none: the next level starts at once).
+    std::function<void(int wonLevel, std::function<void()> next)> afterWin;
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 

@@ -4,6 +4,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/logging/DDebug.h"
+#include "remote/config/RemoteConfigManager.h"
 
 using namespace engine;
 
@@ -42,4 +43,17 @@ void HUDController::SetView(int hudID) {
 
 void HUDController::UpdateView() {
   SetView(ThemeIndex());
+}
+
+bool HUDController::IsAutoSwitch() {
+  const int value = RemoteConfigManager::GetInt(RemoteKey::background_autoswitch);
+  return value > 1 || (value == 1 && PlayerPrefs::GetInt(AUTO_SWITCH_OLD_USER_KEY, 0) == 0);
+}
+
+void HUDController::LoadPreview(int index, PreviewCallback callback) {
+  if (!_previewSource) {
+    if (callback) callback(nullptr);
+    return;
+  }
+  _previewSource(index, std::move(callback));
 }

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <map>
 #include <locale>
 #include <random>
 
@@ -64,6 +65,40 @@
 #include "social/sharing/SocialManager.h"
 #include "social/sharing/SocialPlatformAndroid.h"
 #include "social/sharing/SocialPlatformEditor.h"
+#include "level/themes/HUDController.h"
+#include "rewards/themes/ThemePreviewLoader.h"
+
+namespace {
+
+// Theme previews go through the preview loader; a loaded picture becomes a sprite on the game's
+// renderer and is kept for the run.
+void InitializeThemePreviews(Server::ServerManager& server, IFileManager& files, engine::Renderer* renderer) {
+  ThemePreviewLoader::Instance().Initialize(server, files);
+  if (!renderer) return;
+  struct Kept {
+    Server::TexturePtr texture;
+    engine::Sprite sprite;
+  };
+  auto kept = std::make_shared<std::map<int, Kept>>();
+  HUDController::SetPreviewSource([renderer, kept](int index, HUDController::PreviewCallback done) {
+    if (auto it = kept->find(index); it != kept->end()) {
+      if (done) done(&it->second.sprite);
+      return;
+    }
+    ThemePreviewLoader::Instance().GetAsync(index, [renderer, kept, index, done](Server::TexturePtr texture) {
+      if (!texture || texture->Width() <= 1 || !texture->TextureFor(*renderer)) {
+        if (done) done(nullptr);
+        return;
+      }
+      Kept& k = (*kept)[index];
+      k.texture = texture;
+      k.sprite = texture->WholeSprite();
+      if (done) done(&k.sprite);
+    });
+  });
+}
+
+}  // namespace
 
 // What the ad policy needs of the screen and the consent window: the screen's interaction lock
 // and the player's stored consent.
@@ -156,6 +191,7 @@ void ProjectInstaller::DeclareSignal(std::string_view name) {
 }
 
 void ProjectInstaller::InstallBindings(const Environment& env) {
+  _renderer = env.renderer;
   if (_installed) return;
   _installed = true;
   LogLoading(1);
@@ -347,7 +383,11 @@ void ProjectInstaller::Initialize() {
   init("ChestManager", [&] { _chests->Initialize(); });
   init("ChallengeController", [&] { _challenge->Initialize(); });  // a new week draws from the progress ids
   init("AdsManager", [&] { _ads->Initialize(); });
-  init("ChapterManager", [&] { _chapters->Initialize(); });
+  // The chapters start the theme preview loader.
+  init("ChapterManager", [&] {
+    _chapters->Initialize();
+    InitializeThemePreviews(*_server, *_files, _renderer);
+  });
   if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
   // Links reach their handlers once the menu's windows are up. The consent window adds its answer
   // to this test when it exists.
@@ -395,6 +435,8 @@ void ProjectInstaller::Tick() {
 void ProjectInstaller::Dispose() {
   if (!_started) return;
   _started = false;
+  HUDController::SetPreviewSource(nullptr);
+  ThemePreviewLoader::Instance().Reset();
   AnrCatcher::Activate(false);
   _watchdogHeartbeat.Unsubscribe();
   AnrCatcher::SetAnalyticsReporter(nullptr);

@@ -226,5 +226,6 @@ class ProjectInstaller {
   std::vector<std::string> _steps;
   bool _installed = false;
   bool _started = false;
+  engine::Renderer* _renderer = nullptr;  // the theme previews' sprites are made on it
   bool _ticked = false;
 };

@@ -10,6 +10,7 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "level/standin/LevelStandIn.h"
 #include "shop/connectivity/NoConnectionWindow.h"
+#include "rewards/templates/RewardTemplates.h"
 
 namespace {
 
@@ -31,12 +32,13 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   const auto files = lib.ListFiles();
   ASSERT_FALSE(files.empty());
   // Every component type the game registers: the engine's, the translated texts', the shell's and
-  // the level screen's and the shop's windows.
+  // the level screen's, the shop's windows and the reward popup's.
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
   Localization::RegisterTemplateComponents(registry);
   TweenManager tweens;
   LevelStandIn::RegisterTemplateComponents(registry, tweens);
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
+  RewardTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
