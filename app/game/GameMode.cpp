@@ -33,7 +33,8 @@
 #include "foundation/device/statusbar/StatusBarOverlay.h"
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/logging/DDebug.h"
-#include "level/standin/LevelStandIn.h"
+#include "level/game/GameManager.h"
+#include "level/packs/PackSettings.h"
 #include "progression/chapters/ChapterManager.h"
 #include "progression/progress/ProgressManager.h"
 #include "puzzle/hint/EngineHintWorker.h"
@@ -139,9 +140,8 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "zendalo: tile packs: %s\n", error.c_str());
     return 1;
   }
-  pack->SetCurrentPackIndex(PlayerPrefs::GetInt("cell_pack_index", 0));
-  pack->StorePackIndex = [](int index) { PlayerPrefs::SetInt("cell_pack_index", index); };
-  std::vector<char32_t> codePoints = LevelStandIn::AtlasCodePoints(*pack);
+  PackSettings::Bind(*pack);
+  std::vector<char32_t> codePoints = GameManager::AtlasCodePoints(*pack);
   for (char32_t c : MenuGameScene::AtlasCodePoints()) codePoints.push_back(c);
   EmojiAtlas atlas;
   atlas.Build(*renderer, fonts, codePoints);

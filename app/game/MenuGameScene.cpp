@@ -58,7 +58,7 @@ std::string ScreenCentre(const Node& n, float screenHeight) {
 
 MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   ProjectInstaller& services = _d.services;
-  LevelStandIn::RegisterTemplateComponents(_registry, _d.tweens);
+  GameManager::RegisterTemplateComponents(_registry, _d.tweens);
   Localization::RegisterTemplateComponents(_registry);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
@@ -87,19 +87,26 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
                                &services.Ads()};
   _windows = layer.root->AddComponent<WindowsManager>(std::move(windows));
 
-  // The game view: the level stand-in, its home button leaving through the screen flow.
-  LevelStandIn::Saving saving{services.Progress(), services.Chapters(), services.Files(), _d.routines,
-                              _d.pool};
-  LevelStandIn::Deps level{_d.ui,   _d.events,     _d.tweens,  _d.signals, _d.sprites,      _d.templates,
-                           _d.pack, _d.hintWorker, _d.touches, _d.profile, _d.resourcesDir, saving};
+  // The game view: the level controller, its home button leaving through the screen flow.
+  _levelAds = std::make_unique<AdsManagerGameAds>(services.Ads());
+  _switcher = std::make_unique<CellsRendererSwitcher>(_d.pack);
+  _switcher->Initialize();
+  GameManager::Services levelServices{services.Progress(), services.Chapters(), services.Files(), _d.routines,
+                                      _d.pool};
+  levelServices.analytics = &services.Analytics();
+  levelServices.ads = _levelAds.get();
+  levelServices.difficulty = &services.Difficulty();
+  levelServices.wallet = &services.Wallet();
+  levelServices.challenge = &services.Challenge();
+  levelServices.chestStars = &services.StarChest();
+  levelServices.switcher = _switcher.get();
+  GameManager::Deps level{_d.ui,      _d.events,  _d.tweens,   _d.signals, _d.sprites,
+                          _d.templates, _d.pack, _d.hintWorker, _d.touches, _d.profile, levelServices};
   level.screen = &services.Screen();
   level.backButton = &services.Back();
   level.windows = _windows;
-  level.home = [this] {
-    if (_flow) _flow->FromGameToMenu(false);
-  };
   level.afterWin = [this](int won, std::function<void()> next) { ShowLevelRewards(won, std::move(next)); };
-  _level = std::make_unique<LevelStandIn>(level);
+  _level = std::make_unique<GameManager>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 
   // The menu from the scene's template (the tablet's on a tablet).
@@ -132,6 +139,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
 
   _flow = std::make_unique<TweenController>(TweenController::Deps{
       _d.tweens, services.Screen(), *_windows, services.Ads(), *_menu, _level->GameView(), *_tabs, *_level});
+  _level->SetTweenController(_flow.get());
 
   // What the scene's parts are injected with.
   _container.Bind(_d.tweens);
@@ -164,8 +172,10 @@ MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr, nullptr);
   _windows->HandBack();
   _testVideo.reset();
+  if (_level) _level->SetTweenController(nullptr);
   _flow.reset();
   _level.reset();
+  _switcher.reset();
 }
 
 void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {

@@ -1,7 +1,7 @@
 #pragma once
 // The menu-and-game scene (build index 2 on phones, 3 on tablets, from their own templates): the
 // window manager over everything, the menu (the tab bar, the home page and the five pages still to
-// come) and the level stand-in as the game view, wired through the scene's container and the
+// come) and the level controller as the game view, wired through the scene's container and the
 // screen flow. The scene object owns the screen flow and the level; its roots go with the scene.
 #include <memory>
 #include <string>
@@ -13,7 +13,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
-#include "level/standin/LevelStandIn.h"
+#include "level/game/GameAds.h"
+#include "level/game/GameManager.h"
+#include "level/packs/CellsRendererSwitcher.h"
 #include "shell/windows/DiContainer.h"
 
 class WindowsManager;
@@ -66,7 +68,7 @@ class MenuGameScene {
   static std::vector<char32_t> AtlasCodePoints();
 
   const std::string& Errors() const { return _errors; }
-  LevelStandIn& Level() const { return *_level; }
+  GameManager& Level() const { return *_level; }
   WindowsManager& Windows() const { return *_windows; }
   TabSystem& Tabs() const { return *_tabs; }
   HomePage& Home() const { return *_home; }
@@ -92,7 +94,9 @@ class MenuGameScene {
   TabSystem* _tabs = nullptr;
   HomePage* _home = nullptr;
   MenuViewAnimator* _menu = nullptr;
-  std::unique_ptr<LevelStandIn> _level;
+  std::unique_ptr<AdsManagerGameAds> _levelAds;
+  std::unique_ptr<CellsRendererSwitcher> _switcher;
+  std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;

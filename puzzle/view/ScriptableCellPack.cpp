@@ -235,17 +235,20 @@ bool ScriptableCellPack::BuildSprites(engine::SpriteLibrary& sprites, const engi
   return ok;
 }
 
-const PackCellView& ScriptableCellPack::CellsPack() const {
-  return Packs.at(static_cast<size_t>(std::clamp(_current, 0, static_cast<int>(Packs.size()) - 1)));
+const PackCellView& ScriptableCellPack::GetPackByID(int cellPackId) const {
+  const bool known = cellPackId >= 0 && cellPackId < static_cast<int>(Packs.size());
+  return Packs.at(known ? static_cast<size_t>(cellPackId) : 0);
 }
 
-PackCellView& ScriptableCellPack::CellsPack() {
-  return Packs.at(static_cast<size_t>(std::clamp(_current, 0, static_cast<int>(Packs.size()) - 1)));
+PackCellView& ScriptableCellPack::GetPackByID(int cellPackId) {
+  const bool known = cellPackId >= 0 && cellPackId < static_cast<int>(Packs.size());
+  return Packs.at(known ? static_cast<size_t>(cellPackId) : 0);
 }
 
 void ScriptableCellPack::SetCurrentPackIndex(int index) {
   if (Packs.empty()) return;
-  _current = std::clamp(index, 0, static_cast<int>(Packs.size()) - 1);
+  // A stored index that names no pack (an older build's, a damaged setting) means pack 0.
+  _current = index >= 0 && index < static_cast<int>(Packs.size()) ? index : 0;
   CellBackgroundView& bg = _tablet ? TabletBackground : PhoneBackground;
   if (CellsPack().CellBackground) bg.Sprite = CellsPack().CellBackground;
   if (StorePackIndex) StorePackIndex(_current);

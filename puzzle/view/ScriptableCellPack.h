@@ -16,6 +16,9 @@
 
 namespace engine {
 class SpriteLibrary;
+}  // namespace engine
+class IGameplayHost;  // the level controller, as the rules know it
+namespace engine {
 class EmojiAtlas;
 }  // namespace engine
 
@@ -69,14 +72,21 @@ class ScriptableCellPack {
   bool BuildSprites(engine::SpriteLibrary& sprites, const engine::EmojiAtlas& atlas, bool tablet,
                     std::string* error = nullptr);
 
-  // The pack chosen by the stored pack index (clamped to the packs there are).
-  const PackCellView& CellsPack() const;
-  PackCellView& CellsPack();
+  // The pack chosen by the stored pack index (GetPackByID of it).
+  const PackCellView& CellsPack() const { return GetPackByID(_current); }
+  PackCellView& CellsPack() { return GetPackByID(_current); }
+  // The pack of an index; an index that names no pack (negative or past the last) gives pack 0.
+  const PackCellView& GetPackByID(int cellPackId) const;
+  PackCellView& GetPackByID(int cellPackId);
   // The tile back for tablets or for phones, by the kind given to BuildSprites.
   const CellBackgroundView& BackgroundView() const { return _tablet ? TabletBackground : PhoneBackground; }
   // When more than one pack exists, draws packs at random until one differs from the current
   // one and stores its index; with one pack nothing happens. `random(n)` answers in [0, n).
   void SetRandomPack(const std::function<int(int)>& random = {});
+
+  // The level controller of the level in play (none between levels).
+  void SetGameManager(IGameplayHost* gameManager) { _gameManager = gameManager; }
+  IGameplayHost* GameManager() const { return _gameManager; }
 
   int CurrentPackIndex() const { return _current; }
   void SetCurrentPackIndex(int index);
@@ -96,5 +106,6 @@ class ScriptableCellPack {
 
  private:
   int _current = 0;
+  IGameplayHost* _gameManager = nullptr;
   bool _tablet = false;
 };

@@ -22,7 +22,7 @@
 #include "shell/menu/MenuViewAnimator.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/windows/WindowsManager.h"
-#include "tests/level/standin/StandInFixture.h"
+#include "tests/level/game/GameFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -99,7 +99,7 @@ class MenuSceneTest : public ::testing::Test {
     return done();
   }
   bool MenuShown() const { return scene->Menu().GetParts().canvas->Enabled(); }
-  bool Playing() const { return scene->Level().GetState() == LevelStandIn::State::Playing; }
+  bool Playing() const { return scene->Level().GetState() == GameManager::State::Playing; }
 
   test_support::TempFolder folder;
   engine::DeviceProfile profile;
@@ -137,7 +137,7 @@ TEST_F(MenuSceneTest, AReturningPlayerPlaysFromTheMenuAndComesBack) {
   EXPECT_EQ(scene->Tabs().NowTabIndex(), static_cast<int>(TabBar::Home));
   EXPECT_EQ(ScreenManager::CurrentScreen, ScreenManager::ScreenType::Home);
   EXPECT_FALSE(scene->Level().GameView().IsShown);
-  EXPECT_EQ(scene->Level().GetState(), LevelStandIn::State::Idle);
+  EXPECT_EQ(scene->Level().GetState(), GameManager::State::Idle);
   EXPECT_EQ(Localization::LocalizationText::RuleOf(scene->Home().GetParts().playButtonSybTitle)->formats,
             (std::vector<std::string>{"1", "1"}));
 
@@ -148,7 +148,7 @@ TEST_F(MenuSceneTest, AReturningPlayerPlaysFromTheMenuAndComesBack) {
   Run(0.5f);
   scene->Level().HomeButton()->Press();
   ASSERT_TRUE(RunUntil([&] { return MenuShown() && services.Screen().LockCount() == 0; }));
-  EXPECT_EQ(scene->Level().GetState(), LevelStandIn::State::Idle);
+  EXPECT_EQ(scene->Level().GetState(), GameManager::State::Idle);
   EXPECT_FALSE(scene->Level().GameView().IsShown);
   EXPECT_TRUE(scene->Home().GetView().canvas->Enabled()) << "the home page shows again";
 }
@@ -161,7 +161,7 @@ TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheM
   scene->Level().OnKey(SDLK_w);  // plays the level out
   ASSERT_TRUE(RunUntil([&] { return scene->Windows().IsOpenedAny(); }, 30));
   Run(1);
-  EXPECT_EQ(scene->Windows().Front()->WindowKey(), "StandInWinWindow");
+  EXPECT_EQ(scene->Windows().Front()->WindowKey(), "LevelWinWindow");
   EXPECT_EQ(scene->Level().PauseCount(), 1) << "the window pauses the board";
   EXPECT_TRUE(scene->Windows().CanvasesEnabled());
   // The win's save runs on the save queue's workers; the home page reads the next level as it

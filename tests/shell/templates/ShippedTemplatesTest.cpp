@@ -8,7 +8,7 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
-#include "level/standin/LevelStandIn.h"
+#include "level/game/GameManager.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 
@@ -36,7 +36,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();
   Localization::RegisterTemplateComponents(registry);
   TweenManager tweens;
-  LevelStandIn::RegisterTemplateComponents(registry, tweens);
+  GameManager::RegisterTemplateComponents(registry, tweens);
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
   for (const std::string& file : files) {

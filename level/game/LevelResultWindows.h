@@ -1,5 +1,5 @@
 #pragma once
-// The stand-in level's two result windows, over the window manager's shadow: the win window (its
+// The level's two result windows, over the window manager's shadow: the win window (its
 // stars and "Next level") and the loss window ("Try again"). The button carries out the window's
 // action; the back key leaves the level for the menu when there is a way home, otherwise it does
 // what the button does.
@@ -12,7 +12,7 @@
 #include "engine/ui/Template.h"
 #include "shell/windows/AnimatedWindows.h"
 
-class StandInResultWindow : public BaseWindowAnimatedAlpha {
+class LevelResultWindow : public BaseWindowAnimatedAlpha {
  public:
   using BaseWindowAnimatedAlpha::BaseWindowAnimatedAlpha;
   void SetParts(engine::Button* button, engine::Label* stars) {
@@ -38,14 +38,14 @@ class StandInResultWindow : public BaseWindowAnimatedAlpha {
   engine::Subscription _click;
 };
 
-class StandInWinWindow : public StandInResultWindow {
+class LevelWinWindow : public LevelResultWindow {
  public:
-  static constexpr const char* WindowName = "StandInWinWindow";
-  using StandInResultWindow::StandInResultWindow;
+  static constexpr const char* WindowName = "LevelWinWindow";
+  using LevelResultWindow::LevelResultWindow;
 };
 
-class StandInLoseWindow : public StandInResultWindow {
+class LevelLoseWindow : public LevelResultWindow {
  public:
-  static constexpr const char* WindowName = "StandInLoseWindow";
-  using StandInResultWindow::StandInResultWindow;
+  static constexpr const char* WindowName = "LevelLoseWindow";
+  using LevelResultWindow::LevelResultWindow;
 };

@@ -1,11 +1,11 @@
-#include "level/standin/StandInWindows.h"
+#include "level/game/LevelResultWindows.h"
 
 #include "shell/templates/TemplateLinks.h"
 #include "shell/templates/WindowTemplates.h"
 
 using namespace engine;
 
-void StandInResultWindow::Initialize(const std::string& starsText, std::function<void()> onButton,
+void LevelResultWindow::Initialize(const std::string& starsText, std::function<void()> onButton,
                                      std::function<void()> onBack) {
   if (_stars) _stars->SetText(starsText);
   _onButton = std::move(onButton);
@@ -14,14 +14,14 @@ void StandInResultWindow::Initialize(const std::string& starsText, std::function
   if (_button) _click = _button->OnClick.Subscribe([this] { Pressed(); });
 }
 
-void StandInResultWindow::Pressed() {
+void LevelResultWindow::Pressed() {
   if (_onButton) {
     const std::function<void()> action = _onButton;  // the action may initialise the window again
     action();
   }
 }
 
-void StandInResultWindow::OnBack() {
+void LevelResultWindow::OnBack() {
   if (!_onBack) {
     Pressed();
     return;
@@ -49,7 +49,7 @@ void RegisterResultWindow(ComponentRegistry& r, const char* type, TweenManager& 
 
 }  // namespace
 
-void StandInResultWindow::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
-  RegisterResultWindow<StandInWinWindow>(registry, StandInWinWindow::WindowName, tweens);
-  RegisterResultWindow<StandInLoseWindow>(registry, StandInLoseWindow::WindowName, tweens);
+void LevelResultWindow::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
+  RegisterResultWindow<LevelWinWindow>(registry, LevelWinWindow::WindowName, tweens);
+  RegisterResultWindow<LevelLoseWindow>(registry, LevelLoseWindow::WindowName, tweens);
 }

@@ -1,15 +1,22 @@
 #pragma once
-// The level stand-in on the software renderer with fake touches: frames stepped by hand, taps on
-// tile views, and a simple player that completes pictures or spreads them.
+// The level controller on the software renderer with fake touches: frames stepped by hand on a
+// manual clock, the progress store in a temporary folder, taps on tile views, and a simple
+// player that completes pictures or spreads them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
-#include "level/standin/LevelStandIn.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "level/game/GameManager.h"
+#include "progression/chapters/ChapterManager.h"
+#include "tests/support/TempFolder.h"
 
 // Runs the search at once on the calling thread.
 struct InlineHintWorker : IHintWorker {
@@ -44,7 +51,7 @@ struct LevelArt {
     std::string error;
     pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
     if (!pack) return error;
-    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
+    std::vector<char32_t> cps = GameManager::AtlasCodePoints(*pack);
     cps.insert(cps.end(), extra.begin(), extra.end());
     atlas.Build(*gfx, fonts, cps);
     atlas.RegisterInto(*sprites);
@@ -53,9 +60,53 @@ struct LevelArt {
   }
 };
 
-class StandInFixture : public ::testing::Test {
+// The services a level saves through, as a start of the game makes them, over one data folder:
+// a runtime on a manual clock (its worker threads real), the files, the progress store and the
+// chapters. Boot again is a new start of the game over the same folder and settings.
+struct LevelWorld {
+  explicit LevelWorld(const char* name) : folder(name), files(folder.path.string(), ZENDALO_RESOURCES_DIR) {
+    files.Initialize();
+    Boot();
+  }
+  ~LevelWorld() { Shutdown(); }
+  void Shutdown() {
+    if (runtime) runtime->Shutdown();
+    chapters.reset();
+    store.reset();
+  }
+  void Boot() {
+    Shutdown();
+    auto source = std::make_unique<engine::ManualClockSource>();
+    clock = source.get();
+    runtime = std::make_unique<engine::Runtime>(std::move(source), engine::Runtime::Options{3});
+    store = std::make_unique<ProgressManager>(files, nullptr);
+    chapters = std::make_unique<ChapterManager>(*store);
+    store->SetChapterManager(*chapters);
+    store->Initialize();
+    chapters->Initialize();
+  }
+  GameManager::Services Services() {
+    return GameManager::Services{*store, *chapters, files, runtime->Routines(), runtime->Pool()};
+  }
+  // One frame of the runtime (routines, queued calls), then the clock moves on.
+  void Step(float dt) {
+    runtime->Loop().RunFrame();
+    clock->Advance(dt);
+  }
+
+  engine::ScopedPrefsStore prefs;
+  test_support::TempFolder folder;
+  FileManagerDesktop files;
+  engine::ManualClockSource* clock = nullptr;
+  std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<ProgressManager> store;
+  std::unique_ptr<ChapterManager> chapters;
+};
+
+class GameFixture : public ::testing::Test {
  protected:
   static constexpr float kDt = 1 / 60.0f;
+  GameFixture() : world("game-fixture") {}
   void SetUp() override {
     profile.WidthPixels = 1080;
     profile.HeightPixels = 2160;
@@ -65,21 +116,28 @@ class StandInFixture : public ::testing::Test {
     events = std::make_unique<engine::EventSystem>(*ui);
     MakeLevel();
   }
+  virtual GameManager::Deps LevelDeps() {
+    return GameManager::Deps{*ui,  *events, tweens,  signals, *sprites,          templates,
+                             *pack, hints,  touches, profile, world.Services()};
+  }
   void MakeLevel() {
-    level = std::make_unique<LevelStandIn>(
-        LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack, hints, touches, profile,
-                           ZENDALO_RESOURCES_DIR, Saving()},
-        42);
+    level = std::make_unique<GameManager>(LevelDeps(), 42);
     ASSERT_EQ(level->Errors(), "");
+    // The controller starts hidden; the screen flow shows it for a level.
+    level->GameView().ShowFast();
     ui->Update(0);
   }
   void TearDown() override {
     level.reset();
     tweens.KillAll();
   }
-  // What the levels save through (none: nothing is saved).
-  virtual std::optional<LevelStandIn::Saving> Saving() { return std::nullopt; }
+  // A level from the home page's play button: no interstitial.
+  bool Start(int index, bool newGame = true) {
+    level->StartGame(index, Placement::main, Placement::main, newGame, GameMode::Simple, false);
+    return level->Errors().empty();
+  }
   void Frame() {
+    world.Step(kDt);
     if (everyFrame) everyFrame();
     level->Frame(kDt);
     ui->Update(kDt);
@@ -87,7 +145,7 @@ class StandInFixture : public ::testing::Test {
     ui->Layout();
     ui->EndFrame();
   }
-  bool RunUntil(LevelStandIn::State state, float limit = 20) {
+  bool RunUntil(GameManager::State state, float limit = 20) {
     for (float t = 0; t < limit; t += kDt) {
       if (level->GetState() == state) return true;
       Frame();
@@ -96,6 +154,12 @@ class StandInFixture : public ::testing::Test {
   }
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kDt) Frame();
+  }
+  // The worker groups take real time: frames until the queue is empty, for at most a minute.
+  void SettleSaves() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (level->SavesPending() && std::chrono::steady_clock::now() < giveUp) Frame();
+    ASSERT_FALSE(level->SavesPending());
   }
   engine::Vector2 At(CellItem* v) {
     engine::Vector2 c[4];
@@ -129,7 +193,7 @@ class StandInFixture : public ::testing::Test {
   // Taps until the level ends; answers the number of taps.
   int Play(bool good, int limit = 400) {
     int taps = 0;
-    while (taps < limit && level->GetState() == LevelStandIn::State::Playing) {
+    while (taps < limit && level->GetState() == GameManager::State::Playing) {
       if (level->ScreenLocks() > 0) {
         Frame();
         continue;
@@ -143,6 +207,7 @@ class StandInFixture : public ::testing::Test {
     return taps;
   }
 
+  LevelWorld world;
   engine::DeviceProfile profile;
   LevelArt art;
   engine::FontLibrary& fonts = art.fonts;
@@ -155,6 +220,6 @@ class StandInFixture : public ::testing::Test {
   engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
   InlineHintWorker hints;
   FakeTouches touches;
-  std::unique_ptr<LevelStandIn> level;
+  std::unique_ptr<GameManager> level;
   std::function<void()> everyFrame;  // runs first in every frame
 };

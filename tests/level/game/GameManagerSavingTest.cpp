@@ -1,4 +1,4 @@
-// The stand-in with the progress store: levels played by taps are saved step by step, a game
+// The level controller with the progress store: levels played by taps are saved step by step, a game
 // started again carries on the unfinished board, wins move the game on, and a loss leaves no
 // board behind.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "progression/chapters/ChapterManager.h"
-#include "tests/level/standin/StandInFixture.h"
+#include "tests/level/game/GameFixture.h"
 #include "tests/progression/ProgressFixture.h"
 
 namespace {
@@ -18,65 +18,26 @@ namespace {
 namespace fs = std::filesystem;
 using progress_test::TempFolder;
 
-class SavingStandIn : public StandInFixture {
+class SavingGame : public GameFixture {
  protected:
-  SavingStandIn() : folder("standin-saves"), files(folder.path.string(), ZENDALO_RESOURCES_DIR) {}
-  void SetUp() override {
-    files.Initialize();
-    Boot();
-    StandInFixture::SetUp();
-  }
-  void TearDown() override {
-    StandInFixture::TearDown();
-    runtime->Shutdown();
-    chapters.reset();
-    store.reset();
-  }
-  // The services as a start of the game makes them, over the same data folder and settings.
-  void Boot() {
-    if (runtime) runtime->Shutdown();
-    chapters.reset();
-    store.reset();
-    auto clock = std::make_unique<engine::ManualClockSource>();
-    engine::ManualClockSource* manual = clock.get();
-    runtime = std::make_unique<engine::Runtime>(std::move(clock), engine::Runtime::Options{3});
-    everyFrame = [this, manual] {
-      runtime->Loop().RunFrame();
-      manual->Advance(kDt);
-    };
-    store = std::make_unique<ProgressManager>(files, nullptr);
-    chapters = std::make_unique<ChapterManager>(*store);
-    store->SetChapterManager(*chapters);
-    store->Initialize();
-    chapters->Initialize();
-  }
-  std::optional<LevelStandIn::Saving> Saving() override {
-    return LevelStandIn::Saving{*store, *chapters, files, runtime->Routines(), runtime->Pool()};
-  }
   // The window closes and the game starts again, into the level a new game plays.
   void QuitAndStartAgain() {
     level.reset();
     tweens.KillAll();
-    Boot();
+    world.Boot();
     MakeLevel();
-    ASSERT_TRUE(level->StartLevel(store->GetNewGameLevel(), false));
-    ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
-  }
-  // The worker groups take real time: frames until the queue is empty, for at most a minute.
-  void SettleSaves() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (level->SavesPending() && std::chrono::steady_clock::now() < giveUp) Frame();
-    ASSERT_FALSE(level->SavesPending());
+    ASSERT_TRUE(Start(world.store->GetNewGameLevel(), false));
+    ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   }
   void WinAndGoOn() {
     Play(true);
-    ASSERT_EQ(level->GetState(), LevelStandIn::State::Won);
+    ASSERT_EQ(level->GetState(), GameManager::State::Won);
     Run(1.2f);
     SettleSaves();
     ASSERT_NE(level->PanelButton(), nullptr);
     level->PanelButton()->Press();
     Frame();
-    ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+    ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   }
   // Every tile as (picture, floor, place, space), and the hand's pictures, in a fixed order.
   using Tile = std::tuple<int32_t, int, float, float, int>;
@@ -95,25 +56,22 @@ class SavingStandIn : public StandInFixture {
     return out;
   }
 
-  engine::ScopedPrefsStore prefs;
-  TempFolder folder;
-  FileManagerDesktop files;
-  std::unique_ptr<engine::Runtime> runtime;
-  std::unique_ptr<ProgressManager> store;
-  std::unique_ptr<ChapterManager> chapters;
+  ProgressManager* store() { return world.store.get(); }
+  ChapterManager* chapters() { return world.chapters.get(); }
+  FileManagerDesktop& files = world.files;
 };
 
-TEST_F(SavingStandIn, WinsMoveTheGameOnAndAnUnfinishedBoardComesBack) {
-  ASSERT_TRUE(level->StartLevel(store->GetNewGameLevel(), false));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(SavingGame, WinsMoveTheGameOnAndAnUnfinishedBoardComesBack) {
+  ASSERT_TRUE(Start(store()->GetNewGameLevel(), false));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->LevelIndex(), 0);
   EXPECT_EQ(level->Title(), "Chapter 1 \u00B7 Level 1");
   WinAndGoOn();
-  EXPECT_TRUE(store->GetLevelInfo(0).Completed);
+  EXPECT_TRUE(store()->GetLevelInfo(0).Completed);
   EXPECT_FALSE(fs::exists(files.GetLevelProgressPath(0)));
   EXPECT_EQ(level->LevelIndex(), 1);
   WinAndGoOn();
-  const int secondStars = store->GetLevelInfo(1).StarCount;
+  const int secondStars = store()->GetLevelInfo(1).StarCount;
   EXPECT_GE(secondStars, 12);
   EXPECT_EQ(level->LevelIndex(), 2);
   EXPECT_EQ(ProgressManager::GetLevelsCountCompleted(), 2);
@@ -129,7 +87,7 @@ TEST_F(SavingStandIn, WinsMoveTheGameOnAndAnUnfinishedBoardComesBack) {
   const std::vector<int32_t> hand = HandPictures();
   const int stars = level->GetStars();
   const int tries = level->LevelInfo().TryNumber;
-  EXPECT_TRUE(store->GetLevelInfo(2).InProgress);
+  EXPECT_TRUE(store()->GetLevelInfo(2).InProgress);
   EXPECT_EQ(ProgressManager::GetLastInProgressLevel(), 2);
 
   QuitAndStartAgain();
@@ -149,44 +107,44 @@ TEST_F(SavingStandIn, WinsMoveTheGameOnAndAnUnfinishedBoardComesBack) {
   EXPECT_EQ(Tiles(), fourth) << "its start was saved too";
 
   // A level won before shows its best stars.
-  ASSERT_TRUE(level->StartLevel(1, true));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_TRUE(Start(1, true));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->Title(), "Chapter 1 \u00B7 Level 2");
   EXPECT_EQ(level->BestStars(), secondStars);
   EXPECT_TRUE(level->LevelInfo().IsReplay);
 }
 
-TEST_F(SavingStandIn, ALossLeavesNoBoardAndCountsItsTryOnce) {
-  ASSERT_TRUE(level->StartLevel(8, false));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(SavingGame, ALossLeavesNoBoardAndCountsItsTryOnce) {
+  ASSERT_TRUE(Start(8, false));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->LevelInfo().TryNumber, 1);
   // Quick taps: the saves of earlier steps still wait when the hand fills.
-  for (int i = 0; i < 40 && level->GetState() == LevelStandIn::State::Playing; ++i) {
+  for (int i = 0; i < 40 && level->GetState() == GameManager::State::Playing; ++i) {
     if (CellItem* v = Choose(false)) Tap(v);
   }
-  ASSERT_EQ(level->GetState(), LevelStandIn::State::Lost);
+  ASSERT_EQ(level->GetState(), GameManager::State::Lost);
   Run(2.5f);
   SettleSaves();
   ASSERT_NE(level->PanelButton(), nullptr);
   EXPECT_FALSE(fs::exists(files.GetLevelProgressPath(8))) << "no board of a lost try comes back";
-  const Progress::LevelInfo record = store->GetLevelInfo(8);
+  const Progress::LevelInfo record = store()->GetLevelInfo(8);
   EXPECT_EQ(record.BeginCount, 0) << "the lost try is not counted";
   EXPECT_EQ(record.SecondChanceShown, 2);
   EXPECT_FALSE(record.Completed);
   level->PanelButton()->Press();
   Frame();
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_TRUE(level->LevelInfo().IsNewGame);
   EXPECT_EQ(level->LevelInfo().TryNumber, 1);
   EXPECT_EQ(level->Hand().TileCount(), 0);
 }
 
-TEST_F(SavingStandIn, ALevelOfTheNextChapterWithoutALayoutGetsAGeneratedBoard) {
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(store->SetLevelInfo(i, 3, true, false, false, 1, 0, 1, 0));
-  chapters->CheckLastChapterCompleted();
-  ASSERT_EQ(store->GetLevelInfo(23).LevelID, 23);
-  ASSERT_TRUE(level->StartLevel(store->GetNewGameLevel() + 3, false));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(SavingGame, ALevelOfTheNextChapterWithoutALayoutGetsAGeneratedBoard) {
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(store()->SetLevelInfo(i, 3, true, false, false, 1, 0, 1, 0));
+  chapters()->CheckLastChapterCompleted();
+  ASSERT_EQ(store()->GetLevelInfo(23).LevelID, 23);
+  ASSERT_TRUE(Start(store()->GetNewGameLevel() + 3, false));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->Title(), "Chapter 2 \u00B7 Level 4");
   EXPECT_EQ(level->LevelInfo().LevelID, 23);
   EXPECT_GE(level->Renderer().CellItems().size(), 120u) << "a board of the later chapters";

@@ -6,18 +6,18 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
-#include "level/standin/LevelStandIn.h"
+#include "level/game/GameManager.h"
 #include "remote/config/RemoteConfigManager.h"
-#include "tests/level/standin/StandInFixture.h"
+#include "tests/level/game/GameFixture.h"
 
 namespace {
 
-TEST_F(StandInFixture, FirstLevelIsWonByTapsAndTheWinPanelOpensTheNext) {
-  ASSERT_TRUE(level->StartLevel(0));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(GameFixture, FirstLevelIsWonByTapsAndTheWinPanelOpensTheNext) {
+  ASSERT_TRUE(Start(0));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_GT(level->HintRequests(), 0) << "the first level asks for hints";
   const int taps = Play(true);
-  ASSERT_EQ(level->GetState(), LevelStandIn::State::Won);
+  ASSERT_EQ(level->GetState(), GameManager::State::Won);
   EXPECT_EQ(taps, 9);
   EXPECT_EQ(level->Picks(), 9);
   EXPECT_EQ(level->Triples(), 3);
@@ -27,22 +27,22 @@ TEST_F(StandInFixture, FirstLevelIsWonByTapsAndTheWinPanelOpensTheNext) {
   EXPECT_EQ(level->PauseCount(), 1) << "the panel pauses the touches";
   next->Press();
   Frame();
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->LevelIndex(), 1);
   EXPECT_EQ(level->GetStarsType(), StarsType::MatchingWithoutTimer);
   EXPECT_EQ(level->PauseCount(), 0);
   EXPECT_EQ(level->ScreenLocks(), 0);
   Play(true);
-  EXPECT_EQ(level->GetState(), LevelStandIn::State::Won);
+  EXPECT_EQ(level->GetState(), GameManager::State::Won);
   EXPECT_EQ(level->LastStars(), level->GetStars());
   EXPECT_GE(level->GetStars(), 12) << "four triples, 3 stars or more each";
 }
 
-TEST_F(StandInFixture, FullHandLosesAndTheLossPanelRetriesTheLevel) {
-  ASSERT_TRUE(level->StartLevel(8));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(GameFixture, FullHandLosesAndTheLossPanelRetriesTheLevel) {
+  ASSERT_TRUE(Start(8));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   Play(false);
-  ASSERT_EQ(level->GetState(), LevelStandIn::State::Lost);
+  ASSERT_EQ(level->GetState(), GameManager::State::Lost);
   EXPECT_EQ(level->Hand().TileCount(), 8);
   EXPECT_TRUE(level->GameOverNow());
   EXPECT_EQ(level->PanelButton(), nullptr) << "the panel waits for the loss wave";
@@ -52,15 +52,15 @@ TEST_F(StandInFixture, FullHandLosesAndTheLossPanelRetriesTheLevel) {
   EXPECT_EQ(level->ScreenLocks(), 0);
   retry->Press();
   Frame();
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->LevelIndex(), 8);
   EXPECT_EQ(level->Hand().TileCount(), 0);
   EXPECT_FALSE(level->GameOverNow());
 }
 
-TEST_F(StandInFixture, BoostersAndRestartKeepTheLockBalanced) {
-  ASSERT_TRUE(level->StartLevel(3));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(GameFixture, BoostersAndRestartKeepTheLockBalanced) {
+  ASSERT_TRUE(Start(3));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   Tap(Choose(true));
   Tap(Choose(true));
   ASSERT_EQ(level->Hand().TileCount(), 2);
@@ -78,16 +78,17 @@ TEST_F(StandInFixture, BoostersAndRestartKeepTheLockBalanced) {
   EXPECT_EQ(level->PauseCount(), 0);
   EXPECT_TRUE(events->IsEnabled());
   level->OnKey(SDLK_r);
+  Run(1);  // the board and the panels hide, then the new try begins
   EXPECT_EQ(level->Hand().TileCount(), 0);
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->LevelIndex(), 3);
   Tap(Choose(true));
   EXPECT_EQ(level->Hand().TileCount(), 1) << "taps reach the new level's tracker";
 }
 
-TEST_F(StandInFixture, WindowSignalsPauseTheTouchesAndAPausedStartStaysPaused) {
-  ASSERT_TRUE(level->StartLevel(3));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+TEST_F(GameFixture, WindowSignalsPauseTheTouchesAndAPausedStartStaysPaused) {
+  ASSERT_TRUE(Start(3));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   signals.Fire<Signals::TouchManagerPause>();
   signals.Fire<Signals::TouchManagerPause>();  // a second window over the first
   EXPECT_EQ(level->Touch()->InPause, 2);
@@ -97,8 +98,8 @@ TEST_F(StandInFixture, WindowSignalsPauseTheTouchesAndAPausedStartStaysPaused) {
   Tap(Choose(true));
   EXPECT_EQ(level->Hand().TileCount(), 0) << "one window is still open";
   // A level started now makes a new tracker, paused once for the window still open.
-  level->Restart();
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  level->RestartCurrentGame(Placement::game_restart, Placement::game);
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->Touch()->InPause, 1);
   EXPECT_EQ(level->PauseCount(), 1);
   Tap(Choose(true));
@@ -113,7 +114,7 @@ TEST_F(StandInFixture, WindowSignalsPauseTheTouchesAndAPausedStartStaysPaused) {
 
 // The board's zoom follows the player's switch: fitted to the area at once when on, the natural
 // size when off (the first level's nine tiles are far smaller than the area, so the fit is 1.1).
-TEST_F(StandInFixture, BoardFittingFollowsThePlayersZoomSwitch) {
+TEST_F(GameFixture, BoardFittingFollowsThePlayersZoomSwitch) {
   const struct {
     bool zoom;
     float scale;
@@ -121,7 +122,7 @@ TEST_F(StandInFixture, BoardFittingFollowsThePlayersZoomSwitch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zoom ? "zoomtiles on" : "zoomtiles off");
     RemoteConfigManager::SetLocalBool(RemoteKey::zoomtiles, c.zoom);
-    ASSERT_TRUE(level->StartLevel(0));
+    ASSERT_TRUE(Start(0));
     EXPECT_FLOAT_EQ(level->Scaler().GetNode().LocalScale().x, c.scale);
     ASSERT_TRUE(level->Scaler().StartRect().has_value());
     if (!c.zoom) {

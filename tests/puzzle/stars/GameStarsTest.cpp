@@ -1,4 +1,4 @@
-// Each star mode in the level controller's stand-in: a built-in level played by taps on a manual
+// Each star mode in the level controller: a built-in level played by taps on a manual
 // clock shows its mode's panel, counts the stars by the mode's rule and flies them into the win
 // panel, whose star line ends on the level's stars. Screenshots go to the test data folder.
 #include <gtest/gtest.h>
@@ -8,28 +8,14 @@
 
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
-#include "level/standin/LevelStandIn.h"
-#include "level/standin/StandInWindows.h"
+#include "level/game/GameManager.h"
+#include "level/game/LevelResultWindows.h"
+#include "tests/level/game/GameFixture.h"
 #include "shell/windows/WindowsManager.h"
 
 namespace {
 
-struct InlineHintWorker : IHintWorker {
-  void ClearPending() override {}
-  void Run(WorkerStep search) override {
-    if (MainThreadStep step = search()) step();
-  }
-};
-
-struct FakeTouches : Touches::ITouchSource {
-  std::vector<Touches::TouchInfo> down;
-  size_t TouchCount() const override { return down.size(); }
-  void GetTouches(std::vector<Touches::TouchInfo>& out) override {
-    out.insert(out.end(), down.begin(), down.end());
-  }
-};
-
-class StandInStars : public ::testing::TestWithParam<StarsType> {
+class GameStars : public ::testing::TestWithParam<StarsType> {
  protected:
   static constexpr float kDt = 1 / 60.0f;
   void SetUp() override {
@@ -42,18 +28,18 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
     std::string error;
     pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
     ASSERT_TRUE(pack) << error;
-    std::vector<char32_t> cps = LevelStandIn::AtlasCodePoints(*pack);
+    std::vector<char32_t> cps = GameManager::AtlasCodePoints(*pack);
     atlas.Build(*gfx, fonts, cps);
     atlas.RegisterInto(*sprites);
     ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, false, &error)) << error;
     ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
     ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
     events = std::make_unique<engine::EventSystem>(*ui);
-    level = std::make_unique<LevelStandIn>(
-        LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack, hints, touches, profile,
-                           ZENDALO_RESOURCES_DIR},
-        42);
+    level = std::make_unique<GameManager>(GameManager::Deps{*ui, *events, tweens, signals, *sprites, templates,
+                                                            *pack, hints, touches, profile, world.Services()},
+                                          42);
     ASSERT_EQ(level->Errors(), "");
+    level->GameView().ShowFast();  // as the screen flow shows it for a level
     ui->Update(0);
   }
   void TearDown() override {
@@ -61,6 +47,7 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
     tweens.KillAll();
   }
   void Frame() {
+    world.Step(kDt);
     level->Frame(kDt);
     ui->Update(kDt);
     tweens.Update(kDt, kDt);
@@ -70,7 +57,7 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kDt) Frame();
   }
-  bool RunUntil(LevelStandIn::State state, float limit = 20) {
+  bool RunUntil(GameManager::State state, float limit = 20) {
     for (float t = 0; t < limit && level->GetState() != state; t += kDt) Frame();
     return level->GetState() == state;
   }
@@ -99,7 +86,7 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
     return best;
   }
   void Play(float pause) {
-    for (int taps = 0; taps < 400 && level->GetState() == LevelStandIn::State::Playing;) {
+    for (int taps = 0; taps < 400 && level->GetState() == GameManager::State::Playing;) {
       if (level->ScreenLocks() > 0) {
         Frame();
         continue;
@@ -117,12 +104,12 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
     gfx->Clear({0, 0, 0, 255});
     ui->Render(*gfx);
     if (const char* dir = std::getenv("ZENDALO_TEST_DATA_DIR"))
-      gfx->SaveScreenshot(std::string(dir) + "/stars-standin-" +
+      gfx->SaveScreenshot(std::string(dir) + "/stars-level-" +
                           std::to_string(static_cast<int>(GetParam())) + "-" + what + ".png");
   }
   // The win window's star line, once it is the front window.
   engine::Label* WinStars() const {
-    auto* window = dynamic_cast<StandInWinWindow*>(level->Windows().Front());
+    auto* window = dynamic_cast<LevelWinWindow*>(level->Windows().Front());
     return window ? window->StarsLabel() : nullptr;
   }
 
@@ -139,14 +126,15 @@ class StandInStars : public ::testing::TestWithParam<StarsType> {
   engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
   InlineHintWorker hints;
   FakeTouches touches;
-  std::unique_ptr<LevelStandIn> level;
+  LevelWorld world{"game-stars"};
+  std::unique_ptr<GameManager> level;
 };
 
-TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
+TEST_P(GameStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
   const StarsType type = GetParam();
   level->SetStarsTypeOverride(type);
-  ASSERT_TRUE(level->StartLevel(1));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
+  ASSERT_TRUE((level->StartGame(1, Placement::main, Placement::main, true, GameMode::Simple, false), level->Errors().empty()));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   ASSERT_NE(level->Stars(), nullptr);
   StarsHud& hud = level->Stars()->Hud();
   const StarsHud::Panel panel = type == StarsType::MatchingWithoutTimer ? StarsHud::Panel::Counter
@@ -154,7 +142,7 @@ TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
                                 : type == StarsType::MatchingWithTimer  ? StarsHud::Panel::Timer
                                                                         : StarsHud::Panel::None;
   EXPECT_EQ(hud.Active(), panel);
-  Run(0.5f);  // the panels have faded in
+  Run(3.5f);  // the title plate has made way and the panels have faded in
   const float shown = panel == StarsHud::Panel::Counter ? hud.Counter().Group()->Alpha()
                       : panel == StarsHud::Panel::Timer ? hud.Timer().GetParts().timerGroup->Alpha()
                       : panel == StarsHud::Panel::TimeLine
@@ -163,7 +151,7 @@ TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
   EXPECT_FLOAT_EQ(shown, 1) << "the panel is in sight";
 
   Play(0.5f);
-  ASSERT_EQ(level->GetState(), LevelStandIn::State::Won);
+  ASSERT_EQ(level->GetState(), GameManager::State::Won);
   const int stars = level->LastStars();
   switch (type) {
     case StarsType::MatchingWithoutTimer:
@@ -201,7 +189,7 @@ TEST_P(StandInStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
   EXPECT_EQ(hud.Pool().CopiesMade(), StarElement::PoolSize) << "the pool of 64 was enough";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, StandInStars,
+INSTANTIATE_TEST_SUITE_P(EveryMode, GameStars,
                          ::testing::Values(StarsType::MatchingWithoutTimer, StarsType::SimpleTimer,
                                            StarsType::MatchingWithTimer, StarsType::None),
                          [](const ::testing::TestParamInfo<StarsType>& p) {

@@ -1,12 +1,10 @@
 #pragma once
-// A small stand-in for the level controller until the level-play subsystem brings the real one:
-// it builds the game screen (board, hand, booster bar, stars, combo popup, the win and loss
-// windows), plays the levels one after the other (a win opens the next, a loss retries), holds the
-// app's interaction lock while its animations run, counts the stars, plays the sounds, asks for
-// the next hint after every step and restarts on R. Its root carries the game view's animator;
-// the screen flow starts and disposes of its levels. Given the progress store, it plays each
-// level's record (its level id, a saved board to carry on) and saves after every step; without
-// it, the built-in levels in a row.
+// The level controller: one component of the menu-and-game scene that runs one level at a time.
+// The screen flow starts a level (StartGame); the controller picks the progress controller of the
+// game mode, resumes the saved board or loads the level's layout (else a random board), builds the
+// rules, the board view and the touch tracker, runs the timers every frame, saves after every
+// step, and ends the level with its least win and loss windows, leaving, restarting or tearing
+// down. Its root carries the game view's animator.
 #include <SDL2/SDL_keycode.h>
 
 #include <functional>
@@ -29,6 +27,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/data/files/IFileManager.h"
 #include "foundation/threading/AsyncCaller.h"
+#include "level/game/GameAds.h"
 #include "progression/chapters/IChapterManager.h"
 #include "progression/controllers/IProgressContoller.h"
 #include "progression/progress/ProgressManager.h"
@@ -37,6 +36,7 @@
 #include "puzzle/hand/TileHandPanel.h"
 #include "puzzle/hint/HintSearch.h"
 #include "puzzle/input/TouchSource.h"
+#include "puzzle/levels/IFieldGenerator.h"
 #include "puzzle/rules/MosswickGameplay.h"
 #include "puzzle/rules/StrikeView.h"
 #include "puzzle/stars/LevelStars.h"
@@ -44,35 +44,63 @@
 #include "puzzle/view/FieldScaler.h"
 #include "puzzle/view/FieldViewAnimator.h"
 #include "puzzle/view/GameViewAnimator.h"
+#include "remote/analytics/AnalyticsTools.h"
 #include "shell/flow/GameFlowHosts.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
 #include "shell/windows/DiContainer.h"
 
 class WindowsManager;
-class StandInResultWindow;
+class LevelResultWindow;
+class TweenController;
+class AnalyticsController;
+class ShopContainer;
+class ChallengeController;
+class CellsRendererSwitcher;
+namespace GlobalSettings {
+class DinamicDifficult;
+}
+namespace Chests {
+class ChestStars;
+}
 
-class LevelStandIn final : public IGameplayHost,
-                           public IBoostersInteractions,
-                           public IWindowsManager,
-                           public IStarsView,
-                           public IStarsWithTimer,
-                           public IGameManager,
-                           public IGameViewHost {
+class GameManager final : public IGameplayHost,
+                          public IBoostersInteractions,
+                          public IWindowsManager,
+                          public IStarsView,
+                          public IStarsWithTimer,
+                          public IGameManager,
+                          public IGameViewHost {
  public:
-  static constexpr int BuiltInLevels = 20;
   // Every emoji the level screen draws: the pack's pictures and the screen's own icons, for the
   // atlas built at start.
   static std::vector<char32_t> AtlasCodePoints(const ScriptableCellPack& pack);
 
-  // What the levels are saved through: the progress store, the chapters, the level layouts and
-  // the runtime that runs the save queue.
-  struct Saving {
+  // The board sources of a start, replaceable for tests; each answers a generator to try.
+  struct BoardSources {
+    std::function<std::unique_ptr<IFieldGenerator>(int32_t level, const LevelProgress& saved)> saved;
+    std::function<std::unique_ptr<IFieldGenerator>(int32_t levelId, int32_t seconds2)> layout;
+    std::function<std::unique_ptr<IFieldGenerator>(int32_t level)> random;
+    // Copies the built-in layout of an id into the layout folder; `done` comes when it ended
+    // (the level's own copy of the file manager's).
+    std::function<void(int32_t levelId, std::function<void()> done)> copyLevel;
+  };
+
+  // The services a level reaches; the pointers may be none (a test, a tool): what they do is
+  // then skipped.
+  struct Services {
     ProgressManager& progress;
     IChapterManager& chapters;
     IFileManager& files;
     engine::RoutineHost& routines;
     engine::ThreadPool& pool;
+    AnalyticsController* analytics = nullptr;
+    IGameAds* ads = nullptr;
+    GlobalSettings::DinamicDifficult* difficulty = nullptr;
+    ShopContainer* wallet = nullptr;
+    ChallengeController* challenge = nullptr;
+    Chests::ChestStars* chestStars = nullptr;
+    CellsRendererSwitcher* switcher = nullptr;
   };
 
   struct Deps {
@@ -86,16 +114,14 @@ class LevelStandIn final : public IGameplayHost,
     IHintWorker& hintWorker;
     Touches::ITouchSource& touches;
     engine::DeviceProfile profile;
-    std::string resourcesDir;
-    std::optional<Saving> saving;  // none: nothing is saved
-    // The app's interaction lock and back key; without them the stand-in keeps its own lock over
-    // `events`.
+    Services services;
+    // The app's interaction lock and back key; without them the controller keeps its own lock
+    // over `events`.
     GlobalSettings::Screen* screen = nullptr;
     BackButton* backButton = nullptr;
-    // The scene's window manager; without one the stand-in keeps a window layer of its own.
+    // The scene's window manager; without one the controller keeps a window layer of its own.
     WindowsManager* windows = nullptr;
-    // The top bar's home button (none without it); the back key of a result window too.
-    std::function<void()> home;
+    BoardSources sources;  // empty members: the real sources
     // After a won level's window closes, before the next level starts: the level end's reward
     // popups for the won level index, then `next` (none: the next level starts at once).
     std::function<void(int wonLevel, std::function<void()> next)> afterWin;
@@ -103,25 +129,50 @@ class LevelStandIn final : public IGameplayHost,
   enum class State { Idle, Opening, Playing, Lost, Won };
 
   // `seed` deals the boards (0: a new deal every run).
-  LevelStandIn(Deps deps, uint64_t seed = 0);
-  ~LevelStandIn() override;
-  LevelStandIn(const LevelStandIn&) = delete;
-  LevelStandIn& operator=(const LevelStandIn&) = delete;
+  GameManager(Deps deps, uint64_t seed = 0);
+  ~GameManager() override;
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
 
-  // Starts level `index` (0-based): with saving, its saved board unless newGame asks for a new
-  // try, else its layout (a generated board for an id without one); without, the built-in layout
-  // `index`. False (with the reason in Errors) when there is no board to play.
-  bool StartLevel(int index, bool newGame = true);
-  void Restart() { StartLevel(_levelIndex); }
-  // First step of every frame: the touch tracker, then (while input is free and the first pick
-  // was made) the rules' tick.
+  // The screen flow, once it exists (the home button leaves through it).
+  void SetTweenController(TweenController* flow) { _flow = flow; }
+
+  // ---- starting (IGameManager) ----
+  void StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame, GameMode mode,
+                 bool showInter) override;
+  int32_t CurrentLevel() const { return _levelInfo.Level; }
+  int32_t CurrentLevelID() const { return _levelInfo.LevelID; }
+  GameMode Mode() const { return static_cast<GameMode>(_levelInfo.GameMode); }
+  bool IsGameOver() const { return _gameOverNow; }
+  bool AfterWin() const { return _afterWin; }
+  void ResetAfterWin() { _afterWin = false; }
+  // A level is in play: its board has been shown and it is not torn down.
+  static bool ActiveGame() { return _activeGame; }
+
+  // ---- play ----
+  // The per-frame step: the touch tracker, then (while nothing pauses the level and the first
+  // pick was made) the play time, the star timer and the rules' tick.
   void Frame(float deltaTime);
-  // R restarts; N skips to the next level (developer builds); Return presses the open panel's button.
+  // R restarts; N skips to the next level and W wins (developer builds); U, H, S, T the boosters;
+  // Return presses the open window's button.
   void OnKey(SDL_Keycode key);
-  // The answers to TouchManagerPause and TouchManagerUnpause: a nested count, each step handed to
-  // the touch tracker once. A level started while windows are open starts paused as often.
+  // The answers to TouchManagerPause and TouchManagerUnpause.
   void Pause();
   void Unpause();
+  void GameSave(bool completed, bool startProgress);
+  void SendFirstActionInGame();
+  // Developer actions: win at once, or by playing on with random stars.
+  void TestWin();
+  void TestWinWithRandStars();
+
+  // ---- leaving, restarting, teardown ----
+  engine::Tween GoHome(bool fast, std::optional<TabBar> selectTab = std::nullopt);
+  void RestartCurrentGame(Placement placement, Placement gamePlacement);
+  engine::Sequence Respawn(float delay, Placement placement, Placement gamePlacement);
+  engine::Tween DisposeGame() override;
+  void DisposeGameFast() override;
+  void DisposeAll();
+  void DisposeEndGameSequence();
 
   // Boosters (the bar's buttons call these).
   void Undo();
@@ -137,7 +188,7 @@ class LevelStandIn final : public IGameplayHost,
   bool GameOverNow() const override { return _gameOverNow; }
   // IBoostersInteractions
   void SetActiveInteractions(bool active) override;
-  // IWindowsManager: the stand-in has no pause window; an application pause opens nothing.
+  // IWindowsManager: no pause window yet; an application pause opens nothing.
   bool CanOpenPauseWindow() const override { return false; }
   void OpenPauseWindow() override {}
   // IStarsView and IStarsWithTimer: handed on to the star panels
@@ -148,20 +199,35 @@ class LevelStandIn final : public IGameplayHost,
   void UpdateStarsCount(int stars) override {
     if (_levelStars) _levelStars->UpdateStarsCount(stars);
   }
+  // IGameViewHost: the level's panels.
+  engine::Tween ShowAllPanels() override;
+  engine::Tween HideAllPanels() override;
+  void HideAllPanelsFast() override;
+  bool IsNewGame() const override { return _levelInfo.IsNewGame; }
+  void HideTutorial() override {}  // no tutorial yet
+
+  // The analytics set of the level in play (for the booster code and tests).
+  AnalyticsLevelInfo AnalyticsInfo() const;
+  AnalyticsWallet WalletInfo() const;
 
   // --- for the window mode and tests ---
   State GetState() const { return _state; }
-  int LevelIndex() const { return _levelIndex; }
+  int LevelIndex() const { return _levelInfo.Level; }
   const GameLevelInfo& LevelInfo() const { return _levelInfo; }
+  int TryCountBeforeWin() const { return _tryCountBeforeWin; }
   // The best stars of the level before this try (0 for a level never won with stars).
   int BestStars() const { return _bestStars; }
   const std::string& Title() const;
   // Waits or runs the level's saves (the save queue is busy).
-  bool SavesPending() const {
-    return _asyncSaver && (_asyncSaver->IsActive() || _asyncSaver->QueuedGroupCount() > 0);
-  }
+  bool SavesPending() const { return _asyncSaver->IsActive() || _asyncSaver->QueuedGroupCount() > 0; }
+  AsyncCaller& SaveQueue() const { return *_asyncSaver; }
   int ScreenLocks() const { return _d.screen->LockCount(); }
-  int PauseCount() const { return _pauseCount; }
+  int PauseCount() const { return _pause; }
+  bool StartRunning() const { return _startRoutine.IsRunning(); }
+  // Each board load's attempts in this start (for tests of the fall-back chain).
+  int LoadAttempts() const { return _loadAttempts; }
+  int LayoutCopies() const { return _layoutCopies; }
+  bool GameStopWaiting() const { return _waitInterstitialGameStop.IsActive(); }
   StarsType GetStarsType() const { return _starsType; }
   // Developer switch: every level in this star mode (none: the remote "stars_type").
   void SetStarsTypeOverride(std::optional<StarsType> type) { _starsTypeOverride = type; }
@@ -181,21 +247,10 @@ class LevelStandIn final : public IGameplayHost,
   int LastStars() const { return _lastStars; }
   int HintRequests() const { return _hintRequests; }
   engine::Node* Root() const { return _root; }
-  // IGameManager
-  void StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame, GameMode mode,
-                 bool showInter) override;
-  engine::Tween DisposeGame() override;
-  void DisposeGameFast() override;
-  // IGameViewHost: the level's panels fade with the view.
-  engine::Tween ShowAllPanels() override;
-  engine::Tween HideAllPanels() override;
-  void HideAllPanelsFast() override;
-  bool IsNewGame() const override { return _levelInfo.IsNewGame; }
-  void HideTutorial() override {}  // the stand-in has no tutorial
   GameViewAnimator& GameView() const { return *_gameView; }
   WindowsManager& Windows() const { return *_d.windows; }
   engine::Button* HomeButton() const { return _homeButton; }
-  // Every template component the stand-in's screens use.
+  // Every template component the level's screens use.
   static void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
   // Developer trace: the state and every free tile as "id x y" (screen pixels of its hit area's
@@ -208,35 +263,55 @@ class LevelStandIn final : public IGameplayHost,
   void BuildHand(engine::Node& safe);
   void BuildBoosters(engine::Node& safe);
   void BuildCombo(engine::Node& safe);
-  void DisposeLevel();
-  bool LoadBoard(bool newGame);
-  bool LoadLayout(int32_t levelId);
-  void SetTitle();
-  // The level after a win: the store's level for a new game, else the next built-in one.
-  int NextLevel() const;
+  void BuildOwnWindows();
+  engine::Node* Round(engine::Node& parent, const char* name, char32_t icon, engine::Vector2 position,
+                      float size, const char* colour, const char* caption);
+
+  // The real board sources where none are given.
+  void FillDefaultSources();
+  // The start, its board loads and the steps of play's beginning.
+  void LaunchStartRoutine(int32_t level, Placement gamePlacement, bool newGame, GameMode mode);
+  engine::Routine StartRoutine(int32_t level, Placement gamePlacement, bool newGame, GameMode mode);
+  engine::Routine LoadField(IFieldGenerator& generator, int repeat, bool isLayoutFile);
+  void TryGenerate(IFieldGenerator& generator);
+  void NoBoardAtAll();
+  void AutoSwitchPack();
   void GameStarted();
-  void GameSave(bool completed);
-  void OnGameActive();
+  void BoardShown();
+  void TilesShown();
+  void InitTouches();
+  void OnStep();
   void HintNextMove();
-  void OnCompleted();
+  void StartGameStopWait(float seconds);
+  void TryShowGameStop();
+  void SetTitle();
+  // The level after a win: the store's level for a new game.
+  int NextLevel() const;
+
+  // The end of a level and its least windows.
+  void GameCompleted();
   void PlayWinFlights();
-  void OnFailed();
+  void GameFailed(bool isTimerEnd);
   void OpenResult(bool win, const std::string& starsText);
   void ClosePanel();
-  // Gives back the holds of the lock the level itself took (not those of open windows).
+  // Analytics of a try.
+  void OnNewGame();
+  void OnGameContinue(bool fromLooseScreen, bool isTimerEnd);
+  void OnGameRestart();
+  void OnGameLoose();
+  // Gives back the holds of the lock and the pause the level itself took (not those of open
+  // windows or transitions).
   void ReleaseLevelHolds();
-  void BuildOwnWindows();
   void SetStatus(const std::string& text);
   bool BoostersFree() const {
     return _state == State::Playing && _boosterRunning == 0 && _d.screen->IsInteractable();
   }
-  engine::Node* Round(engine::Node& parent, const char* name, char32_t icon, engine::Vector2 position,
-                      float size, const char* colour, const char* caption);
 
   Deps _d;
+  TweenController* _flow = nullptr;
   std::unique_ptr<BackButton> _ownBackButton;
   std::unique_ptr<GlobalSettings::Screen> _ownScreen;
-  struct OwnWindows;  // the window layer of a stand-in without the scene's
+  struct OwnWindows;  // the window layer of a controller without the scene's
   std::unique_ptr<OwnWindows> _ownWindows;
   std::mt19937_64 _seeds;
   std::string _errors;
@@ -246,13 +321,16 @@ class LevelStandIn final : public IGameplayHost,
   engine::Node* _fieldArea = nullptr;
   engine::Node* _handWrapper = nullptr;
   engine::Node* _boosters = nullptr;
-  StandInResultWindow* _panel = nullptr;
+  engine::Node* _levelTitle = nullptr;  // the title plate
+  engine::Node* _timeline = nullptr;    // the star panels' plate
+  LevelResultWindow* _panel = nullptr;
   engine::Node* _panelsGroupNode = nullptr;
   engine::CanvasGroup* _panelsGroup = nullptr;
   engine::Button* _homeButton = nullptr;
   GameViewAnimator* _gameView = nullptr;
   engine::Label* _title = nullptr;
   engine::Label* _best = nullptr;
+  engine::Label* _levelIdLabel = nullptr;
   engine::Label* _status = nullptr;
   FieldRenderer* _renderer = nullptr;
   FieldScaler* _scaler = nullptr;
@@ -267,6 +345,8 @@ class LevelStandIn final : public IGameplayHost,
   engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();
 
   std::unique_ptr<Field> _field;
+  std::unique_ptr<IFieldGenerator> _fieldGenerator;
+  std::unique_ptr<ILevelProgress> _savedBoard;
   OnlyUpBlocksController _blockers;
   std::vector<CellItem*> _inHand;
   std::unique_ptr<MosswickGameplay> _rules;
@@ -274,24 +354,35 @@ class LevelStandIn final : public IGameplayHost,
   HintSearch _hintSearch;
   engine::SubscriptionBag _levelSubscriptions;
   engine::SubscriptionBag _subscriptions;
+  engine::Subscription _newSession;
 
   GameLevelInfo _levelInfo;
+  int _tryCountBeforeWin = 0;
   std::unique_ptr<AsyncCaller> _asyncSaver;
-  std::unique_ptr<IProgressContoller> _progressContoller;
+  std::shared_ptr<IProgressContoller> _progressContoller;
+  engine::RoutineHandle _startRoutine;
+  engine::Sequence _sequenceCompleteGame;
+  engine::Sequence _sequenceAllPanels;
+  engine::Tween _waitInterstitialGameStop;
   bool _levelCompleted = false;
+  bool _afterWin = false;
+  bool _timerTickReady = false;
+  bool _wasFirstCellPick = false;
+  bool _gameOverNow = false;
   bool _enabledAdditionalCell = true;
   int _bestStars = 0;
   StarsType _starsType = StarsType::None;
   std::optional<StarsType> _starsTypeOverride;
   State _state = State::Idle;
-  int _levelIndex = 0;
-  int _pauseCount = 0;
-  int _windowPauses = 0;
+  int _pause = 0;
+  int _windowPauses = 0;  // of _pause, those of open windows
   int _boosterRunning = 0;
-  bool _firstPick = false;
-  bool _gameOverNow = false;
+  int _loadAttempts = 0;
+  int _layoutCopies = 0;
   int _picks = 0, _triples = 0, _combos = 0, _lastStars = 0, _hintRequests = 0;
   std::unique_ptr<engine::Lifetime> _levelLife = std::make_unique<engine::Lifetime>();
+  engine::Lifetime _life;
   std::unique_ptr<StarsHud> _starsHud;
   std::unique_ptr<LevelStars> _levelStars;
+  static inline bool _activeGame = false;
 };

@@ -9,7 +9,8 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "foundation/device/statusbar/StatusBar.h"
-#include "level/standin/LevelStandIn.h"
+#include "level/game/GameManager.h"
+#include "tests/level/game/GameFixture.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
 
@@ -53,7 +54,7 @@ engine::DeviceProfile TallBar() {
   return p;
 }
 
-// The stand-in on the app's screen service, started the way the game starts it.
+// The level controller on the app's screen service, started the way the game starts it.
 class LevelScreen : public ::testing::TestWithParam<Device> {
  protected:
   static constexpr float kDt = 1 / 60.0f;
@@ -70,7 +71,7 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
     std::string error;
     pack = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
     ASSERT_TRUE(pack) << error;
-    atlas.Build(*gfx, fonts, LevelStandIn::AtlasCodePoints(*pack));
+    atlas.Build(*gfx, fonts, GameManager::AtlasCodePoints(*pack));
     atlas.RegisterInto(*sprites);
     ASSERT_TRUE(pack->BuildSprites(*sprites, atlas, profile.IsTablet(), &error)) << error;
     ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
@@ -79,21 +80,13 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
     back.Initialize();
     screen.Initialize();
     screen.SetEventSystem(events.get());
-    LevelStandIn::Deps deps{*ui,
-                            *events,
-                            tweens,
-                            signals,
-                            *sprites,
-                            templates,
-                            *pack,
-                            hints,
-                            touches,
-                            profile,
-                            ZENDALO_RESOURCES_DIR};
+    GameManager::Deps deps{*ui,  *events, tweens,  signals, *sprites,          templates,
+                           *pack, hints,  touches, profile, world.Services()};
     deps.screen = &screen;
     deps.backButton = &back;
-    level = std::make_unique<LevelStandIn>(deps, 42);
+    level = std::make_unique<GameManager>(deps, 42);
     ASSERT_EQ(level->Errors(), "");
+    level->GameView().ShowFast();  // as the screen flow shows it for a level
     ui->Update(0);
   }
   void TearDown() override {
@@ -103,6 +96,7 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
     engine::DeviceProfile::SetCurrent(engine::DeviceProfile::Phone());
   }
   void Frame() {
+    world.Step(kDt);
     level->Frame(kDt);
     back.Tick();
     ui->Update(kDt);
@@ -115,8 +109,8 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
     for (float t = 0; t < seconds; t += kDt) Frame();
   }
   bool RunUntilPlaying() {
-    for (float t = 0; t < 20 && level->GetState() != LevelStandIn::State::Playing; t += kDt) Frame();
-    return level->GetState() == LevelStandIn::State::Playing;
+    for (float t = 0; t < 20 && level->GetState() != GameManager::State::Playing; t += kDt) Frame();
+    return level->GetState() == GameManager::State::Playing;
   }
   // World rectangle of a node (pixels, y up): bottom, top.
   std::pair<float, float> Span(const Node& n) const {
@@ -135,7 +129,7 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
     gfx->Clear(engine::Color32{0x6E, 0x9C, 0xE8, 0xFF});
     ui->Render(*gfx);
     const char* dir = std::getenv("ZENDALO_TEST_DATA_DIR");
-    EXPECT_TRUE(gfx->SaveScreenshot(std::string(dir ? dir : "/tmp") + "/standin_" + what + ".png"));
+    EXPECT_TRUE(gfx->SaveScreenshot(std::string(dir ? dir : "/tmp") + "/level_screen_" + what + ".png"));
   }
 
   engine::DeviceProfile profile;
@@ -155,11 +149,16 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
   GlobalSettings::Screen screen{back};
   NoHints hints;
   NoTouches touches;
-  std::unique_ptr<LevelStandIn> level;
+  std::unique_ptr<GameManager> level;
+  LevelWorld world{"level-screen"};
+  bool Start(int index) {
+    level->StartGame(index, Placement::main, Placement::main, true, GameMode::Simple, false);
+    return level->Errors().empty();
+  }
 };
 
 TEST_P(LevelScreen, TheTopBarAndTheHandStayClearOfTheStatusBarAndTheButtonsOfTheGestureBar) {
-  ASSERT_TRUE(level->StartLevel(0));
+  ASSERT_TRUE(Start(0));
   ASSERT_TRUE(RunUntilPlaying());
   const float top = static_cast<float>(profile.HeightPixels - profile.StatusBarHeight);
   const float bottom = static_cast<float>(profile.SafeArea.Bottom);
@@ -198,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, LevelScreen,
 using LevelLock = LevelScreen;
 
 TEST_P(LevelLock, WhileTheLevelHoldsTheLockBoosterTapsAndTheBackKeyAreIgnored) {
-  ASSERT_TRUE(level->StartLevel(2));
+  ASSERT_TRUE(Start(2));
   ASSERT_TRUE(RunUntilPlaying());
   level->DisableInteractions();
   EXPECT_FALSE(events->IsEnabled());

@@ -1,0 +1,1019 @@
+#include "level/game/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/NodeTweens.h"
+#include "foundation/device/audio/AudioManager.h"
+#include "foundation/device/vibration/VibrationManager.h"
+#include "foundation/localization/LocalizationManager.h"
+#include "foundation/logging/DDebug.h"
+#include "level/game/LevelResultWindows.h"
+#include "level/packs/CellsRendererSwitcher.h"
+#include "level/packs/PackSettings.h"
+#include "progression/controllers/MainProgressController.h"
+#include "progression/controllers/WeeklyProgressController.h"
+#include "progression/weekly/ChallengeController.h"
+#include "progression/weekly/WeekController.h"
+#include "puzzle/difficulty/DinamicDifficult.h"
+#include "puzzle/levels/ILevelGenerator.h"
+#include "puzzle/levels/LoadFileFieldGenerator.h"
+#include "puzzle/levels/LoadProgressFieldGenerator.h"
+#include "puzzle/levels/RandomFieldGenerator.h"
+#include "puzzle/levels/RandomSource.h"
+#include "remote/analytics/AnalyticsController.h"
+#include "remote/config/RemoteConfigManager.h"
+#include "rewards/chests/ChestStars.h"
+#include "shell/flow/ScreenManager.h"
+#include "shell/flow/TweenController.h"
+#include "shell/windows/WindowsManager.h"
+#include "shop/wallet/ShopContainer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kLoadRetries = 3;
+constexpr double kCopyWaitSeconds = 1.0;
+
+// A generator that keeps its seed source alive with it.
+class SeededRandomFieldGenerator final : public IFieldGenerator {
+ public:
+  SeededRandomFieldGenerator(int32_t level, uint64_t seed) : _random(seed), _generator(level, _random) {}
+  std::unique_ptr<Field> GenerateField() override { return _generator.GenerateField(); }
+
+ private:
+  SeededRandomSource _random;
+  RandomFieldGenerator _generator;
+};
+
+class OwnedProgressGenerator final : public IFieldGenerator {
+ public:
+  OwnedProgressGenerator(int32_t level, const LevelProgress& board)
+      : _generator(LoadProgressFieldGenerator::FromProgress(level, board)) {}
+  std::unique_ptr<Field> GenerateField() override { return _generator.GenerateField(); }
+
+ private:
+  LoadProgressFieldGenerator _generator;
+};
+
+AnalyticsGameMode ToAnalytics(int32_t mode) {
+  switch (static_cast<GameMode>(mode)) {
+    case GameMode::Weekly:
+      return AnalyticsGameMode::Weekly;
+    case GameMode::TwoPlayers:
+      return AnalyticsGameMode::TwoPlayers;
+    default:
+      return AnalyticsGameMode::Simple;
+  }
+}
+
+}  // namespace
+
+void GameManager::FillDefaultSources() {
+  BoardSources& src = _d.sources;
+  if (!src.saved)
+    src.saved = [](int32_t level, const LevelProgress& board) -> std::unique_ptr<IFieldGenerator> {
+      return std::make_unique<OwnedProgressGenerator>(level, board);
+    };
+  if (!src.layout) {
+    IFileManager& files = _d.services.files;
+    src.layout = [&files](int32_t id, int32_t seconds2) -> std::unique_ptr<IFieldGenerator> {
+      return std::make_unique<LoadFileFieldGenerator>(
+          id, seconds2, [&files](int32_t key) { return std::filesystem::path(files.GetLevelSourcePath(key)); });
+    };
+  }
+  if (!src.random)
+    src.random = [this](int32_t level) -> std::unique_ptr<IFieldGenerator> {
+      return std::make_unique<SeededRandomFieldGenerator>(level, _seeds());
+    };
+  if (!src.copyLevel) {
+    IFileManager& files = _d.services.files;
+    src.copyLevel = [&files](int32_t id, std::function<void()> done) {
+      files.CopeLevelFromSteamingAssets(id, true, std::move(done));
+    };
+  }
+}
+
+// ---- starting ------------------------------------------------------------------------------------
+
+void GameManager::StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame,
+                            GameMode mode, bool showInter) {
+  _startRoutine.Stop();
+  // A level still in play (a restart from a key, a window's next level) goes first.
+  if (_rules || _field) DisposeAll();
+  ClosePanel();
+  ReleaseLevelHolds();
+  // The chapter and the level's number in it.
+  const std::string format = Localization::LocalizationManager::TranslateKey("game_title");
+  _title->SetText(Format(format == "game_title" ? std::string("Chapter {0} \u00B7 Level {1}") : format,
+                         level / IChapterManager::LEVELS_IN_CHAPTER + 1,
+                         level % IChapterManager::LEVELS_IN_CHAPTER + 1));
+  if (_timeline) _timeline->SetLocalScale({0, 0, 1});
+  if (_levelTitle) {
+    const float s = mode == GameMode::Simple ? 1.0f : 0.0f;
+    _levelTitle->SetLocalScale({s, s, 1});
+  }
+  _starsType = _starsTypeOverride ? *_starsTypeOverride
+               : level < 1        ? StarsType::None
+                                  : StarsTypeFromInt(RemoteConfigManager::GetInt(RemoteKey::stars_type));
+  if (_levelStars) _levelStars->HideAllPanelsFast();
+  if (showInter && _d.services.ads) {
+    const LifetimeHandle life = _life.Handle();
+    _d.services.ads->ShowInterstitial(
+        placement,
+        [this, life, level, gamePlacement, newGame, mode] {
+          if (life) LaunchStartRoutine(level, gamePlacement, newGame, mode);
+        },
+        false);
+    return;
+  }
+  LaunchStartRoutine(level, gamePlacement, newGame, mode);
+}
+
+void GameManager::LaunchStartRoutine(int32_t level, Placement gamePlacement, bool newGame, GameMode mode) {
+  _startRoutine.Stop();
+  _startRoutine = _d.services.routines.Start(StartRoutine(level, gamePlacement, newGame, mode));
+}
+
+Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool newGame, GameMode mode) {
+  _levelInfo = GameLevelInfo{};
+  _levelInfo.Level = level;
+  _levelInfo.GameMode = static_cast<int32_t>(mode);
+  _levelInfo.Placement = std::string(ToString(gamePlacement));
+  _levelCompleted = _wasFirstCellPick = _gameOverNow = _afterWin = false;
+  _timerTickReady = true;
+  _boosterRunning = 0;
+  _picks = _triples = _combos = 0;
+  _loadAttempts = _layoutCopies = 0;
+  _state = State::Idle;
+  SetActiveInteractions(false);
+  SetStatus("");
+  if (_panelsGroup) _panelsGroup->SetAlpha(1);
+
+  // The mode's progress controller over the level's save queue.
+  switch (mode) {
+    case GameMode::Simple:
+      _progressContoller = std::make_shared<MainProgressController>(
+          _d.services.progress, _d.services.chapters, *_asyncSaver, _starsType);
+      ScreenManager::CurrentScreen = ScreenManager::ScreenType::Game;
+      break;
+    case GameMode::Weekly:
+      if (!_d.services.challenge) {
+        DDebug::LogError("[Game] no weekly challenge to play");
+        co_return;
+      }
+      _progressContoller = std::make_shared<Progress::WeeklyProgressController>(*_d.services.challenge, *_asyncSaver,
+                                                                      _d.services.analytics, _starsType);
+      ScreenManager::CurrentScreen = ScreenManager::ScreenType::WeeklyGame;
+      break;
+    case GameMode::TwoPlayers:
+      // The two-player screens come with their own mode.
+      DDebug::LogError("[Game] two-player games are not playable yet");
+      co_return;
+  }
+
+  DisableInteractions();  // until the board has been shown
+  _d.pack.SetGameManager(this);
+  AutoSwitchPack();
+
+  _field.reset();
+  _savedBoard.reset();
+  const Progress::LevelInfo record = _progressContoller->LoadInfo(_levelInfo.Level);
+  _levelInfo.StarsCount = record.StarCount;
+  _levelInfo.LevelID = record.LevelID;
+  _levelInfo.IsReplay = record.StarCount > 0;
+  _bestStars = record.StarCount;
+  if (_levelIdLabel) _levelIdLabel->SetText(std::to_string(_levelInfo.LevelID));
+  DDebug::Log([&] {
+    return Format("START Level = {0}, ID = {1}, Completed = {2}", level, _levelInfo.LevelID, record.Completed);
+  });
+
+  if (mode == GameMode::Weekly) {
+    if (WeekController* week = _d.services.challenge->GetWeekController()) {
+      _levelInfo.DayIndex = week->GetIndexOfDayByLevelId(_levelInfo.LevelID);
+      const int today = week->GetIndexOfDate(DateTime::Now());
+      _levelInfo.Day = _levelInfo.DayIndex < today    ? Progress::WeeklyProgressController::DayOutdated
+                       : _levelInfo.DayIndex == today ? Progress::WeeklyProgressController::DayActual
+                                                      : Progress::WeeklyProgressController::DayUnlocked;
+    }
+    _d.services.challenge->SetAlreadyOnceOpened(true);
+  }
+
+  _enabledAdditionalCell = true;
+  _hand->SetActiveAdditionalCell(false);
+  if (!newGame || record.StartProgress) {
+    _savedBoard = _progressContoller->LoadProgress(_levelInfo);
+    if (_savedBoard && _savedBoard->CellsHistory.size() % 3 != 0) {
+      DDebug::LogWarning("Broken level progress! Load default value.");
+      _savedBoard.reset();
+    }
+  }
+  if (_savedBoard && _savedBoard->Valid) {
+    const auto& board = static_cast<const LevelProgress&>(*_savedBoard);
+    _levelInfo.Timer = board.Timer;
+    _levelInfo.TimerAnalytics = board.TimerAnalytics;
+    _levelInfo.StarsCount = board.StarsCount;
+    _levelInfo.IsNewGame = false;
+    _levelInfo.TryNumber = record.BeginCount;
+    _levelInfo.TryForAnalytics = record.TryForAnalytics;
+    _levelInfo.SecondChanceShown = record.SecondChanceShown;
+    _levelInfo.SecondChanceContinue = record.SecondChanceContinue;
+    _enabledAdditionalCell = board.EnabledAdditionalCell;
+    _fieldGenerator = _d.sources.saved(_levelInfo.Level, board);
+    co_await LoadField(*_fieldGenerator, kLoadRetries, false);
+  }
+  if (!_field || (record.StartProgress && !_levelInfo.IsReplay)) {
+    _levelInfo.Timer = 0;
+    _levelInfo.TimerAnalytics = 0;
+    _levelInfo.IsNewGame = true;
+    _levelInfo.StarsCount = 0;
+    _levelInfo.TryNumber = record.BeginCount + 1;
+    _levelInfo.TryForAnalytics = record.TryForAnalytics + 1;
+    _levelInfo.Seconds2 = record.LevelTime;
+    _levelInfo.SecondChanceShown = std::max(1, record.SecondChanceShown);
+    _levelInfo.SecondChanceContinue = record.SecondChanceContinue;
+    if (!_field) {
+      _enabledAdditionalCell = true;
+      _fieldGenerator = _d.sources.layout(_levelInfo.LevelID, _levelInfo.Seconds2);
+      co_await LoadField(*_fieldGenerator, kLoadRetries, true);
+    }
+  }
+  _tryCountBeforeWin = _levelInfo.TryForAnalytics;
+  if (!_field) {
+    _fieldGenerator = _d.sources.random(level);
+    co_await LoadField(*_fieldGenerator, kLoadRetries, false);
+    DDebug::LogError("Generate Random!");
+  }
+  if (!_field) {
+    NoBoardAtAll();
+    co_return;
+  }
+
+  _blockers.InitializeBlockers(*_field);
+  _levelInfo.TypeCount = _field->TypeCount;
+  if (!_field->Valid) {
+    const float difficulty = _d.services.difficulty ? _d.services.difficulty->EasyDifficult() : 4.0f;
+    SeededRandomSource random(_seeds());
+    TripleCellsZoneLevelGenerator dealer(difficulty, random,
+                                         static_cast<int32_t>(_d.pack.CellsPack().CodePoints.size()));
+    dealer.GenerateLevel(*_field, _field->TypeCount);
+  }
+  _levelInfo.Seconds3 = _field->Default3StarsSeconds;
+  _levelInfo.Seconds2 = _field->Default2StarsSeconds;
+  _levelInfo.CellCount = static_cast<int32_t>(_field->CellCount());
+  if (_levelInfo.CellCount % 3 != 0 && _d.services.analytics)
+    _d.services.analytics->SendGameError(_levelInfo.LevelID, _levelInfo.Level);
+  SetTitle();
+  AudioManager::PlayGameMusic();  // each level start picks a game track
+  UpdateCount(0);
+  UpdateMultiplier(1, true);
+
+  _inHand.clear();
+  _renderer->InitializeField(*_field, _pool.get(), _d.pack, _blockers, &_inHand);
+  MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this,
+                                    this,   this,    this,        _starsType};
+  auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));
+  _rules = std::make_unique<MosswickGameplay>(
+      _d.tweens, c, [rng](int n) { return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng); });
+  _levelSubscriptions += _rules->OnStrikeReward.Subscribe([this] {
+    ++_combos;
+    if (_levelStars) _levelStars->OnStrikeReward();
+    SetStatus("Combo x" + std::to_string(_rules->Strike().StrikePower) + "!");
+  });
+  if (_d.services.wallet)
+    for (CurrencyType type : {CurrencyType::Back, CurrencyType::Hint, CurrencyType::Shuffle})
+      _d.services.wallet->UpdateObservers(type);
+  if (_levelStars) {
+    _levelStars->StartLevel(_starsType, _levelInfo, static_cast<int>(_renderer->CellItems().size()), [this] {
+      GameFailed(true);
+      SetStatus("Time is up");
+    });
+  }
+  _strikeView->Initialize(_starsType);
+  _rules->InitializeFieldRenderer(*_renderer);
+  if (_d.services.switcher) _d.services.switcher->InitializeFieldRenderer(_renderer);
+  _levelSubscriptions += _rules->OnGameCompleted.Subscribe([this] { GameCompleted(); });
+  _levelSubscriptions += _rules->OnGameFailed.Subscribe([this] { GameFailed(false); });
+  _levelSubscriptions +=
+      _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
+  _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
+    _boosterRunning = std::max(0, _boosterRunning - 1);
+    HintNextMove();
+  });
+  _levelSubscriptions += _rules->OnEndHint.Subscribe([this] {
+    if (_boosterRunning > 0 && _d.screen->IsInteractable()) _boosterRunning = 0;
+  });
+  _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
+  _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
+  _levelSubscriptions += _rules->OnStepDone.Subscribe([this] { OnStep(); });
+  _levelSubscriptions += _rules->OnGameStarted.Subscribe([this] { GameStarted(); });
+  _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
+  _hand->ShowFast();
+  _state = State::Opening;
+  _rules->InitializeGame();
+}
+
+Routine GameManager::LoadField(IFieldGenerator& generator, int repeat, bool isLayoutFile) {
+  if (_field) co_return;
+  TryGenerate(generator);
+  if (_field) co_return;
+  // Only a missing or damaged layout file is mended by the built-in copy: the saved board and the
+  // random board have nothing to do with it, and a copy over a newer downloaded layout loses it.
+  if (isLayoutFile) {
+    ++_layoutCopies;
+    auto done = std::make_shared<bool>(false);
+    try {
+      _d.sources.copyLevel(_levelInfo.LevelID, [done] { *done = true; });
+    } catch (const std::exception& e) {
+      DDebug::LogException(e);
+      *done = true;
+    }
+    if (!*done) {
+      const double until = _d.services.routines.Clock().Time() + kCopyWaitSeconds;
+      RoutineHost& host = _d.services.routines;
+      co_await WaitUntil([done, until, &host] { return *done || host.Clock().Time() >= until; });
+    }
+  }
+  TryGenerate(generator);
+  if (!_field && repeat >= 1) co_await LoadField(generator, repeat - 1, isLayoutFile);
+}
+
+void GameManager::TryGenerate(IFieldGenerator& generator) {
+  ++_loadAttempts;
+  try {
+    _field = generator.GenerateField();
+  } catch (const std::exception& e) {
+    DDebug::LogException(e);
+    _field.reset();
+  }
+}
+
+// No board from any source: a save now would write an empty board that the next start resumes,
+// so the level gives back what it took and leaves for the menu without one.
+void GameManager::NoBoardAtAll() {
+  _errors += "level " + std::to_string(_levelInfo.Level) + ": no board\n";
+  DDebug::LogError("[Game] level " + std::to_string(_levelInfo.Level) + " has no board from any source");
+  ReleaseLevelHolds();
+  _progressContoller.reset();
+  _state = State::Idle;
+  if (_flow) _flow->FromGameToMenu(false);
+}
+
+void GameManager::AutoSwitchPack() {
+  if (!CellsRendererSwitcher::IsActive()) return;
+  const int32_t from = RemoteConfigManager::GetInt(RemoteKey::autoswitch_lvl);
+  if (from < 0) return;
+  const bool due = (Mode() == GameMode::Simple && _levelInfo.Level >= from) ||
+                   ProgressManager::GetCompletedCount() >= from;
+  if (due) _d.pack.SetRandomPack();
+}
+
+// Play begins: the level is the last opened one, the start is saved, and the tiles the saved
+// board had in the hand go back into it.
+void GameManager::GameStarted() {
+  _progressContoller->GameStarted(_levelInfo);
+  GameSave(_levelCompleted, false);
+  SetActiveInteractions(false);
+  const std::vector<CellItem*> inHand = _inHand;
+  for (CellItem* view : inHand) _rules->CellPick(*view, true, false);
+  if (!_levelInfo.IsNewGame)
+    OnGameContinue(false, false);
+  else
+    OnNewGame();
+  if (_d.services.analytics) _newSession = _d.services.analytics->OnNewSession().Subscribe([] {});
+  _fieldAnimator->HideFast();
+  const LifetimeHandle level = _levelLife->Handle();
+  _fieldAnimator->Show().OnComplete([this, level] {
+    if (level) BoardShown();
+  });
+  PlayerPrefs::Save();
+}
+
+void GameManager::BoardShown() {
+  EnableInteractions();
+  const LifetimeHandle level = _levelLife->Handle();
+  _renderer->ShowCells([this, level] {
+    if (level) TilesShown();
+  });
+  ShowAllPanels();
+  SetActiveInteractions(false);
+}
+
+void GameManager::TilesShown() {
+  _activeGame = true;
+  _state = State::Playing;
+  SetActiveInteractions(true);
+  HintNextMove();
+  InitTouches();
+  _rules->ApplyTouchManager(*_touch);
+  SetStatus(_levelInfo.Level == 0 ? "Tap free tiles: three alike leave the hand" : "");
+  if (_d.services.ads && _d.services.ads->IsPlacementInterActive(Placement::game_stop)) {
+    DDebug::Log("[game_stop] start timer");
+    StartGameStopWait(static_cast<float>(RemoteConfigManager::GetInt(RemoteKey::ads_game_stop)));
+  }
+}
+
+void GameManager::InitTouches() {
+  _touch = std::make_unique<BoardTouchManager>(*_renderer, _d.touches, _d.ui);
+  for (int i = 0; i < _pause; ++i) _touch->Pause();
+  _levelSubscriptions += _touch->OnMouseDown.Subscribe([this](CellItem* view, Vector2) {
+    if (!view) return;
+    if (view->Blocked) {
+      VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::VIBRATE);
+      return;
+    }
+    if (!_wasFirstCellPick) {
+      _wasFirstCellPick = true;
+      SendFirstActionInGame();
+    }
+    ++_picks;
+    AudioManager::Play(SoundClip::TilePick, 1);
+  });
+}
+
+void GameManager::StartGameStopWait(float seconds) {
+  _waitInterstitialGameStop.Kill();
+  const LifetimeHandle life = _life.Handle();
+  _waitInterstitialGameStop = _d.tweens.DelayedCall(seconds, [this, life] {
+    if (life) TryShowGameStop();
+  });
+}
+
+void GameManager::TryShowGameStop() {
+  if (!_activeGame) {
+    DDebug::Log("[game_stop] end timer, but game is over -> exit");
+    return;
+  }
+  if (_d.windows->IsOpenedAny()) {
+    DDebug::Log("[game_stop] end timer, but have opened windows -> retry after 1sec");
+    StartGameStopWait(1);
+    return;
+  }
+  if (_d.services.ads->IsPlacementInterReady(Placement::game_stop, false)) {
+    const LifetimeHandle life = _life.Handle();
+    _d.services.ads->ShowInterstitial(
+        Placement::game_stop,
+        [this, life] {
+          if (life)
+            StartGameStopWait(static_cast<float>(_d.services.ads->GetPlacementDelay(Placement::game_stop)));
+        },
+        true);
+    return;
+  }
+  DDebug::Log("[game_stop] end timer, but inter not ready -> retry after 1sec");
+  StartGameStopWait(1);
+}
+
+// ---- play ----------------------------------------------------------------------------------------
+
+void GameManager::Frame(float deltaTime) {
+  if (!_touch) return;
+  _touch->Update();
+  if (_pause > 0 || !_d.screen->IsInteractable() || !_timerTickReady || !_wasFirstCellPick) return;
+  _levelInfo.TimerAnalytics += deltaTime;
+  if (_levelStars) _levelStars->Tick(deltaTime);
+  if (_rules) _rules->Tick(deltaTime);
+}
+
+void GameManager::OnStep() {
+  GameSave(_levelCompleted, false);
+  if (_hand->TileCount() == 0 && _state == State::Playing) SetStatus("");
+  HintNextMove();
+}
+
+void GameManager::GameSave(bool completed, bool startProgress) {
+  if (!_progressContoller) return;
+  DDebug::Log("Game saving...");
+  if (_gameOverNow) {
+    // Step saves of the lost try may still wait in the queue; the record goes behind them.
+    std::shared_ptr<IProgressContoller> controller = _progressContoller;
+    _asyncSaver->Append([controller, info = _levelInfo, completed,
+                         startProgress] { controller->SaveInfo(info, completed, startProgress); },
+                        true);
+    return;
+  }
+  const LevelProgress board(_renderer->CellItems(), _levelInfo.TypeCount, _levelInfo.Seconds3,
+                            _levelInfo.Seconds2, _levelInfo.CellCount, _levelInfo.Timer,
+                            _levelInfo.StarsCount, _hand->EnabledAdditionalCell(), _levelInfo.TimerAnalytics);
+  _progressContoller->SaveProgress(_levelInfo, board, completed, startProgress);
+}
+
+void GameManager::SendFirstActionInGame() {
+  if (_d.services.analytics) _d.services.analytics->SendFirstActionInGame(AnalyticsInfo());
+}
+
+void GameManager::TestWin() {
+  if (!_activeGame || !_rules) return;
+  SendFirstActionInGame();
+  _wasFirstCellPick = true;
+  _rules->TestWin();
+}
+
+void GameManager::TestWinWithRandStars() {
+  if (!_activeGame || !_rules) return;
+  _rules->TestWinWithRandStars(_levelInfo);
+}
+
+void GameManager::Pause() {
+  ++_windowPauses;
+  ++_pause;
+  if (_touch) _touch->Pause();
+}
+
+void GameManager::Unpause() {
+  if (_windowPauses > 0) --_windowPauses;
+  if (_pause > 0) --_pause;
+  if (_touch) _touch->Unpause();  // even at 0, as the tracker counts for itself
+}
+
+void GameManager::DisableInteractions() {
+  ++_pause;
+  if (_touch) _touch->Pause();
+  _d.screen->DisableInteractions();
+}
+
+void GameManager::EnableInteractions() {
+  if (_pause > _windowPauses) --_pause;
+  if (_touch) _touch->Unpause();
+  _d.screen->EnableInteractions();
+}
+
+// Whatever the level still held is let go (not the holds of transitions and windows); only open
+// windows keep pausing.
+void GameManager::ReleaseLevelHolds() {
+  for (int i = _windowPauses; i < _pause; ++i) {
+    _d.screen->EnableInteractions();
+    if (_touch) _touch->Unpause();
+  }
+  _pause = _windowPauses;
+}
+
+void GameManager::OnKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_r:
+      if (_rules && _state == State::Playing) Respawn(0, Placement::game_restart, Placement::game);
+      break;
+#ifdef ZENDALO_DEV_BUILD
+    case SDLK_n:
+      DisposeGameFast();
+      StartGame(_levelInfo.Level + 1, Placement::test, Placement::test, true, Mode(), false);
+      break;
+    case SDLK_w:
+      TestWinWithRandStars();
+      break;
+#endif
+    case SDLK_u:
+      Undo();
+      break;
+    case SDLK_h:
+      Hint();
+      break;
+    case SDLK_s:
+      Shuffle();
+      break;
+    case SDLK_t:
+      Switch();
+      break;
+    case SDLK_RETURN:
+    case SDLK_SPACE:
+      if (Button* b = PanelButton()) b->Press();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- boosters ------------------------------------------------------------------------------------
+
+void GameManager::Undo() {
+  if (!_rules || !BoostersFree() || !_rules->CanBack()) return;
+  AudioManager::Play(SoundClip::BoosterUndo, 1);
+  ++_boosterRunning;
+  _rules->BackTile();
+  SetStatus("Undo");
+}
+
+void GameManager::Hint() {
+  if (!_rules || !BoostersFree() || !_rules->CanHint()) return;
+  AudioManager::Play(SoundClip::BoosterHint, 1);
+  _renderer->ClearMagnifierAnimate();
+  ++_boosterRunning;
+  _rules->HintTile();
+  if (_d.screen->IsInteractable()) _boosterRunning = 0;  // nothing was picked
+  SetStatus("Hint");
+}
+
+void GameManager::Shuffle() {
+  if (!_rules || !BoostersFree() || !_rules->CanShuffle()) return;
+  AudioManager::Play(SoundClip::BoosterShuffle, 1);
+  _renderer->ClearMagnifierAnimate();
+  ++_boosterRunning;
+  _rules->ShuffleTiles();
+  SetStatus("Shuffle");
+}
+
+void GameManager::Switch() {
+  if (!_rules || !BoostersFree()) return;
+  AudioManager::Play(SoundClip::BoosterUndo, 1);
+  _rules->SwitchTiles();
+}
+
+void GameManager::SetActiveInteractions(bool active) {
+  if (!_boosters) return;
+  if (auto* g = _boosters->GetComponent<CanvasGroup>()) {
+    g->SetInteractable(active);
+    g->SetAlpha(active ? 1.0f : 0.6f);
+  }
+}
+
+Button* GameManager::BoosterButton(const std::string& name) const {
+  Node* n = _boosters ? _boosters->Find(name) : nullptr;
+  return n ? n->GetComponent<Button>() : nullptr;
+}
+
+// ---- stars and the multiplier --------------------------------------------------------------------
+
+void GameManager::AddStars(int count) {
+  if (_starsType == StarsType::SimpleTimer) return;
+  _levelInfo.StarsCount += count;
+}
+
+void GameManager::UpdateCount(int stars) {
+  if (_levelStars) _levelStars->UpdateCount(stars);
+}
+
+int GameManager::MaxMultiplier() const {
+  return _levelStars ? _levelStars->MaxMultiplier() : 1;
+}
+
+float GameManager::MultiplierDeltaTimeout() const {
+  return _levelStars ? _levelStars->MultiplierDeltaTimeout() : 1;
+}
+
+void GameManager::UpdateMultiplier(int multiplier, bool force) {
+  if (_levelStars) _levelStars->UpdateMultiplier(multiplier, force);
+}
+
+// ---- hint search ---------------------------------------------------------------------------------
+
+void GameManager::HintNextMove() {
+  if (RemoteConfigManager::GetBool(RemoteKey::booster_magnifier_active)) {
+    _renderer->ClearMagnifierAnimate();
+    _hintSearch.Forget();
+  }
+  if (_state != State::Playing || _boosterRunning > 0 || !_field) return;
+  if (_levelInfo.Level >= RemoteConfigManager::GetInt(RemoteKey::booster_magnifier_lvl)) return;
+  ++_hintRequests;
+  const LifetimeHandle level = _levelLife->Handle();
+  _hintSearch.Request(*_field, _blockers, 3, [this, level](std::unique_ptr<Cell> found) {
+    if (!level || !found || _state != State::Playing) return;
+    _renderer->AnimateMagnifier(*found, RemoteConfigManager::GetFloat(RemoteKey::booster_magnifier_timeout));
+  });
+}
+
+// ---- the end of a level --------------------------------------------------------------------------
+
+void GameManager::GameCompleted() {
+  if (_state == State::Won) return;
+  _state = State::Won;
+  _levelCompleted = true;
+  if (_d.services.difficulty) _d.services.difficulty->GameWin(_levelInfo.Level);
+  _lastStars = _levelInfo.GetStarCount(_starsType, true);
+  // The win's counting and reports.
+  const bool firstWin = !_progressContoller->LoadInfo(_levelInfo.Level).Completed;
+  if (firstWin && Mode() == GameMode::Simple) ProgressManager::AddLevelsCountCompleted();
+  if (_d.services.analytics) {
+    _d.services.analytics->SendGameEnded(AnalyticsInfo(), WalletInfo(), _lastStars, true, 0);
+    if (firstWin && Mode() == GameMode::Simple)
+      _d.services.analytics->SendGameEndedMilestones(AnalyticsInfo(), ProgressManager::GetLevelsCountCompleted());
+  }
+  _progressContoller->GameFinish(_levelInfo, true);
+  _levelInfo.TryForAnalytics = 0;
+  GameSave(true, false);
+  _timerTickReady = false;
+  _afterWin = true;
+  if (Mode() == GameMode::Simple && _d.services.chestStars && _lastStars > 0) {
+    Tools::PrefsInt& stars = _d.services.chestStars->Stars();
+    stars.Set(stars.Value() + _lastStars, true);
+  }
+  AudioManager::Play(SoundClip::WinScreen, 1);
+  SetActiveInteractions(false);
+  SetStatus("Board cleared!");
+  _d.screen->DisableInteractions();
+  const LifetimeHandle level = _levelLife->Handle();
+  const std::string stars = _starsType == StarsType::None ? "" : std::to_string(_lastStars) + " stars";
+  _sequenceCompleteGame.Kill();
+  _sequenceCompleteGame = _d.tweens.CreateSequence();
+  _sequenceCompleteGame.AppendInterval(1.0f);
+  _sequenceCompleteGame.AppendCallback([this, level, stars] {
+    if (!level) return;
+    OpenResult(true, stars);
+    PlayWinFlights();
+    _d.screen->EnableInteractions();
+  });
+  _sequenceCompleteGame.SetTarget(_root->Handle());
+}
+
+// The level's stars fly from their panel into the win window's star line, which counts them.
+void GameManager::PlayWinFlights() {
+  if (!_levelStars || !_panel || _starsType == StarsType::None) return;
+  Label* label = _panel->StarsLabel();
+  if (!label) return;
+  Node* line = label->NodePtr();
+  auto show = [label, alive = line->Handle()](int n) {
+    if (alive) label->SetText(std::to_string(n) + (n == 1 ? " star" : " stars"));
+  };
+  show(_starsType == StarsType::MatchingWithTimer ? _levelInfo.StarsCount : 0);
+  _levelStars->PlayWinFlights(line->Position(), show);
+}
+
+void GameManager::GameFailed(bool isTimerEnd) {
+  if (_state == State::Lost || _state == State::Won) return;
+  _state = State::Lost;
+  if (_d.services.difficulty) _d.services.difficulty->GameLose(_levelInfo.Level);
+  DisableInteractions();
+  _timerTickReady = false;
+  _gameOverNow = true;
+  {
+    ProgressManager& progress = _d.services.progress;
+    const int32_t index = _levelInfo.Level;
+    progress.RemoveProgress(index);
+    // Saves of earlier steps may still wait in the queue; their boards must not come back.
+    _asyncSaver->Append([&progress, index] { progress.RemoveProgress(index); }, false);
+    if (_d.services.challenge) _d.services.challenge->RemoveProgress(index);
+  }
+  SetActiveInteractions(false);
+  SetStatus(isTimerEnd ? "Time is up" : "The hand is full");
+  const LifetimeHandle level = _levelLife->Handle();
+  _rules->LooseAnimation().OnComplete([this, level] {
+    if (!level) return;
+    AudioManager::Play(SoundClip::LooseScreen, 1);
+    AudioManager::StopAllBackgroundMusic();
+    VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::FAILURE);
+    OpenResult(false, "");
+    ++_levelInfo.SecondChanceShown;
+    // The one save of a lost try that counts it: the begin count goes back by one.
+    _levelInfo.TryNumber = std::max(0, _levelInfo.TryNumber - 1);
+    GameSave(false, false);
+    EnableInteractions();
+  });
+}
+
+void GameManager::OpenResult(bool win, const std::string& starsText) {
+  ClosePanel();
+  LevelResultWindow* window = nullptr;
+  if (win)
+    window = _d.windows->OpenWindow<LevelWinWindow>();
+  else
+    window = _d.windows->OpenWindow<LevelLoseWindow>();
+  const int32_t levelNow = _levelInfo.Level;
+  const GameMode mode = Mode();
+  if (!window) {
+    const std::string name = win ? LevelWinWindow::WindowName : LevelLoseWindow::WindowName;
+    _errors += "no window " + name + "\n";
+    DDebug::LogError("[Game] no window " + name);
+    // Without its window the level still goes on.
+    DisposeGameFast();
+    if (win)
+      StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
+    else
+      StartGame(levelNow, Placement::game_restart, Placement::game, true, mode, false);
+    return;
+  }
+  _panel = window;
+  const LifetimeHandle level = _levelLife->Handle();
+  auto action = [this, win, level, levelNow, mode] {
+    if (!level || !_panel) return;
+    _panel = nullptr;
+    if (!win) OnGameRestart();
+    const LifetimeHandle life = _life.Handle();
+    _d.windows->CloseLast().OnComplete([this, life, win, levelNow, mode] {
+      if (!life) return;
+      // Read after the close: by then the win's save has usually run.
+      if (win) {
+        DisposeGameFast();
+        StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
+      } else {
+        DisposeGameFast();
+        RestartCurrentGame(Placement::game_restart, Placement::game);
+      }
+    });
+  };
+  auto back = [this, win, level] {
+    if (!level) return;
+    if (!win) OnGameLoose();
+    _panel = nullptr;
+    GoHome(false);
+  };
+  window->Initialize(starsText, action, back);
+}
+
+Button* GameManager::PanelButton() const {
+  return _panel && _d.windows->Front() == _panel ? _panel->ActionButton() : nullptr;
+}
+
+void GameManager::ClosePanel() {
+  if (!_panel) return;
+  if (_d.windows->Front() == _panel) _d.windows->CloseLastFast();
+  _panel = nullptr;
+}
+
+// ---- analytics -----------------------------------------------------------------------------------
+
+AnalyticsLevelInfo GameManager::AnalyticsInfo() const {
+  AnalyticsLevelInfo info;
+  info.GameMode = ToAnalytics(_levelInfo.GameMode);
+  info.Level = _levelInfo.Level;
+  info.LevelID = _levelInfo.LevelID;
+  info.TryForAnalytics = _levelInfo.TryForAnalytics;
+  info.Placement = _levelInfo.Placement;
+  info.Day = _levelInfo.Day;
+  info.IsNewGame = _levelInfo.IsNewGame;
+  info.TimerAnalytics = _levelInfo.TimerAnalytics;
+  return info;
+}
+
+AnalyticsWallet GameManager::WalletInfo() const {
+  AnalyticsWallet w;
+  if (ShopContainer* wallet = _d.services.wallet) {
+    w.Tickets = wallet->GetCurrencyCount(CurrencyType::Coin);
+    w.Undo = wallet->GetCurrencyCount(CurrencyType::Back);
+    w.Hint = wallet->GetCurrencyCount(CurrencyType::Hint);
+    w.Shuffle = wallet->GetCurrencyCount(CurrencyType::Shuffle);
+    w.Switch = wallet->GetCurrencyCount(CurrencyType::Switch);
+  }
+  if (_d.services.difficulty) w.Difficulty = _d.services.difficulty->EasyDifficult();
+  w.IconPack = PackSettings::IconsIndex();
+  return w;
+}
+
+void GameManager::OnNewGame() {
+  if (!_d.services.analytics) return;
+  _d.services.analytics->SendGameStarted(AnalyticsInfo(), WalletInfo());
+  _d.services.analytics->SendGameStartedFirst(AnalyticsInfo());
+}
+
+void GameManager::OnGameContinue(bool fromLooseScreen, bool /*isTimerEnd*/) {
+  _timerTickReady = true;
+  _gameOverNow = false;
+  if (_d.services.analytics) _d.services.analytics->SendGameContinue(AnalyticsInfo(), fromLooseScreen);
+}
+
+void GameManager::OnGameRestart() {
+  if (!_d.services.analytics) return;
+  int moves = 0;
+  for (CellItem* v : _renderer->CellItems())
+    if (v->Cell->space == Cell::Space::Nowhere) ++moves;
+  _d.services.analytics->SendGameEnded(AnalyticsInfo(), WalletInfo(), _levelInfo.GetStarCount(_starsType, false),
+                                       false, moves);
+}
+
+void GameManager::OnGameLoose() {
+  OnGameRestart();
+  if (_progressContoller) _progressContoller->GameFinish(_levelInfo, false);
+  if (_d.services.analytics) _d.services.analytics->SendGameQuit(AnalyticsInfo());
+}
+
+// ---- leaving, restarting, teardown ---------------------------------------------------------------
+
+Tween GameManager::GoHome(bool fast, std::optional<TabBar> selectTab) {
+  _newSession.Unsubscribe();
+  if (_levelInfo.Placement.empty()) {
+    if (_flow) return _flow->FromGameToMenu(fast);
+    return _d.tweens.CreateSequence();
+  }
+  SendFirstActionInGame();
+  if (_d.services.analytics) _d.services.analytics->SendGameQuit(AnalyticsInfo());
+  GameSave(_levelCompleted, false);
+  DisposeEndGameSequence();
+  if (_flow) return _flow->FromGameToMenu(fast, selectTab);
+  DisposeGameFast();
+  return _d.tweens.CreateSequence();
+}
+
+void GameManager::RestartCurrentGame(Placement placement, Placement gamePlacement) {
+  if (_d.services.analytics) {
+    std::optional<int> before;
+    if (gamePlacement == Placement::win || gamePlacement == Placement::two_players) before = _tryCountBeforeWin;
+    _d.services.analytics->SendGameRestarted(AnalyticsInfo(), ToString(gamePlacement),
+                                             PackSettings::IconsIndex(), before);
+  }
+  if (_d.services.difficulty) _d.services.difficulty->GameLose(_levelInfo.Level);
+  StartGame(_levelInfo.Level, placement, gamePlacement, true, Mode(), true);
+}
+
+Sequence GameManager::Respawn(float delay, Placement placement, Placement gamePlacement) {
+  Sequence s = _d.tweens.CreateSequence();
+  s.Append(DisposeGame());
+  s.AppendInterval(delay);
+  const LifetimeHandle life = _life.Handle();
+  s.AppendCallback([this, life, placement, gamePlacement] {
+    if (life) RestartCurrentGame(placement, gamePlacement);
+  });
+  s.SetTarget(_root->Handle());
+  return s;
+}
+
+Tween GameManager::DisposeGame() {
+  _waitInterstitialGameStop.Kill();
+  _renderer->StopShowingAnimation();
+  Sequence s = _d.tweens.CreateSequence();
+  s.SetTarget(_root->Handle());
+  const LifetimeHandle life = _life.Handle();
+  s.AppendCallback([this, life] {
+    if (life) DisableInteractions();
+  });
+  s.Append(_fieldAnimator->Hide());
+  s.Join(HideAllPanels());
+  s.AppendCallback([this, life] {
+    if (!life) return;
+    EnableInteractions();
+    DisposeAll();
+  });
+  return s;
+}
+
+void GameManager::DisposeGameFast() {
+  _fieldAnimator->Hide();
+  _waitInterstitialGameStop.Kill();
+  DisposeAll();
+}
+
+void GameManager::DisposeAll() {
+  _startRoutine.Stop();
+  ClosePanel();
+  _levelLife = std::make_unique<Lifetime>();
+  _hintSearch.Forget();
+  _levelSubscriptions.Clear();
+  _sequenceCompleteGame.Kill();
+  _waitInterstitialGameStop.Kill();
+  _touch.reset();
+  if (_renderer) _renderer->DisposeField();
+  if (_hand) _hand->ClearPanel();
+  if (_rules) _rules->Dispose();
+  _rules.reset();
+  _field.reset();
+  _inHand.clear();
+  _activeGame = false;
+  _state = State::Idle;
+  ReleaseLevelHolds();
+  if (_d.services.switcher) _d.services.switcher->InitializeFieldRenderer(nullptr);
+}
+
+void GameManager::DisposeEndGameSequence() {
+  AudioManager::HideSoundSource();
+  _sequenceCompleteGame.Kill(true);
+  _d.screen->EnableInteractions(true);
+}
+
+Tween GameManager::ShowAllPanels() {
+  _sequenceAllPanels.Kill();
+  _sequenceAllPanels = _d.tweens.CreateSequence();
+  _sequenceAllPanels.SetTarget(_root->Handle());
+  if (_panelsGroup) _sequenceAllPanels.Append(DOFade(_d.tweens, *_panelsGroup, 1, 0.3f));
+  _sequenceAllPanels.Join(_hand->Show());
+  const bool simple = Mode() == GameMode::Simple;
+  _sequenceAllPanels.AppendInterval(simple ? 3.0f : 0.0f);
+  if (simple && _levelTitle) _sequenceAllPanels.Append(DOScale(_d.tweens, *_levelTitle, 0.0f, 0.3f));
+  if (_timeline) {
+    if (simple)
+      _sequenceAllPanels.Join(DOScale(_d.tweens, *_timeline, 1.0f, 0.3f));
+    else
+      _sequenceAllPanels.Append(DOScale(_d.tweens, *_timeline, 1.0f, 0.3f));
+  }
+  if (_levelStars) _sequenceAllPanels.Join(_levelStars->ShowAllPanels());
+  return _sequenceAllPanels;
+}
+
+Tween GameManager::HideAllPanels() {
+  _sequenceAllPanels.Kill();
+  _sequenceAllPanels = _d.tweens.CreateSequence();
+  _sequenceAllPanels.SetTarget(_root->Handle());
+  if (_panelsGroup) _sequenceAllPanels.Join(DOFade(_d.tweens, *_panelsGroup, 0, 0.3f));
+  if (_levelStars) _sequenceAllPanels.Join(_levelStars->HideAllPanels());
+  return _sequenceAllPanels;
+}
+
+void GameManager::HideAllPanelsFast() {
+  _sequenceAllPanels.Kill();
+  if (_panelsGroup) _panelsGroup->SetAlpha(0);
+  if (_levelStars) _levelStars->HideAllPanelsFast();
+}
+
+// ---- the title -----------------------------------------------------------------------------------
+
+void GameManager::SetTitle() {
+  _best->SetText(_bestStars > 0 ? "Best \u2605 " + std::to_string(_bestStars) : "");
+  _best->GetNode().SetActive(_bestStars > 0);
+  _title->GetNode().SetAnchors({0, _bestStars > 0 ? 0.36f : 0.0f}, {1, 1});
+}
+
+int GameManager::NextLevel() const {
+  return _d.services.progress.GetNewGameLevel();
+}
+
+const std::string& GameManager::Title() const {
+  return _title->Text();
+}
