@@ -322,22 +322,31 @@ Routine GameManager::LoadField(IFieldGenerator& generator, int repeat, bool isLa
   // Only a missing or damaged layout file is mended by the built-in copy: the saved board and the
   // random board have nothing to do with it, and a copy over a newer downloaded layout loses it.
   if (isLayoutFile) {
-    ++_layoutCopies;
-    auto done = std::make_shared<bool>(false);
-    try {
-      _d.sources.copyLevel(_levelInfo.LevelID, [done] { *done = true; });
-    } catch (const std::exception& e) {
-      DDebug::LogException(e);
-      *done = true;
-    }
-    if (!*done) {
+    StartLayoutCopy();
+    if (!_copyDone) {
       const double until = _d.services.routines.Clock().Time() + kCopyWaitSeconds;
-      RoutineHost& host = _d.services.routines;
-      co_await WaitUntil([done, until, &host] { return *done || host.Clock().Time() >= until; });
+      co_await WaitUntil([this, until] { return _copyDone || _d.services.routines.Clock().Time() >= until; });
     }
   }
   TryGenerate(generator);
   if (!_field && repeat >= 1) co_await LoadField(generator, repeat - 1, isLayoutFile);
+}
+
+// The built-in layout is copied over the layout file; a copy that throws has ended too. An answer
+// that comes after its wait (or after another copy began) changes nothing.
+void GameManager::StartLayoutCopy() {
+  ++_layoutCopies;
+  const uint32_t copy = ++_copyGeneration;
+  _copyDone = false;
+  const LifetimeHandle life = _life.Handle();
+  try {
+    _d.sources.copyLevel(_levelInfo.LevelID, [this, life, copy] {
+      if (life && copy == _copyGeneration) _copyDone = true;
+    });
+  } catch (const std::exception& e) {
+    DDebug::LogException(e);
+    _copyDone = true;
+  }
 }
 
 void GameManager::TryGenerate(IFieldGenerator& generator) {
@@ -791,10 +800,15 @@ void GameManager::OpenResult(bool win, const std::string& starsText) {
     const LifetimeHandle life = _life.Handle();
     _d.windows->CloseLast().OnComplete([this, life, win, levelNow, mode] {
       if (!life) return;
-      // Read after the close: by then the win's save has usually run.
       if (win) {
+        // The next level is read once the win's saves have run: the queue takes the start
+        // behind them.
         DisposeGameFast();
-        StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
+        _asyncSaver->Append(
+            [this, life, mode] {
+              if (life) StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
+            },
+            true);
       } else {
         DisposeGameFast();
         RestartCurrentGame(Placement::game_restart, Placement::game);

@@ -274,6 +274,7 @@ class GameManager final : public IGameplayHost,
   engine::Routine StartRoutine(int32_t level, Placement gamePlacement, bool newGame, GameMode mode);
   engine::Routine LoadField(IFieldGenerator& generator, int repeat, bool isLayoutFile);
   void TryGenerate(IFieldGenerator& generator);
+  void StartLayoutCopy();
   void NoBoardAtAll();
   void AutoSwitchPack();
   void GameStarted();
@@ -379,6 +380,8 @@ class GameManager final : public IGameplayHost,
   int _boosterRunning = 0;
   int _loadAttempts = 0;
   int _layoutCopies = 0;
+  uint32_t _copyGeneration = 0;
+  bool _copyDone = false;
   int _picks = 0, _triples = 0, _combos = 0, _lastStars = 0, _hintRequests = 0;
   std::unique_ptr<engine::Lifetime> _levelLife = std::make_unique<engine::Lifetime>();
   engine::Lifetime _life;

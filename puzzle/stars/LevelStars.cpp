@@ -8,9 +8,14 @@
 using namespace engine;
 
 int LevelStars::TimerSecondsFor(int tileCount) {
-  const float ratio = RemoteConfigManager::GetFloat(RemoteKey::alt_stars_ratio);
-  const int seconds = static_cast<int>(std::trunc(static_cast<float>(std::max(tileCount, 0)) * ratio));
-  return seconds <= 0 ? 0 : (seconds + 4) / 5 * 5;
+  float ratio = RemoteConfigManager::GetFloat(RemoteKey::alt_stars_ratio);
+  // A remote ratio that is no positive number would start the countdown at nothing (or at a
+  // value no int holds): the built-in ratio stands in.
+  if (!std::isfinite(ratio) || ratio <= 0) ratio = 1.0f;
+  const double product = std::min(static_cast<double>(std::max(tileCount, 0)) * ratio, MaxTimerSeconds);
+  const int seconds = static_cast<int>(std::trunc(product));
+  // Up to the next multiple of five, except for a single second over one.
+  return seconds % 5 > 1 ? (seconds / 5 + 1) * 5 : seconds;
 }
 
 void LevelStars::StartLevel(StarsType starsType, GameLevelInfo& info, int tileCount,

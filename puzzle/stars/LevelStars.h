@@ -21,6 +21,7 @@ class LevelStars final : public IStarsView, public IStarsWithTimer {
   LevelStars(StarsHud& hud, engine::TweenManager& tweens) : _hud(hud), _tweens(tweens) {}
 
   // The countdown's seconds for a new level: tiles x alt_stars_ratio, cut, then up to a multiple of 5.
+  static constexpr double MaxTimerSeconds = 86400;  // a day
   static int TimerSecondsFor(int tileCount);
 
   // At level start (after the board exists). `info` is the level record and must outlive the level;

@@ -210,7 +210,7 @@ TEST_P(LevelLock, WhileTheLevelHoldsTheLockBoosterTapsAndTheBackKeyAreIgnored) {
   Run(4);
   ASSERT_EQ(level->ScreenLocks(), 0);
 
-  // The win panel: the back key presses its button, but not while the lock is held.
+  // The win window: the back key leaves the level, but not while the lock is held.
   level->OnKey(SDLK_w);  // plays the level out by its hints
   for (float t = 0; t < 30 && !level->PanelButton(); t += kDt) Frame();
   ASSERT_NE(level->PanelButton(), nullptr);
@@ -224,14 +224,20 @@ TEST_P(LevelLock, WhileTheLevelHoldsTheLockBoosterTapsAndTheBackKeyAreIgnored) {
   level->EnableInteractions();
   keys.Release(SDLK_ESCAPE);
   Frame();
-  ASSERT_TRUE(RunUntilPlaying());
-  EXPECT_EQ(level->LevelIndex(), 3) << "the back key went on to the next level";
+  Run(0.5f);
+  EXPECT_EQ(level->GetState(), GameManager::State::Idle) << "the back key left the level";
+  EXPECT_EQ(level->PanelButton(), nullptr);
   EXPECT_EQ(screen.LockCount(), 0);
+  ASSERT_TRUE(Start(3));
+  ASSERT_TRUE(RunUntilPlaying());
 
   // Holds left over by a level that ends (its sequences killed half-way) are freed by the next start.
   level->DisableInteractions();
   level->DisableInteractions();
   level->OnKey(SDLK_r);
+  Run(1);
+  ASSERT_TRUE(RunUntilPlaying());
+  EXPECT_EQ(level->LevelIndex(), 3);
   EXPECT_EQ(screen.LockCount(), 0);
   EXPECT_TRUE(events->IsEnabled());
   EXPECT_EQ(back.Stoppers(), 0);

@@ -108,7 +108,11 @@ TEST(LevelStars, TimerSecondsAreTilesTimesTheRatioUpToAMultipleOfFive) {
     int seconds;
   };
   const std::vector<Case> cases = {{"1", 27, 30},   {"1", 30, 30},   {"1.5", 27, 40},
-                                   {"1.5", 29, 45}, {"0.9", 54, 50}, {"1", 0, 0}};
+                                   {"1.5", 29, 45}, {"0.9", 54, 50}, {"1", 0, 0},
+                                   {"1", 36, 36},   {"1", 39, 40},   {"1.5", 30, 45},
+                                   // a ratio that is no positive number counts as 1; a day at most
+                                   {"nan", 39, 40}, {"inf", 30, 30}, {"0", 27, 30},
+                                   {"-2", 30, 30},  {"1e30", 180, 86400}};
   for (const Case& c : cases) {
     sdk::FakeRemoteConfigService service;
     RemoteConfigManager::ResetForTests();
