@@ -22,6 +22,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/data/files/FileManagerDesktop.h"
@@ -73,6 +74,20 @@ Flags ReadFlags(int argc, char** argv) {
   }
   if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
   return f;
+}
+
+// A list still gliding or held by a finger needs the next frame.
+bool AnyScrollMoving(UiSystem& ui) {
+  std::vector<ScrollView*> views;
+  for (size_t i = 0; i < ui.RootCount(); ++i) {
+    views.clear();
+    if (Node* root = ui.Root(i)) root->GetComponentsInChildren(views, false);
+    for (const ScrollView* v : views) {
+      const Vector2 velocity = v->Velocity();
+      if (v->IsDragging() || std::abs(velocity.x) + std::abs(velocity.y) > 0.5f) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -255,14 +270,17 @@ int RunGame(int argc, char** argv) {
       },
       Color32{0x6E, 0x9C, 0xE8, 0xFF});
   bool captureAsked = false;
-  subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock&) {
+  subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock& c) {
     screen.Render(*renderer, profile.WidthPixels, profile.HeightPixels);
     ++drawn;
     if (tracePath && scene && drawn % 10 == 0) {
       const std::string report = scene->Level().FreeTilesReport() + scene->Report();
       (void)FileIO::WriteAllBytesAtomic(tracePath, std::vector<uint8_t>(report.begin(), report.end()));
     }
-    loop.RequestNextFrame();
+    // Frames on demand: the next frame follows at once only while something moves; a level's
+    // timers wake the loop when what they show changes; input wakes it by itself.
+    if (!started || flags.frames >= 0 || tweens.IsAnimating() || AnyScrollMoving(ui)) loop.RequestNextFrame();
+    if (scene) scene->Level().RequestFrames(loop, c.Source().Now());
     if (flags.frames < 0 || drawn < flags.frames) return;
     if (flags.screenshot.empty() || !services.ScreenCapture()) {
       loop.RequestQuit();

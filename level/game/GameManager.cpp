@@ -486,6 +486,35 @@ void GameManager::Frame(float deltaTime) {
   if (_rules) _rules->Tick(deltaTime);
 }
 
+std::optional<double> GameManager::NextWakeIn() const {
+  if (!_touch || _state != State::Playing) return std::nullopt;
+  if (_pause > 0 || !_d.screen->IsInteractable() || !_timerTickReady || !_wasFirstCellPick) return std::nullopt;
+  std::optional<double> wake;
+  auto sooner = [&wake](double in) {
+    if (in > 0 && (!wake || in < *wake)) wake = in;
+  };
+  if (_levelStars && _starsType == StarsType::MatchingWithTimer) {
+    const double left = _levelStars->Hud().Timer().SecondsLeft();
+    if (left > 0) {
+      const double fraction = left - std::floor(left);
+      sooner(fraction > 1e-4 ? fraction : 1.0);
+    }
+  }
+  if (_starsType == StarsType::SimpleTimer && _levelInfo.Seconds2 > 0 &&
+      _levelInfo.Timer <= static_cast<float>(_levelInfo.Seconds2) && _timeline) {
+    Vector2 c[4];
+    _timeline->GetWorldCorners(c);
+    const double pixels = std::max(1.0, static_cast<double>(c[2].x - c[0].x));
+    sooner(static_cast<double>(_levelInfo.Seconds2) / pixels);
+  }
+  if (_rules && _rules->Strike().strikeTime > 0) sooner(_rules->Strike().strikeTime);
+  return wake;
+}
+
+void GameManager::RequestFrames(FrameLoop& loop, double now) const {
+  if (const std::optional<double> in = NextWakeIn()) loop.RequestWakeAt(now + *in);
+}
+
 void GameManager::OnStep() {
   GameSave(_levelCompleted, false);
   if (_hand->TileCount() == 0 && _state == State::Playing) SetStatus("");

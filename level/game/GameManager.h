@@ -153,6 +153,13 @@ class GameManager final : public IGameplayHost,
   // The per-frame step: the touch tracker, then (while nothing pauses the level and the first
   // pick was made) the play time, the star timer and the rules' tick.
   void Frame(float deltaTime);
+  // Frames on demand: what the level in play needs drawn next, asked after its frame step. A
+  // running countdown wakes the loop when its shown second changes, a running time line once
+  // per pixel of its fill, a combo window at its end; anything else (tweens, routines, input)
+  // asks for itself. `now` is the loop's real time.
+  void RequestFrames(engine::FrameLoop& loop, double now) const;
+  // The same as a delay from now (none: nothing of the level's own is due).
+  std::optional<double> NextWakeIn() const;
   // R restarts; N skips to the next level and W wins (developer builds); U, H, S, T the boosters;
   // Return presses the open window's button.
   void OnKey(SDL_Keycode key);

@@ -155,10 +155,12 @@ class GameFixture : public ::testing::Test {
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kDt) Frame();
   }
-  // The worker groups take real time: frames until the queue is empty, for at most a minute.
+  // The worker groups take real time: runtime steps until the queue is empty, for at most a
+  // minute. The level's own frame does not run meanwhile, so its timers stand still however long
+  // the workers take.
   void SettleSaves() {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (level->SavesPending() && std::chrono::steady_clock::now() < giveUp) Frame();
+    while (level->SavesPending() && std::chrono::steady_clock::now() < giveUp) world.Step(kDt);
     ASSERT_FALSE(level->SavesPending());
   }
   engine::Vector2 At(CellItem* v) {

@@ -27,6 +27,7 @@ TEST_F(GameFixture, FirstLevelIsWonByTapsAndTheWinPanelOpensTheNext) {
   EXPECT_EQ(level->PauseCount(), 1) << "the panel pauses the touches";
   next->Press();
   Frame();
+  SettleSaves();  // the next level starts behind the win's saves
   ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->LevelIndex(), 1);
   EXPECT_EQ(level->GetStarsType(), StarsType::MatchingWithoutTimer);
