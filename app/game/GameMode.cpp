@@ -78,11 +78,11 @@ Flags ReadFlags(int argc, char** argv) {
 
 // A list still gliding or held by a finger needs the next frame.
 bool AnyScrollMoving(UiSystem& ui) {
-  std::vector<ScrollView*> views;
+  std::vector<ScrollRect*> views;
   for (size_t i = 0; i < ui.RootCount(); ++i) {
     views.clear();
     if (Node* root = ui.Root(i)) root->GetComponentsInChildren(views, false);
-    for (const ScrollView* v : views) {
+    for (const ScrollRect* v : views) {
       const Vector2 velocity = v->Velocity();
       if (v->IsDragging() || std::abs(velocity.x) + std::abs(velocity.y) > 0.5f) return true;
     }
