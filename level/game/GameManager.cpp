@@ -832,10 +832,18 @@ void GameManager::OpenResult(bool win, const std::string& starsText) {
       if (win) {
         // The next level is read once the win's saves have run: the queue takes the start
         // behind them.
+        const int32_t won = levelNow;
         DisposeGameFast();
         _asyncSaver->Append(
-            [this, life, mode] {
-              if (life) StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
+            [this, life, mode, won] {
+              if (!life) return;
+              auto next = [this, life, mode] {
+                if (life) StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
+              };
+              if (_d.afterWin)
+                _d.afterWin(won, next);
+              else
+                next();
             },
             true);
       } else {
