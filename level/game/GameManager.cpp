@@ -36,6 +36,9 @@ namespace {
 
 constexpr int kLoadRetries = 3;
 constexpr double kCopyWaitSeconds = 1.0;
+// The board view's hint jump: six half-swings of 0.18 s, then a rest.
+constexpr double kMagnifierJumpSeconds = 6 * 0.18 + 0.02;
+constexpr double kMagnifierRestSeconds = 2.0;
 
 // A generator that keeps its seed source alive with it.
 class SeededRandomFieldGenerator final : public IFieldGenerator {
@@ -636,7 +639,7 @@ void GameManager::Undo() {
 void GameManager::Hint() {
   if (!_rules || !BoostersFree() || !_rules->CanHint()) return;
   AudioManager::Play(SoundClip::BoosterHint, 1);
-  _renderer->ClearMagnifierAnimate();
+  StopMagnifier();
   ++_boosterRunning;
   _rules->HintTile();
   if (_d.screen->IsInteractable()) _boosterRunning = 0;  // nothing was picked
@@ -646,7 +649,7 @@ void GameManager::Hint() {
 void GameManager::Shuffle() {
   if (!_rules || !BoostersFree() || !_rules->CanShuffle()) return;
   AudioManager::Play(SoundClip::BoosterShuffle, 1);
-  _renderer->ClearMagnifierAnimate();
+  StopMagnifier();
   ++_boosterRunning;
   _rules->ShuffleTiles();
   SetStatus("Shuffle");
@@ -698,7 +701,7 @@ void GameManager::UpdateMultiplier(int multiplier, bool force) {
 
 void GameManager::HintNextMove() {
   if (RemoteConfigManager::GetBool(RemoteKey::booster_magnifier_active)) {
-    _renderer->ClearMagnifierAnimate();
+    StopMagnifier();
     _hintSearch.Forget();
   }
   if (_state != State::Playing || _boosterRunning > 0 || !_field) return;
@@ -707,8 +710,29 @@ void GameManager::HintNextMove() {
   const LifetimeHandle level = _levelLife->Handle();
   _hintSearch.Request(*_field, _blockers, 3, [this, level](std::unique_ptr<Cell> found) {
     if (!level || !found || _state != State::Playing) return;
-    _renderer->AnimateMagnifier(*found, RemoteConfigManager::GetFloat(RemoteKey::booster_magnifier_timeout));
+    StopMagnifier();
+    _magnifierCell = std::move(found);
+    const float delay = RemoteConfigManager::GetFloat(RemoteKey::booster_magnifier_timeout);
+    _magnifierRoutine = _d.services.routines.Start(MagnifierRoutine(delay));
   });
+}
+
+// The hinted tile jumps, rests and jumps again. The rests are waits of the routine host, not a
+// tween standing still, so a level whose only movement is the hint draws no frames between jumps.
+Routine GameManager::MagnifierRoutine(float delay) {
+  co_await WaitSeconds(std::max(0.0f, delay));
+  while (_magnifierCell) {
+    _renderer->AnimateMagnifier(*_magnifierCell, 0);
+    co_await WaitSeconds(kMagnifierJumpSeconds);
+    _renderer->ClearMagnifierAnimate();
+    co_await WaitSeconds(kMagnifierRestSeconds);
+  }
+}
+
+void GameManager::StopMagnifier() {
+  _magnifierRoutine.Stop();
+  _magnifierCell.reset();
+  if (_renderer) _renderer->ClearMagnifierAnimate();
 }
 
 // ---- the end of a level --------------------------------------------------------------------------
@@ -997,6 +1021,7 @@ void GameManager::DisposeAll() {
   ClosePanel();
   _levelLife = std::make_unique<Lifetime>();
   _hintSearch.Forget();
+  StopMagnifier();
   _levelSubscriptions.Clear();
   _sequenceCompleteGame.Kill();
   _waitInterstitialGameStop.Kill();

@@ -290,6 +290,8 @@ class GameManager final : public IGameplayHost,
   void InitTouches();
   void OnStep();
   void HintNextMove();
+  engine::Routine MagnifierRoutine(float delay);
+  void StopMagnifier();
   void StartGameStopWait(float seconds);
   void TryShowGameStop();
   void SetTitle();
@@ -369,6 +371,8 @@ class GameManager final : public IGameplayHost,
   std::unique_ptr<AsyncCaller> _asyncSaver;
   std::shared_ptr<IProgressContoller> _progressContoller;
   engine::RoutineHandle _startRoutine;
+  engine::RoutineHandle _magnifierRoutine;
+  std::unique_ptr<Cell> _magnifierCell;  // the hinted tile
   engine::Sequence _sequenceCompleteGame;
   engine::Sequence _sequenceAllPanels;
   engine::Tween _waitInterstitialGameStop;

@@ -133,6 +133,7 @@ GameManager::GameManager(Deps deps, uint64_t seed)
 
 GameManager::~GameManager() {
   _startRoutine.Stop();
+  _magnifierRoutine.Stop();
   DisposeAll();
   _waitInterstitialGameStop.Kill();
   _sequenceAllPanels.Kill();
