@@ -41,9 +41,12 @@
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/auth/DesktopAuthService.h"
 #include "sdk/connectivity/DesktopConnectivity.h"
+#include "sdk/store/DesktopStoreService.h"
 #include "sdk/links/DesktopDynamicLinksService.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/flow/StartScreenManager.h"
+#include "shop/store/ShopConfig.h"
+#include "shop/store/StoreManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
 #include "shop/ads/AdsManager.h"
@@ -321,6 +324,24 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
                        [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
                        _adsNeighbours.get(), !env.ui || adsMode == sdk::DesktopAdsMode::Editor});
+  // 19: the store, over our own purchase dialog; made here, after the wallet it grants through.
+  _shopConfig = std::make_unique<Shop::ShopConfig>(
+      Shop::ShopConfig::Load(engine::FileIO::Join(env.resources, Shop::ShopConfig::ResourcePath)));
+  if (env.ui) {
+    _desktopStore = std::make_unique<sdk::DesktopStoreService>(
+        _runtime.Loop(), env.ui,
+        sdk::DesktopStoreSettings{
+            engine::FileIO::Join(env.resources, sdk::DesktopStoreService::CatalogueResource),
+            engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopStoreService::ReceiptsFileName),
+#ifdef ZENDALO_DEV_BUILD
+            true
+#else
+            false
+#endif
+        });
+    _store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{
+        *_wallet, *_desktopStore, *_adsNeighbours, _analytics.get(), [] { return NetworkConnectionChecker::IsConnected(); }});
+  }
   // 39-41: local and push notifications, the level catalogue.
   _chapters = std::make_unique<ChapterManager>(*_progress);
   _progress->SetChapterManager(*_chapters);
@@ -359,6 +380,7 @@ void ProjectInstaller::Initialize() {
   init("FirebaseInviteFriends", [&] { _inviteFriends->Initialize(); });
   init("FirebaseCardShare", [&] { _cardShare->Initialize(); });
   init("FirebaseCardAsk", [&] { _cardAsk->Initialize(); });
+  if (_store) init("StoreManager", [&] { _store->Initialize(); });
   init("BackButton", [&] { _backButton->Initialize(); });
   init("Screen", [&] { _screen->Initialize(); });
   init("AnalyticsController", [&] { _analytics->Initialize(); });
@@ -410,6 +432,7 @@ void ProjectInstaller::FinishStartUp() {
 
 bool ProjectInstaller::HandleOverlayInput(const SDL_Event& event) {
   if (_adMediation && _adMediation->HandleSdlEvent(event)) return true;
+  if (_desktopStore && _desktopStore->HandleSdlEvent(event)) return true;
   return _shareSheet && _shareSheet->HandleSdlEvent(event);
 }
 
@@ -450,6 +473,9 @@ void ProjectInstaller::Dispose() {
   // Reverse binding order.
   if (_screenCapture) dispose("ScreenCaptureManager", [&] { _screenCapture.reset(); });
   dispose("AdsManager", [&] {
+    if (_store) _store->Dispose();
+    _store.reset();
+    _desktopStore.reset();  // before the UI its dialog is drawn on goes
     _ads->Dispose();
     _ads.reset();
     MopubWrapperPackage::MopubWrapper::Shutdown();

@@ -319,7 +319,7 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
   EXPECT_EQ(Only(steps, "init:"),
             (std::vector<std::string>{"FileManagerDesktop", "StatusBarAndroid", "ServerManager",
                                       "FirebaseUserManager", "FirebaseLinkManger", "FirebaseInviteFriends",
-                                      "FirebaseCardShare", "FirebaseCardAsk", "BackButton", "Screen",
+                                      "FirebaseCardShare", "FirebaseCardAsk", "StoreManager", "BackButton", "Screen",
                                       "AnalyticsController", "DenominationManager", "DinamicDifficult",
                                       "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
                                       "SocialPlatformAndroid", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
