@@ -45,7 +45,6 @@
 #include "sdk/links/DesktopDynamicLinksService.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/flow/StartScreenManager.h"
-#include "shop/store/ShopConfig.h"
 #include "shop/store/StoreManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -267,7 +266,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
                                                              *_userManager);
   _cardAsk = std::make_unique<Corvanta::FirebaseCardAsk>(*_cloudHelper, *_linkManager, *_collections,
                                                          *_userManager);
-  // 19: the store.
+  // 19: the store, made below after the wallet it grants through.
 
   LogLoading(8);
   _backButton = std::make_unique<BackButton>();
@@ -324,24 +323,21 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
                        [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
                        _adsNeighbours.get(), !env.ui || adsMode == sdk::DesktopAdsMode::Editor});
-  // 19: the store, over our own purchase dialog; made here, after the wallet it grants through.
-  _shopConfig = std::make_unique<Shop::ShopConfig>(
-      Shop::ShopConfig::Load(engine::FileIO::Join(env.resources, Shop::ShopConfig::ResourcePath)));
-  if (env.ui) {
-    _desktopStore = std::make_unique<sdk::DesktopStoreService>(
-        _runtime.Loop(), env.ui,
-        sdk::DesktopStoreSettings{
-            engine::FileIO::Join(env.resources, sdk::DesktopStoreService::CatalogueResource),
-            engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopStoreService::ReceiptsFileName),
+  // 19: the store, over our own purchase dialog (drawn on the UI when there is one), after the
+  // wallet it grants through.
+  _desktopStore = std::make_unique<sdk::DesktopStoreService>(
+      _runtime.Loop(), env.ui,
+      sdk::DesktopStoreSettings{
+          engine::FileIO::Join(env.resources, sdk::DesktopStoreService::CatalogueResource),
+          engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopStoreService::ReceiptsFileName),
 #ifdef ZENDALO_DEV_BUILD
-            true
+          true
 #else
-            false
+          false
 #endif
-        });
-    _store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{
-        *_wallet, *_desktopStore, *_adsNeighbours, _analytics.get(), [] { return NetworkConnectionChecker::IsConnected(); }});
-  }
+      });
+  _store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{
+      *_wallet, *_desktopStore, *_adsNeighbours, _analytics.get(), [] { return NetworkConnectionChecker::IsConnected(); }});
   // 39-41: local and push notifications, the level catalogue.
   _chapters = std::make_unique<ChapterManager>(*_progress);
   _progress->SetChapterManager(*_chapters);
@@ -380,7 +376,7 @@ void ProjectInstaller::Initialize() {
   init("FirebaseInviteFriends", [&] { _inviteFriends->Initialize(); });
   init("FirebaseCardShare", [&] { _cardShare->Initialize(); });
   init("FirebaseCardAsk", [&] { _cardAsk->Initialize(); });
-  if (_store) init("StoreManager", [&] { _store->Initialize(); });
+  init("StoreManager", [&] { _store->Initialize(); });
   init("BackButton", [&] { _backButton->Initialize(); });
   init("Screen", [&] { _screen->Initialize(); });
   init("AnalyticsController", [&] { _analytics->Initialize(); });

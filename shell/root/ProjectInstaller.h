@@ -52,7 +52,6 @@ class Renderer;
 class UiSystem;
 }  // namespace engine
 namespace Shop {
-class ShopConfig;
 class StoreManager;
 }  // namespace Shop
 namespace sdk {
@@ -157,10 +156,9 @@ class ProjectInstaller {
   Chests::ChestLevel& LevelChest() { return *_chestLevel; }
   Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
-  // The store service and its desktop layer: null without a UI (no purchase dialog can show).
-  Shop::StoreManager* StoreOrNull() { return _store.get(); }
-  sdk::DesktopStoreService* DesktopStore() { return _desktopStore.get(); }
-  Shop::ShopConfig& ShopPictures() { return *_shopConfig; }
+  // The store service and its desktop layer (without a UI its dialog is never drawn).
+  Shop::StoreManager& Store() { return *_store; }
+  sdk::DesktopStoreService& DesktopStore() { return *_desktopStore; }
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
   StartScreenManager& StartScreen() { return *_startScreen; }
@@ -225,7 +223,6 @@ class ProjectInstaller {
   struct AdsNeighbours;  // the input lock and the consent answer the ad policy is given
   std::unique_ptr<AdsNeighbours> _adsNeighbours;
   std::unique_ptr<AdsManager> _ads;                                     // 38
-  std::unique_ptr<Shop::ShopConfig> _shopConfig;                        // the resource "Configs/Shop Config"
   std::unique_ptr<sdk::DesktopStoreService> _desktopStore;              // the store's desktop layer
   std::unique_ptr<Shop::StoreManager> _store;                           // 19
   std::unique_ptr<ChapterManager> _chapters;                            // 42
