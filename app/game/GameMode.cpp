@@ -1,5 +1,6 @@
 #include "app/game/GameMode.h"
 
+#include "engine/ui/InputField.h"
 #include "shell/root/ProjectInstaller.h"
 #include "app/game/MenuGameScene.h"
 
@@ -219,6 +220,7 @@ int RunGame(int argc, char** argv) {
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) {
     if (services.HandleOverlayInput(e)) return;  // a test ad or share sheet on screen takes the pointer
+    if (InputField::HandleSdlEvent(e)) return;  // typing into a focused text field
     events.HandleSdlEvent(e);
     touches.HandleSdlEvent(e);
     // The level's keys while the game view is up.

@@ -14,6 +14,9 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 #include "level/standin/LevelStandIn.h"
+#include "shell/consent/GDPRWindow.h"
+#include "shell/consent/RateUsWindow.h"
+#include "shell/settings/SettingsWindow.h"
 #include "shell/windows/DiContainer.h"
 
 class WindowsManager;
@@ -83,6 +86,11 @@ class MenuGameScene {
   void ShowLevelRewards(int wonLevel, std::function<void()> next);
 
  private:
+  // What the settings window reaches: the services, and the least forms of those to come.
+  void BindSettings();
+  // What the consent and rating windows reach.
+  void BindConsent();
+
   Deps _d;
   std::string _errors;
   engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();
@@ -96,6 +104,10 @@ class MenuGameScene {
   std::unique_ptr<TweenController> _flow;
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
+  SettingsWindow::Neighbours _settings;
+  GDPRWindow::Neighbours _consent;
+  RateUsWindow::Neighbours _rateUs;
+  std::vector<int> _catalogueIds;  // the built-in level catalogue's ids, read on first use
 };
 
 }  // namespace game

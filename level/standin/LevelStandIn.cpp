@@ -97,6 +97,8 @@ struct NoBanner final : Ads::IBannerSwitch {
 
 constexpr float kHomeButtonX = 70;
 constexpr char32_t kHomeIcon = 0x1F3E0;
+constexpr float kSettingsButtonX = 195;
+constexpr char32_t kSettingsIcon = 0x2699;
 
 }  // namespace
 
@@ -194,7 +196,19 @@ void LevelStandIn::BuildHud(Node& safe) {
       if (_d.home) _d.home();
     });
   }
-  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-165, 0}, {460, 112});
+  if (_d.settings) {
+    Node* gear = Round(*hud, "Settings", kSettingsIcon, {kSettingsButtonX, 0}, 112, "#FFFFFF", nullptr);
+    gear->SetAnchors({0, 0.5f}, {0, 0.5f});
+    gear->SetAnchoredPosition({kSettingsButtonX, 0});
+    _settingsButton = gear->GetComponent<Button>();
+    _subscriptions += _settingsButton->OnClick.Subscribe([this] {
+      if (_d.settings) _d.settings();
+    });
+  }
+  // The level's title plate, narrower when the gear sits beside the home button.
+  const float titleWidth = _d.settings ? 340.0f : 460.0f;
+  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {_d.settings ? -105.0f : -165.0f, 0},
+                        {titleWidth, 112});
   pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
       ->SetType(Image::Type::Sliced);
   Node* t = pill->CreateChild("Text");
@@ -204,7 +218,7 @@ void LevelStandIn::BuildHud(Node& safe) {
   _title->SetWrap(false);
   t->AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy);
   // A replayed level's best stars, under the title in the same plate.
-  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {460, 40});
+  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {titleWidth, 40});
   _best = best->AddComponent<Label>("", 30, Hex("#FFD54F"));
   _best->SetAlignment(TextAnchor::MiddleCenter);
   _best->SetBold(true);
@@ -511,7 +525,11 @@ bool LevelStandIn::StartLevel(int index, bool newGame) {
   _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
   _hand->ShowFast();
   _strikeView->Initialize(_starsType);
-  GameStarted();
+  const LifetimeHandle started = _levelLife->Handle();
+  if (!_d.askConsent || !_d.askConsent([this, started] {
+        if (started) GameStarted();
+      }))
+    GameStarted();
 
   _state = State::Opening;
   _fieldAnimator->HideFast();
@@ -857,8 +875,12 @@ void LevelStandIn::OnCompleted() {
       .DelayedCall(0.9f,
                    [this, level, stars] {
                      if (!level) return;
-                     OpenResult(true, stars);
-                     PlayWinFlights();
+                     auto openWin = [this, level, stars] {
+                       if (!level) return;
+                       OpenResult(true, stars);
+                       PlayWinFlights();
+                     };
+                     if (!_d.askRating || !_d.askRating(openWin)) openWin();
                    })
       .SetTarget(_root->Handle());
 }
@@ -1035,6 +1057,6 @@ void LevelStandIn::SetStatus(const std::string& text) {
 std::vector<char32_t> LevelStandIn::AtlasCodePoints(const ScriptableCellPack& pack) {
   std::vector<char32_t> codePoints = pack.AllCodePoints();
   // Undo, hint, shuffle, switch, star, plus, home.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0}) codePoints.push_back(c);
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699}) codePoints.push_back(c);
   return codePoints;
 }

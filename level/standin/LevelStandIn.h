@@ -99,6 +99,14 @@ class LevelStandIn final : public IGameplayHost,
     // After a won level's window closes, before the next level starts: the level end's reward
     // popups for the won level index, then `next` (none: the next level starts at once).
     std::function<void(int wonLevel, std::function<void()> next)> afterWin;
+    // The top bar's settings gear (none without it).
+    std::function<void()> settings;
+    // A level's start before consent: true when the consent window opened, which then runs the
+    // level's new-game step once accepted. None: consent is taken as given.
+    std::function<bool(std::function<void()> newGame)> askConsent;
+    // After a win, before the win window: true when the rating window opened, which then calls
+    // `next` once it has closed. None: no rating.
+    std::function<bool(std::function<void()> next)> askRating;
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 
@@ -195,6 +203,7 @@ class LevelStandIn final : public IGameplayHost,
   GameViewAnimator& GameView() const { return *_gameView; }
   WindowsManager& Windows() const { return *_d.windows; }
   engine::Button* HomeButton() const { return _homeButton; }
+  engine::Button* SettingsButtonView() const { return _settingsButton; }
   // Every template component the stand-in's screens use.
   static void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
@@ -250,6 +259,7 @@ class LevelStandIn final : public IGameplayHost,
   engine::Node* _panelsGroupNode = nullptr;
   engine::CanvasGroup* _panelsGroup = nullptr;
   engine::Button* _homeButton = nullptr;
+  engine::Button* _settingsButton = nullptr;
   GameViewAnimator* _gameView = nullptr;
   engine::Label* _title = nullptr;
   engine::Label* _best = nullptr;

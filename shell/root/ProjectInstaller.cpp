@@ -1,5 +1,10 @@
 #include "shell/root/ProjectInstaller.h"
 
+#include "engine/app/UrlOpener.h"
+#include "shell/consent/AppLinks.h"
+#include "shell/consent/Support.h"
+#include "shell/settings/DevManager.h"
+
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -147,6 +152,7 @@ ProjectInstaller::~ProjectInstaller() {
   _challenge.reset();
   _chapters.reset();
   _progress.reset();
+  _support.reset();
   _startScreen.reset();
   _displayMetrics.reset();
   _localization.reset();
@@ -205,6 +211,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
 
   LogLoading(2);
   // 1-4: the developer flags, the main-thread dispatcher and the routine hosts (the runtime's).
+  _devManager = std::make_unique<DevManager>();
   DeclareSignal<ApplicationPause>("ApplicationPause");
   DeclareSignal<ApplicationUnpause>("ApplicationUnpause");
   DeclareSignal<ApplicationFocus>("ApplicationFocus");
@@ -224,7 +231,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   _serverConfig = std::make_unique<Server::ServerConfig>();
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);
-  _serverConfig->SetDevModeSource([] { return engine::PlayerPrefs::GetInt("is_dev_activated", 0) == 1; });
+  _serverConfig->SetDevModeSource([] { return DevManager::IsDev(); });
   // The server data reports new sessions through analytics, which is therefore made on this
   // first request, ahead of its own place (22).
   AnalyticsHooks analyticsHooks;
@@ -287,6 +294,9 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   if (env.ui) _shareSheet = std::make_unique<sdk::DesktopShareSheet>(_runtime.Loop(), *env.ui);
   Corvanta::FacebookShareManager::Configure(_shareSheet.get(), *_cloudSettings);
   // 28: support.
+  _links = std::make_unique<AppLinks>(AppLinks::Load(env.resources));
+  _support = std::make_unique<Support>(_userManager.get(), _analytics.get(), _links->supportEmail,
+                                       [](const std::string& url) { engine::Url::Open(url); });
   // Consent is read from the consent window's stored answer: the launch before it goes straight
   // into the first level.
   _startScreen = std::make_unique<StartScreenManager>(_runtime.Signals(), [] { return !GDPRWindow::GDPRAccepted(); });
@@ -365,6 +375,7 @@ void ProjectInstaller::Initialize() {
     step();
     Step("init", name);
   };
+  init("DevManager", [&] { _devManager->Initialize(); });
   init("FileManagerDesktop", [&] { _files->Initialize(); });
   init("StatusBarAndroid", [&] { _statusBar->Initialize(); });
   init("ServerManager", [&] { _server->Initialize(); });
@@ -393,6 +404,7 @@ void ProjectInstaller::Initialize() {
       static_cast<Corvanta::SocialPlatformAndroid&>(*_social).Initialize();
     }
   });
+  init("Support", [&] { _support->Initialize(); });
   init("StartScreenManager", [&] { _startScreen->Initialize(); });
   init("ProgressManager", [&] { _progress->Initialize(); });
   init("ChestLevel", [&] { _chestLevel->Initialize(); });

@@ -21,6 +21,9 @@
 #include "engine/ui/Template.h"
 
 class BackButton;
+class DevManager;
+class Support;
+struct AppLinks;
 class IBackendUserProperties;
 class AnalyticsDesktopServices;
 class AnalyticsController;
@@ -162,6 +165,8 @@ class ProjectInstaller {
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
   StartScreenManager& StartScreen() { return *_startScreen; }
+  // The support, terms and privacy addresses and the store's application id.
+  AppLinks& Links() { return *_links; }
   // The invitations (the shop's invite tile asks it for the link), the card gifts and requests.
   Corvanta::FirebaseInviteFriends& InviteFriends() { return *_inviteFriends; }
   Corvanta::FirebaseCardShare& CardShare() { return *_cardShare; }
@@ -207,6 +212,9 @@ class ProjectInstaller {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;        // 23
   std::unique_ptr<MainTimer> _timer;                                    // 24
   std::unique_ptr<Localization::LocalizationManager> _localization;    // 25
+  std::unique_ptr<DevManager> _devManager;
+  std::unique_ptr<AppLinks> _links;
+  std::unique_ptr<Support> _support;
   std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;              // 26
   std::unique_ptr<ISocial> _social;                                     // 27, the platform's game services
   std::unique_ptr<sdk::DesktopShareSheet> _shareSheet;                  // its share sheet and share-link dialog

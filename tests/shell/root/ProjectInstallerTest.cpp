@@ -317,12 +317,12 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
   EXPECT_TRUE(runtime.Signals().IsDeclared<Signals::TouchManagerUnpause>());
 
   EXPECT_EQ(Only(steps, "init:"),
-            (std::vector<std::string>{"FileManagerDesktop", "StatusBarAndroid", "ServerManager",
+            (std::vector<std::string>{"DevManager", "FileManagerDesktop", "StatusBarAndroid", "ServerManager",
                                       "FirebaseUserManager", "FirebaseLinkManger", "FirebaseInviteFriends",
                                       "FirebaseCardShare", "FirebaseCardAsk", "StoreManager", "BackButton", "Screen",
                                       "AnalyticsController", "DenominationManager", "DinamicDifficult",
                                       "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
-                                      "SocialPlatformAndroid", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
+                                      "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
                                       "ShopContainer", "ChestManager", "ChallengeController", "AdsManager",
                                       "ChapterManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
