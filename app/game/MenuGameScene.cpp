@@ -228,7 +228,7 @@ void MenuGameScene::BindSettings() {
   };
   _settings.openAchievements = [] { Corvanta::SocialManager::ShowAchievementsUI(); };
   _settings.openLeaderboards = [] { Corvanta::SocialManager::ShowLeaderboardsUI(); };
-  _settings.openNoConnection = [message] { message("", Localization::LocalizationManager::TranslateKey("no_connection")); };
+  _settings.openNoConnection = [this] { NoConnectionWindow::Open(*_windows); };
   _settings.levelExists = [this](int id) {
     if (_catalogueIds.empty()) {
       std::vector<uint8_t> bytes;
