@@ -419,10 +419,10 @@ void ProjectInstaller::Initialize() {
     InitializeThemePreviews(*_server, *_files, _renderer);
   });
   if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
-  // Links reach their handlers once the menu's windows are up. The consent window adds its answer
-  // to this test when it exists.
+  // Links reach their handlers once the menu's windows are up and the player has given consent;
+  // a link that came earlier waits (checked every 5 s).
   _launchedSignal = _runtime.Signals().Subscribe<AppLaunchedSignal>([this] { _launched = true; });
-  Corvanta::ALinkListener::SetReadiness([this] { return _launched; });
+  Corvanta::ALinkListener::SetReadiness([this] { return _launched && GDPRWindow::IsAllAccepted(); });
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
   AnrCatcher::SetCrashReporter(RemoteConfigManager::CrashReporter());

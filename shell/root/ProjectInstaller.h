@@ -175,6 +175,8 @@ class ProjectInstaller {
   sdk::IShareSheet* ShareSheet();
   // The developer panel's link field opens links here.
   sdk::DesktopDynamicLinksService& DynamicLinks() { return *_dynamicLinks; }
+  // The links' registry and dispatch (links waiting for their handler).
+  Corvanta::FirebaseLinkManger& LinkManager() { return *_linkManager; }
 
  private:
   void LogLoading(int line);
