@@ -46,6 +46,7 @@
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
 #include "shell/flow/TweenController.h"
+#include "sdk/notifications/NotificationSchedule.h"
 #include "shell/screen/ScreenHelper.h"
 #include "shop/ads/TestVideo.h"
 
@@ -282,7 +283,12 @@ int RunGame(int argc, char** argv) {
     touches.EndFrame();
     ui.EndFrame();
   });
+  bool paused = false;
+  subs += loop.Lifecycle().PauseChanged.Subscribe([&](bool p) { paused = p; });
   window.Run(loop, &runtime.Dispatcher());
+  // Closing the window leaves the game as a phone's app is left: paused first, so what a pause
+  // does (the near-term reminders among it) happens before the services go.
+  if (!paused && services.Started()) runtime.Signals().Fire<ApplicationPause>();
   subs.Clear();
   scene = nullptr;
   tweens.KillAll();
@@ -299,6 +305,15 @@ int RunGame(int argc, char** argv) {
   tweens.KillAll();
   PlayerPrefs::Save();
   runtime.Shutdown();
+  return 0;
+}
+
+int ListNotifications(int argc, char** argv) {
+  DataPaths::ApplyCommandLine(argc, argv);
+  const std::string path =
+      FileIO::Join(DataPaths::PersistentDataPath(), sdk::NotificationSchedule::FileName);
+  const std::string listing = sdk::NotificationSchedule::Listing(sdk::NotificationSchedule::ReadFile(path));
+  std::printf("%s: %s", path.c_str(), listing.c_str());
   return 0;
 }
 

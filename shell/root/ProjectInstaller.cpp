@@ -72,6 +72,13 @@
 #include "social/sharing/SocialManager.h"
 #include "social/sharing/SocialPlatformAndroid.h"
 #include "social/sharing/SocialPlatformEditor.h"
+#include "level/tutorial/TutorialManager.h"
+#include "sdk/notifications/NotificationSchedule.h"
+#include "sdk/notifications/Notifications.h"
+#include "sdk/push/PushService.h"
+#include "social/notifications/LocalDeepLinkManager.h"
+#include "social/notifications/LocalNotificationManager.h"
+#include "social/notifications/PushNotificationsManager.h"
 #include "level/themes/HUDController.h"
 #include "rewards/themes/ThemePreviewLoader.h"
 
@@ -134,6 +141,13 @@ ProjectInstaller::~ProjectInstaller() {
   Dispose();
   // Reverse construction order: a service goes before those it was given.
   _screenCapture.reset();
+  _inAppMessaging.reset();
+  _localDeepLinks.reset();
+  _push.reset();
+  _pushService.reset();
+  _localNotifications.reset();
+  _deviceNotifications.reset();
+  _notificationSchedule.reset();
   _ads.reset();
   _adsNeighbours.reset();
   _adMediation.reset();
@@ -150,6 +164,7 @@ ProjectInstaller::~ProjectInstaller() {
   _chestStars.reset();
   _chestLevel.reset();
   _challenge.reset();
+  _tutorial.reset();
   _chapters.reset();
   _progress.reset();
   _support.reset();
@@ -311,7 +326,8 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
   _chests->SetWallet(*_wallet);
-  // 34, 36: the two-player board store and the tutorial.
+  // 34: the two-player board store.
+  _tutorial = std::make_unique<TutorialManager>();  // 36: so far its stored completion
   _challenge = std::make_unique<ChallengeController>(*_files, _analytics.get());
   std::string flagError;
   _connectivity = std::make_unique<sdk::DesktopConnectivity>(
@@ -348,7 +364,50 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       });
   _store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{
       *_wallet, *_desktopStore, *_adsNeighbours, _analytics.get(), [] { return NetworkConnectionChecker::IsConnected(); }});
-  // 39-41: local and push notifications, the level catalogue.
+  // 39-40: local and push notifications. The local notifications are made before any service's
+  // Initialize: a resume then reports the notification that brought the player back before
+  // analytics (subscribed in its Initialize) decides on a new session. The launch screens of
+  // opened notifications and the in-app messages are ours, bound beside them.
+  const std::string dataFolder = engine::DataPaths::PersistentDataPath();
+  _notificationSchedule = std::make_unique<sdk::NotificationSchedule>(
+      engine::FileIO::Join(dataFolder, sdk::NotificationSchedule::FileName), &_runtime.Loop());
+  for (int i = 1; i < _argc; ++i) {
+    const std::string_view arg = _argv[i];
+    if (arg.rfind("--notification-tap=", 0) != 0) continue;
+    const std::string value(arg.substr(19));
+    char* end = nullptr;
+    const long id = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || id < 0 || id > 100000) {
+      std::fprintf(stderr, "zendalo: --notification-tap needs a notification id, got \"%s\"\n", value.c_str());
+    } else if (!_notificationSchedule->Tap(static_cast<int>(id))) {
+      std::fprintf(stderr, "zendalo: no scheduled notification %ld (see --list-notifications)\n", id);
+    }
+  }
+  _deviceNotifications = std::make_unique<DeviceNotifications>(*_notificationSchedule);
+  LocalNotificationManager::Neighbours neighbours;
+  neighbours.existsInProgress = [this] { return _progress->ExistsInProgress(); };
+  neighbours.challengeAlreadyOnceOpened = [this] { return _challenge->AlreadyOnceOpened(); };
+  neighbours.tutorialCompleted = [this] { return _tutorial->TutorialCompleted(); };
+  neighbours.tutorialCompletedTime = [this] { return _tutorial->DateTimeCompleted(); };
+  neighbours.chests = [this] {
+    std::vector<LocalNotificationManager::ChestState> states;
+    for (const auto& chest : _chests->GetChestsCopy())
+      states.push_back({chest && chest->Opening, chest ? chest->GetEndDate() : engine::DateTime()});
+    return states;
+  };
+  neighbours.sessionStartTime = [this]() -> std::optional<engine::DateTime> {
+    if (!_analytics->SessionStarted()) return std::nullopt;
+    return _analytics->ThisSessionStartTime();
+  };
+  neighbours.logRequestPushActionOnce = [this](bool allowed) { _analytics->LogRequestPushActionOnce(allowed); };
+  _localNotifications = std::make_unique<LocalNotificationManager>(_runtime.Signals(), _runtime.Routines(),
+                                                                   *_deviceNotifications, std::move(neighbours));
+  _pushService = std::make_unique<sdk::DesktopPushService>(
+      engine::FileIO::Join(dataFolder, sdk::DesktopPushService::FileName), &_runtime.Dispatcher());
+  _push = std::make_unique<PushNotificationsManager>(_runtime.Signals(), *_pushService);
+  _localDeepLinks = std::make_unique<LocalDeepLinkManager>(*_startScreen);
+  _inAppMessaging = std::make_unique<Corvanta::FirebaseInAppMessagingManager>();
+  // 41: the level catalogue.
   _chapters = std::make_unique<ChapterManager>(*_progress);
   _progress->SetChapterManager(*_chapters);
   // 43-44: the achievements.
@@ -413,6 +472,11 @@ void ProjectInstaller::Initialize() {
   init("ChestManager", [&] { _chests->Initialize(); });
   init("ChallengeController", [&] { _challenge->Initialize(); });  // a new week draws from the progress ids
   init("AdsManager", [&] { _ads->Initialize(); });
+  // The launch screens listen before the first check of a notification that opened the game.
+  init("LocalDeepLinkManager", [&] { _localDeepLinks->Initialize(); });
+  init("LocalNotificationManager", [&] { _localNotifications->Initialize(); });
+  init("PushNotificationsManager", [&] { _push->Initialize(); });
+  init("FirebaseInAppMessagingManager", [&] { _inAppMessaging->Initialize(); });
   // The chapters start the theme preview loader.
   init("ChapterManager", [&] {
     _chapters->Initialize();
@@ -480,6 +544,10 @@ void ProjectInstaller::Dispose() {
   _launchedSignal.Unsubscribe();
   // Reverse binding order.
   if (_screenCapture) dispose("ScreenCaptureManager", [&] { _screenCapture.reset(); });
+  dispose("LocalNotificationManager", [&] {
+    _localNotifications->Dispose();
+    _localDeepLinks->Dispose();
+  });
   dispose("AdsManager", [&] {
     if (_store) _store->Dispose();
     _store.reset();

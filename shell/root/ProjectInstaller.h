@@ -88,6 +88,18 @@ class FirebaseCardShare;
 class FirebaseCardAsk;
 }  // namespace Corvanta
 class ISocial;
+class Notifications;
+class TutorialManager;
+class LocalDeepLinkManager;
+class LocalNotificationManager;
+class PushNotificationsManager;
+namespace sdk {
+class NotificationSchedule;
+class DesktopPushService;
+}  // namespace sdk
+namespace Corvanta {
+class FirebaseInAppMessagingManager;
+}
 
 class ProjectInstaller {
  public:
@@ -167,6 +179,7 @@ class ProjectInstaller {
   StartScreenManager& StartScreen() { return *_startScreen; }
   // The support, terms and privacy addresses and the store's application id.
   AppLinks& Links() { return *_links; }
+  LocalNotificationManager& LocalNotifications() { return *_localNotifications; }
   // The invitations (the shop's invite tile asks it for the link), the card gifts and requests.
   Corvanta::FirebaseInviteFriends& InviteFriends() { return *_inviteFriends; }
   Corvanta::FirebaseCardShare& CardShare() { return *_cardShare; }
@@ -227,6 +240,7 @@ class ProjectInstaller {
   std::unique_ptr<ShopContainer> _wallet;                               // 33
   std::unique_ptr<SeededRandomSource> _chestsRandom;
   std::unique_ptr<ChestManager> _chests;                                // 35
+  std::unique_ptr<TutorialManager> _tutorial;                           // 36
   std::unique_ptr<ChallengeController> _challenge;                      // 37
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
   std::unique_ptr<sdk::DesktopAdMediation> _adMediation;
@@ -235,6 +249,14 @@ class ProjectInstaller {
   std::unique_ptr<AdsManager> _ads;                                     // 38
   std::unique_ptr<sdk::DesktopStoreService> _desktopStore;              // the store's desktop layer
   std::unique_ptr<Shop::StoreManager> _store;                           // 19
+  // Reminders in the desktop's schedule file, the launch screen of an opened one, the push token.
+  std::unique_ptr<sdk::NotificationSchedule> _notificationSchedule;
+  std::unique_ptr<Notifications> _deviceNotifications;
+  std::unique_ptr<LocalNotificationManager> _localNotifications;        // 39
+  std::unique_ptr<sdk::DesktopPushService> _pushService;
+  std::unique_ptr<PushNotificationsManager> _push;                      // 40
+  std::unique_ptr<LocalDeepLinkManager> _localDeepLinks;
+  std::unique_ptr<Corvanta::FirebaseInAppMessagingManager> _inAppMessaging;
   std::unique_ptr<ChapterManager> _chapters;                            // 42
   std::unique_ptr<Collections::CollectionManager> _collections;        // 45
   std::unique_ptr<ScreenCaptureManager> _screenCapture;                // 48

@@ -366,12 +366,13 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
                                       "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
                                       "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
                                       "ShopContainer", "ChestManager", "ChallengeController", "AdsManager",
-                                      "ChapterManager", "ScreenCaptureManager"}));
+                                      "LocalDeepLinkManager", "LocalNotificationManager", "PushNotificationsManager",
+                                      "FirebaseInAppMessagingManager", "ChapterManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
             (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
   EXPECT_EQ(Only(steps, "dispose:"),
-            (std::vector<std::string>{"ScreenCaptureManager", "AdsManager", "ChestManager", "ChestStars",
-                                      "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
+            (std::vector<std::string>{"ScreenCaptureManager", "LocalNotificationManager", "AdsManager", "ChestManager",
+                                      "ChestStars", "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
                                       "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
                                       "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
                                       "FirebaseUserManager", "ServerManager", "StatusBarAndroid"}));
