@@ -6,6 +6,7 @@
 
 #include "engine/core/CompositeFormat.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/SerialWorker.h"
 #include "engine/files/FileIO.h"
 #include "foundation/logging/DDebug.h"
 #include "sdk/notifications/NotificationJson.h"
@@ -24,11 +25,15 @@ std::string CutUtf8(std::string_view text, size_t maxBytes) {
 
 NotificationSchedule::NotificationSchedule(std::string path, engine::FrameLoop* loop) : _path(std::move(path)) {
   if (!_path.empty()) _atStart = ReadFile(_path);
-  if (loop) _endOfFrame = loop->AddPhaseHandler(engine::FramePhase::EndOfFrame, [this](const engine::FrameClock&) { Flush(); });
+  if (loop) {
+    _writer = std::make_unique<engine::SerialWorker>();
+    _endOfFrame = loop->AddPhaseHandler(engine::FramePhase::EndOfFrame, [this](const engine::FrameClock&) { HandOver(); });
+  }
 }
 
 NotificationSchedule::~NotificationSchedule() {
   Flush();
+  _writer.reset();
 }
 
 bool NotificationSchedule::Schedule(ScheduledNotification entry) {
@@ -77,14 +82,48 @@ std::optional<ScheduledNotification> NotificationSchedule::TakeLastOpened() {
   return std::exchange(_tapped, std::nullopt);
 }
 
-void NotificationSchedule::Flush() {
+namespace {
+
+void Write(const std::string& path, const std::vector<ScheduledNotification>& entries, std::atomic<size_t>& writes) {
+  const engine::IoResult written = engine::FileIO::WriteAllTextAtomic(path, NotificationSchedule::Serialize(entries));
+  ++writes;
+  if (!written.ok) DDebug::LogError("[Notifications] cannot write " + path + ": " + written.error);
+}
+
+}  // namespace
+
+void NotificationSchedule::HandOver() {
   if (!_dirty) return;
   _dirty = false;
   if (_path.empty()) return;
-  const engine::IoResult written = engine::FileIO::WriteAllTextAtomic(_path, Serialize(_entries));
-  ++_writes;
-  if (!written.ok)
-    DDebug::LogError([&] { return "[Notifications] cannot write " + _path + ": " + written.error; });
+  if (!_writer) {
+    Write(_path, _entries, *_writes);
+    return;
+  }
+  bool queued = false;
+  {
+    std::lock_guard lock(_pending->mutex);
+    queued = _pending->entries.has_value();  // a job is waiting and takes the newest copy
+    _pending->entries = _entries;
+  }
+  if (queued) return;
+  _writer->Post([path = _path, pending = _pending, writes = _writes] {
+    std::optional<std::vector<ScheduledNotification>> entries;
+    {
+      std::lock_guard lock(pending->mutex);
+      entries = std::exchange(pending->entries, std::nullopt);
+    }
+    if (entries) Write(path, *entries, *writes);
+  });
+}
+
+void NotificationSchedule::Flush() {
+  HandOver();
+  WaitForWrites();
+}
+
+void NotificationSchedule::WaitForWrites() {
+  if (_writer) _writer->WaitIdle(30.0);
 }
 
 std::vector<ScheduledNotification> NotificationSchedule::Entries() const {

@@ -4,11 +4,15 @@
 // (`zendalo --list-notifications`), and opening the game from one is simulated
 // (`--notification-tap=<id>` names a notification of the file as the player left it).
 //
-// The file is replaced atomically; changes are written at most once per frame (Flush at the end
-// of the frame, and at once when the game is paused). The reader takes any bytes: a damaged or
+// The file is replaced atomically; changes are written at most once per frame. With a frame loop
+// the frame's write runs on a writer thread of its own (the main thread only hands over a copy of
+// the entries; a newer copy replaces one not yet written), and Flush waits for it (the pause). The reader takes any bytes: a damaged or
 // oversized file reads as an empty schedule. A notification scheduled under an id that is already
 // scheduled replaces it, as a phone's system does. Main thread only.
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +23,8 @@
 
 namespace engine {
 class FrameLoop;
-}
+class SerialWorker;
+}  // namespace engine
 
 namespace sdk {
 
@@ -65,12 +70,14 @@ class NotificationSchedule {
   // The notification from which the game was last opened, once.
   std::optional<ScheduledNotification> TakeLastOpened();
 
-  // Writes the file when something changed since the last write.
+  // Writes the file when something changed since the last write, and returns once it is written.
   void Flush();
+  // Blocks until the writer thread has written what it was given (tests).
+  void WaitForWrites();
 
   // By delivery time (earlier first, ids in order for equal times).
   std::vector<ScheduledNotification> Entries() const;
-  size_t WriteCount() const { return _writes; }
+  size_t WriteCount() const { return _writes->load(); }
   const std::string& Path() const { return _path; }
 
   // The file's text and its reader: none for a text out of form (too long, too deep, a field
@@ -88,8 +95,15 @@ class NotificationSchedule {
   std::vector<ScheduledNotification> _entries;
   std::vector<ScheduledNotification> _atStart;  // the file as the last run left it
   std::optional<ScheduledNotification> _tapped;
+  void HandOver();
+  struct Pending {
+    std::mutex mutex;
+    std::optional<std::vector<ScheduledNotification>> entries;  // the newest copy not yet written
+  };
   bool _dirty = false;
-  size_t _writes = 0;
+  std::shared_ptr<std::atomic<size_t>> _writes = std::make_shared<std::atomic<size_t>>(0);
+  std::shared_ptr<Pending> _pending = std::make_shared<Pending>();
+  std::unique_ptr<engine::SerialWorker> _writer;  // with a loop only
   engine::Subscription _endOfFrame;
 };
 

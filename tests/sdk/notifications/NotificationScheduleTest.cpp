@@ -101,8 +101,10 @@ TEST(NotificationScheduleTest, WritesAreOnePerFrameAndTheSameIdReplaces) {
   schedule.Schedule(Entry(20, 1700000000));
   EXPECT_EQ(schedule.WriteCount(), 0u);
   loop.RunFrame();
+  schedule.WaitForWrites();
   EXPECT_EQ(schedule.WriteCount(), 1u);
   loop.RunFrame();  // nothing changed
+  schedule.WaitForWrites();
   EXPECT_EQ(schedule.WriteCount(), 1u);
   const auto read = NotificationSchedule::ReadFile(folder.File("n.json"));
   ASSERT_EQ(read.size(), 5u);
