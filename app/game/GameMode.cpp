@@ -61,6 +61,7 @@ struct Flags {
   std::optional<long> level;  // 1-based, as the screens count
   std::string screenshot;     // a PNG of the screen after `frames` frames (default 120), then quit
   bool testVideo = false;     // developer builds: the test video is asked once the menu is up
+  bool openShop = false;      // developer builds: the shop opens once the menu is up
 };
 
 Flags ReadFlags(int argc, char** argv) {
@@ -71,6 +72,7 @@ Flags ReadFlags(int argc, char** argv) {
     if (a.rfind("--level=", 0) == 0) f.level = std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10);
     if (a.rfind("--screenshot=", 0) == 0) f.screenshot = std::string(a.substr(13));
     if (a == "--test-video") f.testVideo = true;
+    if (a == "--open-shop") f.openShop = true;
   }
   if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
   return f;
@@ -213,6 +215,7 @@ int RunGame(int argc, char** argv) {
         runtime.Signals().Fire<AppLaunchedSignal>();
 #if ZENDALO_DEV_BUILD
         if (scene && flags.testVideo) scene->TestVideoRequest().Request();
+        if (scene && flags.openShop) scene->OpenShop();
 #endif
       });
     });

@@ -44,6 +44,10 @@
 #include "rewards/popup/RewardWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/config/ShopConfig.h"
+#include "shop/store/StoreManager.h"
+#include "shop/window/ItemShopView.h"
+#include "shop/window/ShopTemplates.h"
+#include "shop/window/StoreScreens.h"
 #include "shop/wallet/PriceChanger.h"
 #include "shop/wallet/ShopContainer.h"
 
@@ -79,6 +83,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
   RewardTemplates::Register(_registry, _d.tweens);
+  ShopTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
@@ -184,6 +189,14 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.Wallet());
   _container.Bind<IChestGrants>(services.TimedChests());
   _container.Bind(*_shopConfig);
+  _container.Bind(services.Store());
+  _shopTiles = ShopTileSource{&_d.templates, &_registry, &_d.sprites, tablet};
+  _container.Bind(_shopTiles);
+  // The store opens its windows (no connection, a pack's success) through this scene's manager.
+  _storeScreens = std::make_unique<Shop::StoreScreens>();
+  _storeScreens->SetWindowsManager(_windows);
+  _storeScreens->SetConfig(_shopConfig.get());
+  services.Store().SetScreens(_storeScreens.get());
   _container.Bind(*_windows);
   _container.Bind(*_flow);
   _container.Bind(*_tabs);
@@ -291,10 +304,15 @@ void MenuGameScene::BindConsent() {
 
 MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr, nullptr);
+  if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
   _windows->HandBack();
   _testVideo.reset();
   _flow.reset();
   _level.reset();
+}
+
+void MenuGameScene::OpenShop() const {
+  if (auto* counter = FindIn<ItemShopView>(*_menuRoot)) counter->OpenShop();
 }
 
 void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {

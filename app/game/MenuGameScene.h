@@ -18,6 +18,7 @@
 #include "shell/consent/RateUsWindow.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/windows/DiContainer.h"
+#include "shop/window/ShopWindow.h"
 
 class WindowsManager;
 class TabSystem;
@@ -28,6 +29,9 @@ class ProjectInstaller;
 class TestVideo;
 
 class ShopConfig;
+namespace Shop {
+class StoreScreens;
+}
 
 namespace game {
 
@@ -77,6 +81,8 @@ class MenuGameScene {
   TweenController& Flow() const { return *_flow; }
   // The developer's test video at placement `test` (a key of developer builds asks it).
   TestVideo& TestVideoRequest() const { return *_testVideo; }
+  // Opens the shop as the menu's coin counter does (developer use).
+  void OpenShop() const;
   const Windows::DiContainer& Container() const { return _container; }
   engine::Node* MenuRoot() const { return _menuRoot; }
   // Developer trace: where the tabs, the play button and the level's home button are on screen.
@@ -108,6 +114,8 @@ class MenuGameScene {
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;
   std::vector<int> _catalogueIds;  // the built-in level catalogue's ids, read on first use
+  ShopTileSource _shopTiles;
+  std::unique_ptr<Shop::StoreScreens> _storeScreens;
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "tests/shop/support/RemoteFixture.h"
 #include "tests/shop/wallet/WalletFakes.h"
 
-struct CountingLock final : Ads::IInteractionLock {
+struct StoreInputLock final : Ads::IInteractionLock {
   int held = 0;
   int disables = 0;
   void DisableInteractions() override {
@@ -59,7 +59,7 @@ class StoreFixture {
   FakeCollections collections;
   ShopContainer wallet{collections, chests};
   sdk::FakeStoreService fake;
-  CountingLock lock;
+  StoreInputLock lock;
   RecordingScreens screens;
   bool online = true;
   std::unique_ptr<Shop::StoreManager> store;
