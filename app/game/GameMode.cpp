@@ -97,6 +97,8 @@ int RunGame(int argc, char** argv) {
   hooks.setVibrationEnabled = [](bool v) { VibrationManager::EnabledSettings(v); };
   hooks.setSoundsEnabled = [](bool v) { AudioManager::SetSoundsEnabled(v); };
   hooks.setMusicEnabled = [](bool v) { AudioManager::SetMusicEnabled(v); };
+  // The rating rule counts the completed levels (stored, so no moment is lost at a restart).
+  hooks.getLevelsCountCompleted = [] { return ProgressManager::GetLevelsCountCompleted(); };
   // The application services; their analytics layers exist before the bootstrap reports to them.
   ProjectInstaller services(runtime, argc, argv);
   RemoteConfigManager::InstallDesktopServices(argc, argv, hooks, &services.UserProperties());

@@ -129,8 +129,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
     return true;
   };
   GlobalSettings::DinamicDifficult* difficulty = &services.Difficulty();
-  level.askRating = [this, difficulty](std::function<void()> next) {
-    if (!RemoteConfigManager::IsTimeForRateDialog(difficulty->LoseStreak())) return false;
+  level.ratingDue = [difficulty] { return RemoteConfigManager::IsTimeForRateDialog(difficulty->LoseStreak()); };
+  level.openRating = [this](std::function<void()> next) {
     auto* window = _windows->OpenWindow<RateUsWindow>();
     if (!window) return false;
     window->Initialize(ProgressManager::GetLevelsCountCompleted(), [next](bool) { next(); });

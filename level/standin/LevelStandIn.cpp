@@ -860,6 +860,8 @@ void LevelStandIn::OnCompleted() {
   _state = State::Won;
   _levelCompleted = true;
   _lastStars = _levelInfo.GetStarCount(_starsType, true);
+  // Asked before this win is counted: the rating comes after the win that follows N completed levels.
+  const bool rating = _d.ratingDue && _d.ratingDue();
   if (_progressContoller) {
     if (!_progressContoller->LoadInfo(_levelIndex).Completed) ProgressManager::AddLevelsCountCompleted();
     _levelInfo.TryForAnalytics = 0;
@@ -873,14 +875,14 @@ void LevelStandIn::OnCompleted() {
   const std::string stars = _starsType == StarsType::None ? "" : std::to_string(_lastStars) + " stars";
   _d.tweens
       .DelayedCall(0.9f,
-                   [this, level, stars] {
+                   [this, level, stars, rating] {
                      if (!level) return;
                      auto openWin = [this, level, stars] {
                        if (!level) return;
                        OpenResult(true, stars);
                        PlayWinFlights();
                      };
-                     if (!_d.askRating || !_d.askRating(openWin)) openWin();
+                     if (!rating || !_d.openRating || !_d.openRating(openWin)) openWin();
                    })
       .SetTarget(_root->Handle());
 }

@@ -104,9 +104,11 @@ class LevelStandIn final : public IGameplayHost,
     // A level's start before consent: true when the consent window opened, which then runs the
     // level's new-game step once accepted. None: consent is taken as given.
     std::function<bool(std::function<void()> newGame)> askConsent;
-    // After a win, before the win window: true when the rating window opened, which then calls
-    // `next` once it has closed. None: no rating.
-    std::function<bool(std::function<void()> next)> askRating;
+    // At a win, before the win is counted: whether the rating window is due (none: never).
+    std::function<bool()> ratingDue;
+    // Before the win window, when it was due: true when the rating window opened, which then
+    // calls `next` once it has closed.
+    std::function<bool(std::function<void()> next)> openRating;
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 

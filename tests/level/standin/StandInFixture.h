@@ -66,10 +66,10 @@ class StandInFixture : public ::testing::Test {
     MakeLevel();
   }
   void MakeLevel() {
-    level = std::make_unique<LevelStandIn>(
-        LevelStandIn::Deps{*ui, *events, tweens, signals, *sprites, templates, *pack, hints, touches, profile,
-                           ZENDALO_RESOURCES_DIR, Saving()},
-        42);
+    LevelStandIn::Deps deps{*ui,     *events, tweens,  signals, *sprites,
+                            templates, *pack, hints,   touches, profile, ZENDALO_RESOURCES_DIR, Saving()};
+    Decorate(deps);
+    level = std::make_unique<LevelStandIn>(std::move(deps), 42);
     ASSERT_EQ(level->Errors(), "");
     ui->Update(0);
   }
@@ -77,6 +77,8 @@ class StandInFixture : public ::testing::Test {
     level.reset();
     tweens.KillAll();
   }
+  // The level's hooks beyond the screen's (none by default).
+  virtual void Decorate(LevelStandIn::Deps&) {}
   // What the levels save through (none: nothing is saved).
   virtual std::optional<LevelStandIn::Saving> Saving() { return std::nullopt; }
   void Frame() {
