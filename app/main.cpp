@@ -76,7 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         arg.rfind("--remote-config-url=", 0) == 0 || arg.rfind("--db-server=", 0) == 0 ||
         arg.rfind("--stars-type=", 0) == 0 || arg.rfind("--screenshot=", 0) == 0 || arg.rfind("--ads=", 0) == 0 ||
         arg.rfind("--connectivity=", 0) == 0 || arg.rfind("--cloud-url=", 0) == 0 || arg.rfind("--link=", 0) == 0 ||
-        arg == "--test-video")
+        arg == "--test-video" || arg.rfind("--notification-tap=", 0) == 0 ||
+        arg == "--open-shop")
       continue;  // the game's own
     if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
       std::string_view value = arg == "--frames" ? (i + 1 < argc ? std::string_view(argv[++i]) : "") : arg.substr(9);
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
   // The board demo (--board-demo[=<level>], --device=phone|tablet, --opening=0..5, --screenshot=<png>).
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]).rfind("--board-demo", 0) == 0) return board_demo::RunBoardDemo(argc, argv);
+  // The developer listing of the scheduled notifications (--data-dir=<folder>).
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--list-notifications") return game::ListNotifications(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
   g_argc = argc;

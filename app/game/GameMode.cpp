@@ -1,5 +1,6 @@
 #include "app/game/GameMode.h"
 
+#include "engine/ui/InputField.h"
 #include "shell/root/ProjectInstaller.h"
 #include "app/game/MenuGameScene.h"
 
@@ -47,6 +48,7 @@
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
 #include "shell/flow/TweenController.h"
+#include "sdk/notifications/NotificationSchedule.h"
 #include "shell/screen/ScreenHelper.h"
 #include "shop/ads/TestVideo.h"
 
@@ -61,6 +63,7 @@ struct Flags {
   std::optional<long> level;  // 1-based, as the screens count
   std::string screenshot;     // a PNG of the screen after `frames` frames (default 120), then quit
   bool testVideo = false;     // developer builds: the test video is asked once the menu is up
+  bool openShop = false;      // developer builds: the shop opens once the menu is up
 };
 
 Flags ReadFlags(int argc, char** argv) {
@@ -71,6 +74,7 @@ Flags ReadFlags(int argc, char** argv) {
     if (a.rfind("--level=", 0) == 0) f.level = std::strtol(std::string(a.substr(8)).c_str(), nullptr, 10);
     if (a.rfind("--screenshot=", 0) == 0) f.screenshot = std::string(a.substr(13));
     if (a == "--test-video") f.testVideo = true;
+    if (a == "--open-shop") f.openShop = true;
   }
   if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
   return f;
@@ -109,6 +113,8 @@ int RunGame(int argc, char** argv) {
   hooks.setVibrationEnabled = [](bool v) { VibrationManager::EnabledSettings(v); };
   hooks.setSoundsEnabled = [](bool v) { AudioManager::SetSoundsEnabled(v); };
   hooks.setMusicEnabled = [](bool v) { AudioManager::SetMusicEnabled(v); };
+  // The rating rule counts the completed levels (stored, so no moment is lost at a restart).
+  hooks.getLevelsCountCompleted = [] { return ProgressManager::GetLevelsCountCompleted(); };
   // The application services; their analytics layers exist before the bootstrap reports to them.
   ProjectInstaller services(runtime, argc, argv);
   RemoteConfigManager::InstallDesktopServices(argc, argv, hooks, &services.UserProperties());
@@ -226,6 +232,7 @@ int RunGame(int argc, char** argv) {
         runtime.Signals().Fire<AppLaunchedSignal>();
 #if ZENDALO_DEV_BUILD
         if (scene && flags.testVideo) scene->TestVideoRequest().Request();
+        if (scene && flags.openShop) scene->OpenShop();
 #endif
       });
     });
@@ -234,6 +241,7 @@ int RunGame(int argc, char** argv) {
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) {
     if (services.HandleOverlayInput(e)) return;  // a test ad or share sheet on screen takes the pointer
+    if (InputField::HandleSdlEvent(e)) return;  // typing into a focused text field
     events.HandleSdlEvent(e);
     touches.HandleSdlEvent(e);
     // The level's keys while the game view is up.
@@ -298,7 +306,12 @@ int RunGame(int argc, char** argv) {
     touches.EndFrame();
     ui.EndFrame();
   });
+  bool paused = false;
+  subs += loop.Lifecycle().PauseChanged.Subscribe([&](bool p) { paused = p; });
   window.Run(loop, &runtime.Dispatcher());
+  // Closing the window leaves the game as a phone's app is left: paused first, so what a pause
+  // does (the near-term reminders among it) happens before the services go.
+  if (!paused && services.Started()) runtime.Signals().Fire<ApplicationPause>();
   subs.Clear();
   scene = nullptr;
   tweens.KillAll();
@@ -315,6 +328,15 @@ int RunGame(int argc, char** argv) {
   tweens.KillAll();
   PlayerPrefs::Save();
   runtime.Shutdown();
+  return 0;
+}
+
+int ListNotifications(int argc, char** argv) {
+  DataPaths::ApplyCommandLine(argc, argv);
+  const std::string path =
+      FileIO::Join(DataPaths::PersistentDataPath(), sdk::NotificationSchedule::FileName);
+  const std::string listing = sdk::NotificationSchedule::Listing(sdk::NotificationSchedule::ReadFile(path));
+  std::printf("%s: %s", path.c_str(), listing.c_str());
   return 0;
 }
 

@@ -5,8 +5,13 @@
 namespace game {
 
 // `zendalo [--device=phone|tablet|<file>] [--data-dir=<folder>] [--frames=<n>] [--level=<n>]
-// [--stars-type=0|1|2|128] [--screenshot=<png>]` (--stars-type plays every level in that star
-// mode; --screenshot captures the screen after --frames frames, 120 by default, and quits).
+// [--stars-type=0|1|2|128] [--screenshot=<png>] [--notification-tap=<id>]` (--stars-type plays every level in that star
+// mode; --screenshot captures the screen after --frames frames, 120 by default, and quits;
+// --notification-tap opens the game from that scheduled notification).
 int RunGame(int argc, char** argv);
+
+// `zendalo --list-notifications [--data-dir=<folder>]`: the notifications the game has scheduled
+// (the desktop's schedule file), by time, with their ids for --notification-tap=<id>.
+int ListNotifications(int argc, char** argv);
 
 }  // namespace game

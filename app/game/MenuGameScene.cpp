@@ -17,6 +17,22 @@
 #include "shell/menu/MenuViewAnimator.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
+#include "shell/settings/SettingsButton.h"
+#include "shell/consent/AppLinks.h"
+#include "shell/consent/GDPRWindow.h"
+#include "shell/consent/RateUsWindow.h"
+#include "engine/app/UrlOpener.h"
+#include "puzzle/difficulty/DinamicDifficult.h"
+#include "remote/config/RemoteConfigManager.h"
+#include "shell/windows/MessageWindows.h"
+#include "engine/files/FileIO.h"
+#include "engine/prefs/PrefsStore.h"
+#include "foundation/data/prefs/PlayerPrefsExtensions.h"
+#include "foundation/device/anr/AnrCatcher.h"
+#include "foundation/localization/LocalizationManager.h"
+#include "shop/connectivity/NetworkConnectionChecker.h"
+#include "social/sharing/SocialManager.h"
+#include <nlohmann/json.hpp>
 #include "shell/screen/Screen.h"
 #include "shell/windows/WindowLayer.h"
 #include "shell/windows/WindowsManager.h"
@@ -28,6 +44,10 @@
 #include "rewards/popup/RewardWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/config/ShopConfig.h"
+#include "shop/store/StoreManager.h"
+#include "shop/window/ItemShopView.h"
+#include "shop/window/ShopTemplates.h"
+#include "shop/window/StoreScreens.h"
 #include "shop/wallet/PriceChanger.h"
 #include "shop/wallet/ShopContainer.h"
 
@@ -63,6 +83,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
   RewardTemplates::Register(_registry, _d.tweens);
+  ShopTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
@@ -106,6 +127,22 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   level.backButton = &services.Back();
   level.windows = _windows;
   level.afterWin = [this](int won, std::function<void()> next) { ShowLevelRewards(won, std::move(next)); };
+  level.settings = [this] { SettingsButton::Open(*_windows, &_settings, "game"); };
+  level.askConsent = [this](std::function<void()> newGame) {
+    if (GDPRWindow::IsAllAccepted()) return false;
+    auto* window = _windows->OpenWindow<GDPRWindow>();
+    if (!window) return false;
+    window->Initialize(std::move(newGame));
+    return true;
+  };
+  GlobalSettings::DinamicDifficult* difficulty = &services.Difficulty();
+  level.ratingDue = [difficulty] { return RemoteConfigManager::IsTimeForRateDialog(difficulty->LoseStreak()); };
+  level.openRating = [this](std::function<void()> next) {
+    auto* window = _windows->OpenWindow<RateUsWindow>();
+    if (!window) return false;
+    window->Initialize(ProgressManager::GetLevelsCountCompleted(), [next](bool) { next(); });
+    return true;
+  };
   _level = std::make_unique<GameManager>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 
@@ -141,7 +178,14 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
       _d.tweens, services.Screen(), *_windows, services.Ads(), *_menu, _level->GameView(), *_tabs, *_level});
   _level->SetTweenController(_flow.get());
 
+  BindSettings();
+  BindConsent();
+
   // What the scene's parts are injected with.
+  _container.Bind(_settings);
+  _container.Bind(_consent);
+  _container.Bind(_rateUs);
+  _container.Bind(services.Links());
   _container.Bind(_d.tweens);
   _container.Bind(services.Screen());
   _container.Bind(services.Progress());
@@ -153,6 +197,14 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.Wallet());
   _container.Bind<IChestGrants>(services.TimedChests());
   _container.Bind(*_shopConfig);
+  _container.Bind(services.Store());
+  _shopTiles = ShopTileSource{&_d.templates, &_registry, &_d.sprites, tablet};
+  _container.Bind(_shopTiles);
+  // The store opens its windows (no connection, a pack's success) through this scene's manager.
+  _storeScreens = std::make_unique<Shop::StoreScreens>();
+  _storeScreens->SetWindowsManager(_windows);
+  _storeScreens->SetConfig(_shopConfig.get());
+  services.Store().SetScreens(_storeScreens.get());
   _container.Bind(*_windows);
   _container.Bind(*_flow);
   _container.Bind(*_tabs);
@@ -168,14 +220,109 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _menu->ShowFast();
 }
 
+void MenuGameScene::BindSettings() {
+  ProjectInstaller& services = _d.services;
+  AnalyticsController* analytics = &services.Analytics();
+  _settings.signals = &_d.signals;
+  _settings.sendAction = [analytics](std::string_view action) { analytics->SendSettingsScreenAction(action); };
+  _settings.sendShown = [analytics](std::string_view placement) { analytics->SendSettingsScreenShown(placement); };
+  _settings.sendGameCenterOpen = [analytics](std::string_view type) { analytics->SendGameCenterOpen(type); };
+  _settings.levelActive = [this] { return _level && _level->GameView().IsShown; };
+  AdsManager* ads = &services.Ads();
+  _settings.showInterstitial = [ads](Placement placement) { ads->ShowInterstitial(placement, nullptr, false); };
+  // The tile-pack service keeps the automatic switch under this key once it lands.
+  _settings.autoSwitch = [] { return Tools::PlayerPrefsExtensions::GetBool("setting_auto_switch", true); };
+  _settings.setAutoSwitch = [](bool value) { Tools::PlayerPrefsExtensions::SetBool("setting_auto_switch", value); };
+  auto message = [this](std::string title, std::string text) {
+    if (auto* toast = _windows->OpenWindow<ToastInfoWindow>()) toast->Initialize(title, text, "OK", nullptr);
+  };
+  // Until the how-to-play windows come: one help page in the message window.
+  _settings.openHelp = [message] {
+    message(Localization::LocalizationManager::TranslateKey("how_to_play"),
+            "Tap a free tile to move it into your hand. Three equal tiles in the hand clear. Clear the "
+            "board to win; a full hand loses.");
+  };
+  _settings.isConnected = [] { return NetworkConnectionChecker::IsConnected(); };
+  _settings.signedIn = [] { return Corvanta::SocialManager::IsLogged(); };
+  _settings.authenticate = [](std::function<void(bool)> answer) {
+    Corvanta::SocialManager::Authenticate(std::move(answer), false);
+  };
+  _settings.openAchievements = [] { Corvanta::SocialManager::ShowAchievementsUI(); };
+  _settings.openLeaderboards = [] { Corvanta::SocialManager::ShowLeaderboardsUI(); };
+  _settings.openNoConnection = [this] { NoConnectionWindow::Open(*_windows); };
+  _settings.levelExists = [this](int id) {
+    if (_catalogueIds.empty()) {
+      std::vector<uint8_t> bytes;
+      const std::string path = FileIO::Join(FileIO::Join(_d.resourcesDir, "Configs"), "levels.json");
+      if (FileIO::ReadAllBytes(path, bytes, 1 << 20).ok) {
+        const auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (doc.is_object() && doc.contains("levels") && doc["levels"].is_object())
+          for (const auto& [key, row] : doc["levels"].items())
+            if (row.is_object() && row.contains("key") && row["key"].is_number_integer())
+              _catalogueIds.push_back(row["key"].get<int>());
+      }
+    }
+    return std::find(_catalogueIds.begin(), _catalogueIds.end(), id) != _catalogueIds.end();
+  };
+  ProgressManager* progress = &services.Progress();
+  _settings.writeCustomLevel = [progress](int id) {
+    Progress::LevelInfo info;
+    info.Valid = true;
+    info.LevelID = id;
+    progress->SetLevelInfo(0, info);
+  };
+  _settings.toMenuFast = [this] { return _flow->FromGameToMenu(true); };
+  _settings.startCustomLevel = [this] {
+    _flow->LoadLevelFromMenu(0, Placement::test, Placement::test, true, GameMode::Simple, true);
+  };
+#ifdef ZENDALO_DEV_BUILD
+  _settings.testAnr = [] { AnrCatcher::TestAnr(); };
+#endif
+  // The reward popup's theme view, shown through the window manager.
+  _settings.showTheme = [this](int themeId) -> Tween {
+    auto* popup = _windows->GetWindow<RewardWindow>();
+    if (!popup) return {};
+    popup->InitializeForTheme(themeId, nullptr);
+    Sequence shown = _windows->ShowWindow(popup, false);
+    return shown;
+  };
+  GlobalSettings::Screen* screen = &services.Screen();
+  _settings.lock = [screen] { screen->DisableInteractions(); };
+  _settings.unlock = [screen] { screen->EnableInteractions(); };
+}
+
+void MenuGameScene::BindConsent() {
+  AnalyticsController* analytics = &_d.services.Analytics();
+  const AppLinks& links = _d.services.Links();
+  auto open = [](const std::string& url) { engine::Url::Open(url); };
+  _consent.sendShown = [analytics] { analytics->GDPRShow(); };
+  _consent.sendAction = [analytics](std::string_view action) { analytics->GDPRAction(action); };
+  _consent.openUrl = open;
+  _consent.termsUrl = links.termsUrl;
+  _consent.privacyUrl = links.privacyUrl;
+  _consent.language = [] { return Localization::LocalizationManager::CurrentLanguage(); };
+  _consent.setBannerActive = [](bool active) { AdsManager::SetBannerActiveStatic(active); };
+  _rateUs.sendShown = [analytics](int level) { analytics->SendRateUsShown(level); };
+  _rateUs.sendAction = [analytics](int level, std::string_view action) { analytics->SendRateUsAction(level, action); };
+  _rateUs.storeShownNow = [analytics] { analytics->SetRateUsLastShownDateTime(DateTime::Now()); };
+  _rateUs.storeSubmitted = [analytics] { analytics->SetRateUsSubmitted(true); };
+  _rateUs.openUrl = open;
+  _rateUs.storeLink = links.StoreLink();
+}
+
 MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr, nullptr);
+  if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
   _windows->HandBack();
   _testVideo.reset();
   if (_level) _level->SetTweenController(nullptr);
   _flow.reset();
   _level.reset();
   _switcher.reset();
+}
+
+void MenuGameScene::OpenShop() const {
+  if (auto* counter = FindIn<ItemShopView>(*_menuRoot)) counter->OpenShop();
 }
 
 void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
@@ -186,8 +333,8 @@ void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
 
 std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
   // The tab icons: gift, cards, house, map, trophy, calendar; the currency icons; the reward
-  // popup's sparkles and mini-game row.
-  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728};
+  // popup's sparkles and mini-game row; the settings gear.
+  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699};
   for (char32_t c : ShopConfig::AtlasCodePoints()) points.push_back(c);
   return points;
 }

@@ -16,7 +16,11 @@
 #include "level/game/GameAds.h"
 #include "level/game/GameManager.h"
 #include "level/packs/CellsRendererSwitcher.h"
+#include "shell/consent/GDPRWindow.h"
+#include "shell/consent/RateUsWindow.h"
+#include "shell/settings/SettingsWindow.h"
 #include "shell/windows/DiContainer.h"
+#include "shop/window/ShopWindow.h"
 
 class WindowsManager;
 class TabSystem;
@@ -27,6 +31,9 @@ class ProjectInstaller;
 class TestVideo;
 
 class ShopConfig;
+namespace Shop {
+class StoreScreens;
+}
 
 namespace game {
 
@@ -76,6 +83,8 @@ class MenuGameScene {
   TweenController& Flow() const { return *_flow; }
   // The developer's test video at placement `test` (a key of developer builds asks it).
   TestVideo& TestVideoRequest() const { return *_testVideo; }
+  // Opens the shop as the menu's coin counter does (developer use).
+  void OpenShop() const;
   const Windows::DiContainer& Container() const { return _container; }
   engine::Node* MenuRoot() const { return _menuRoot; }
   // Developer trace: where the tabs, the play button and the level's home button are on screen.
@@ -85,6 +94,11 @@ class MenuGameScene {
   void ShowLevelRewards(int wonLevel, std::function<void()> next);
 
  private:
+  // What the settings window reaches: the services, and the least forms of those to come.
+  void BindSettings();
+  // What the consent and rating windows reach.
+  void BindConsent();
+
   Deps _d;
   std::string _errors;
   engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();
@@ -100,6 +114,12 @@ class MenuGameScene {
   std::unique_ptr<TweenController> _flow;
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
+  SettingsWindow::Neighbours _settings;
+  GDPRWindow::Neighbours _consent;
+  RateUsWindow::Neighbours _rateUs;
+  std::vector<int> _catalogueIds;  // the built-in level catalogue's ids, read on first use
+  ShopTileSource _shopTiles;
+  std::unique_ptr<Shop::StoreScreens> _storeScreens;
 };
 
 }  // namespace game

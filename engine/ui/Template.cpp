@@ -11,9 +11,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TemplateFields.h"
 #include "engine/ui/TextLayout.h"
 
@@ -272,6 +274,14 @@ bool BuildNode(const json& j, Node& parent, TemplateBuild& build, int depth, siz
 
 }  // namespace
 
+namespace TemplateFields {
+
+bool ReadColor(const json& j, const char* key, Color& out, std::string& error) {
+  return ReadColorKey(j, key, out, error);
+}
+
+}  // namespace TemplateFields
+
 bool ReadTemplateColor(const nlohmann::json& v, Color& out) {
   if (v.is_string()) return ParseMarkupColor(v.get<std::string>(), out);
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
@@ -398,6 +408,51 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
           return false;
         }
         t->SetGraphic(g);
+        return true;
+      });
+    return true;
+  });
+  r.Register("Slider", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    auto* s = n.AddComponent<Slider>();
+    float min = 0, max = 1, value = 0;
+    bool whole = false;
+    std::string fill, handle;
+    if (!ReadNumber(j, "minValue", min, e) || !ReadNumber(j, "maxValue", max, e) ||
+        !ReadNumber(j, "value", value, e) || !ReadBool(j, "wholeNumbers", whole, e) ||
+        !ReadString(j, "fill", fill, e) || !ReadString(j, "handle", handle, e))
+      return false;
+    s->SetRange(min, max);
+    s->SetWholeNumbers(whole);
+    s->SetValueWithoutNotify(value);
+    if (!fill.empty()) b.Link(n, fill, [s](Node& t, std::string&) { s->SetFill(&t); return true; });
+    if (!handle.empty()) b.Link(n, handle, [s](Node& t, std::string&) { s->SetHandle(&t); return true; });
+    return true;
+  });
+  r.Register("InputField", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    auto* f = n.AddComponent<InputField>();
+    std::string text, placeholder, content, label;
+    int limit = 0;
+    if (!ReadString(j, "text", text, e) || !ReadString(j, "placeholder", placeholder, e) ||
+        !ReadString(j, "contentType", content, e) || !ReadNumber(j, "characterLimit", limit, e) ||
+        !ReadString(j, "textLabel", label, e))
+      return false;
+    if (content == "IntegerNumber") {
+      f->SetContentType(InputField::ContentType::IntegerNumber);
+    } else if (!content.empty() && content != "Standard") {
+      e = "'contentType' must be Standard or IntegerNumber";
+      return false;
+    }
+    f->SetCharacterLimit(limit);
+    f->SetPlaceholder(placeholder);
+    f->SetText(text);
+    if (!label.empty())
+      b.Link(n, label, [f](Node& t, std::string& err) {
+        auto* l = t.GetComponent<Label>();
+        if (!l) {
+          err = "input field label has no label";
+          return false;
+        }
+        f->SetTextLabel(l);
         return true;
       });
     return true;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 namespace engine::TemplateFields {
@@ -13,6 +14,8 @@ namespace engine::TemplateFields {
 bool ReadVec2(const nlohmann::json& j, const char* key, Vector2& out, std::string& error);
 bool ReadBool(const nlohmann::json& j, const char* key, bool& out, std::string& error);
 bool ReadString(const nlohmann::json& j, const char* key, std::string& out, std::string& error);
+// "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] in 0 to 1.
+bool ReadColor(const nlohmann::json& j, const char* key, Color& out, std::string& error);
 
 template <typename T>
 bool ReadNumber(const nlohmann::json& j, const char* key, T& out, std::string& error) {

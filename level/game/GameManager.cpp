@@ -311,7 +311,14 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
   _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] { OnStep(); });
-  _levelSubscriptions += _rules->OnGameStarted.Subscribe([this] { GameStarted(); });
+  // A start before consent waits for the consent window's answer.
+  _levelSubscriptions += _rules->OnGameStarted.Subscribe([this] {
+    const LifetimeHandle started = _levelLife->Handle();
+    if (!_d.askConsent || !_d.askConsent([this, started] {
+          if (started) GameStarted();
+        }))
+      GameStarted();
+  });
   _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
   _hand->ShowFast();
   _state = State::Opening;
@@ -741,6 +748,8 @@ void GameManager::GameCompleted() {
   if (_state == State::Won) return;
   _state = State::Won;
   _levelCompleted = true;
+  // Asked before this win is counted: the rating comes after the win that follows N completed levels.
+  const bool rating = _d.ratingDue && _d.ratingDue();
   if (_d.services.difficulty) _d.services.difficulty->GameWin(_levelInfo.Level);
   _lastStars = _levelInfo.GetStarCount(_starsType, true);
   // The win's counting and reports.
@@ -769,11 +778,15 @@ void GameManager::GameCompleted() {
   _sequenceCompleteGame.Kill();
   _sequenceCompleteGame = _d.tweens.CreateSequence();
   _sequenceCompleteGame.AppendInterval(1.0f);
-  _sequenceCompleteGame.AppendCallback([this, level, stars] {
+  _sequenceCompleteGame.AppendCallback([this, level, stars, rating] {
     if (!level) return;
-    OpenResult(true, stars);
-    PlayWinFlights();
     _d.screen->EnableInteractions();
+    auto openWin = [this, level, stars] {
+      if (!level) return;
+      OpenResult(true, stars);
+      PlayWinFlights();
+    };
+    if (!rating || !_d.openRating || !_d.openRating(openWin)) openWin();
   });
   _sequenceCompleteGame.SetTarget(_root->Handle());
 }

@@ -125,6 +125,16 @@ class GameManager final : public IGameplayHost,
     // After a won level's window closes, before the next level starts: the level end's reward
     // popups for the won level index, then `next` (none: the next level starts at once).
     std::function<void(int wonLevel, std::function<void()> next)> afterWin;
+    // The top bar's settings gear (none without it).
+    std::function<void()> settings;
+    // A level's start before consent: true when the consent window opened, which then runs the
+    // level's new-game step once accepted. None: consent is taken as given.
+    std::function<bool(std::function<void()> newGame)> askConsent;
+    // At a win, before the win is counted: whether the rating window is due (none: never).
+    std::function<bool()> ratingDue;
+    // Before the win window, when it was due: true when the rating window opened, which then
+    // calls `next` once it has closed.
+    std::function<bool(std::function<void()> next)> openRating;
   };
   enum class State { Idle, Opening, Playing, Lost, Won };
 
@@ -257,6 +267,7 @@ class GameManager final : public IGameplayHost,
   GameViewAnimator& GameView() const { return *_gameView; }
   WindowsManager& Windows() const { return *_d.windows; }
   engine::Button* HomeButton() const { return _homeButton; }
+  engine::Button* SettingsButtonView() const { return _settingsButton; }
   // Every template component the level's screens use.
   static void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
@@ -337,6 +348,8 @@ class GameManager final : public IGameplayHost,
   engine::Node* _panelsGroupNode = nullptr;
   engine::CanvasGroup* _panelsGroup = nullptr;
   engine::Button* _homeButton = nullptr;
+  engine::Button* _settingsButton = nullptr;
+  engine::Button* _settingsButton = nullptr;
   GameViewAnimator* _gameView = nullptr;
   engine::Label* _title = nullptr;
   engine::Label* _best = nullptr;

@@ -97,6 +97,8 @@ struct NoBanner final : Ads::IBannerSwitch {
 
 constexpr float kHomeButtonX = 70;
 constexpr char32_t kHomeIcon = 0x1F3E0;
+constexpr float kSettingsButtonX = 195;
+constexpr char32_t kSettingsIcon = 0x2699;
 
 }  // namespace
 
@@ -205,7 +207,19 @@ void GameManager::BuildHud(Node& safe) {
     _homeButton = home->GetComponent<Button>();
     _subscriptions += _homeButton->OnClick.Subscribe([this] { GoHome(false); });
   }
-  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {-165, 0}, {460, 112});
+  if (_d.settings) {
+    Node* gear = Round(*hud, "Settings", kSettingsIcon, {kSettingsButtonX, 0}, 112, "#FFFFFF", nullptr);
+    gear->SetAnchors({0, 0.5f}, {0, 0.5f});
+    gear->SetAnchoredPosition({kSettingsButtonX, 0});
+    _settingsButton = gear->GetComponent<Button>();
+    _subscriptions += _settingsButton->OnClick.Subscribe([this] {
+      if (_d.settings) _d.settings();
+    });
+  }
+  // The level's title plate, narrower when the gear sits beside the home button.
+  const float titleWidth = _d.settings ? 340.0f : 460.0f;
+  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {_d.settings ? -105.0f : -165.0f, 0},
+                        {titleWidth, 112});
   _levelTitle = pill;
   pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
       ->SetType(Image::Type::Sliced);
@@ -216,7 +230,7 @@ void GameManager::BuildHud(Node& safe) {
   _title->SetWrap(false);
   t->AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy);
   // A replayed level's best stars, under the title in the same plate.
-  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {460, 40});
+  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {titleWidth, 40});
   _best = best->AddComponent<Label>("", 30, Hex("#FFD54F"));
   _best->SetAlignment(TextAnchor::MiddleCenter);
   _best->SetBold(true);
@@ -464,6 +478,6 @@ void GameManager::SetStatus(const std::string& text) {
 std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pack) {
   std::vector<char32_t> codePoints = pack.AllCodePoints();
   // Undo, hint, shuffle, switch, star, plus, home.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0}) codePoints.push_back(c);
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699}) codePoints.push_back(c);
   return codePoints;
 }

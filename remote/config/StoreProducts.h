@@ -25,7 +25,7 @@ struct StoreProducts {
   StoreProduct customOffer{"zendalo.offer.premium", 4.99};
   std::string difficultLevelProduct = "zendalo.offer.boosters_difficult";
   std::string boostersSessionProduct = "zendalo.offer.boosters_session";
-  std::vector<std::string> promoProducts{"zendalo.pack.small", "zendalo.pack.medium", "zendalo.pack.big"};
+  std::vector<std::string> promoProducts{"zendalo.pack.starter", "zendalo.pack.casual", "zendalo.pack.small"};
 
   // The promotion packs as the promo keys carry them: ids joined by ','.
   std::string PromoList() const;

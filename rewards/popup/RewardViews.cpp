@@ -9,11 +9,11 @@
 #include "foundation/logging/DDebug.h"
 #include "rewards/popup/RewardWindowAnimation.h"
 #include "shell/flow/TweenExtensions.h"
-#include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/ads/AdsManager.h"
 #include "shop/config/ShopConfig.h"
 #include "shop/connectivity/NetworkConnectionChecker.h"
+#include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/CurrencyExtensions.h"
 #include "social/sharing/FacebookShareManager.h"
 
@@ -569,11 +569,7 @@ Sequence BlockRewardsView::Show() {
 void BlockRewardsView::OnShare(Action onSuccess, const RewardWindow::ShareReward& reward) {
   const int opening = _opening;
   if (!NetworkConnectionChecker::IsConnected()) {
-    if (_windowsManager)
-      if (auto* toast = _windowsManager->OpenWindow<ToastInfoWindow>()) {
-        const std::string text = Localization::LocalizationManager::TranslateKey("no_connection");
-        toast->Initialize(text, text, Localization::LocalizationManager::TranslateKey("error_ads_video_button"), {});
-      }
+    if (_windowsManager) NoConnectionWindow::Open(*_windowsManager);
     if (_base.buttons) _base.buttons->ShareAnswered();
     return;
   }

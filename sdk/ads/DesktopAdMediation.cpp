@@ -13,33 +13,16 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Node.h"
 #include "foundation/logging/DDebug.h"
+#include "sdk/DesktopOverlayParts.h"
 
 namespace sdk {
 namespace {
 
 using engine::Color;
 using engine::Vector2;
-
-Color Rgb(int r, int g, int b, float a = 1.0f) {
-  return Color(r / 255.0f, g / 255.0f, b / 255.0f, a);
-}
-
-engine::Node* Place(engine::Node& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-  engine::Node* n = parent.CreateChild(name);
-  n->SetAnchors(anchor, anchor);
-  n->SetPivot({0.5f, 0.5f});
-  n->SetAnchoredPosition(position);
-  n->SetSizeDelta(size);
-  return n;
-}
-
-engine::Label* Text(engine::Node& node, std::string text, float size, Color color, bool bold) {
-  auto* label = node.AddComponent<engine::Label>(std::move(text), size, color);
-  label->SetAlignment(engine::TextAnchor::MiddleCenter);
-  label->SetBold(bold);
-  label->SetRaycastTarget(false);
-  return label;
-}
+using overlay::Place;
+using overlay::Rgb;
+using overlay::Text;
 
 bool Contains(const std::vector<std::string>& list, const std::string& unit) {
   return std::find(list.begin(), list.end(), unit) != list.end();
@@ -344,13 +327,7 @@ void DesktopAdMediation::BuildAd(const std::string& unit) {
   const engine::SpriteLibrary* sprites = _ui.Resources().sprites;
   auto sprite = [sprites](const char* name) { return sprites ? sprites->Find(name) : nullptr; };
 
-  _root = _ui.CreateRoot("TestAd");
-  auto* scaler = _root->AddComponent<engine::CanvasScaler>();
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0);
-  auto* canvas = _root->AddComponent<engine::Canvas>();
-  canvas->SetSortingOrder(SortingOrder);
-  canvas->ApplyScreen(_ui.ScreenWidth(), _ui.ScreenHeight());
+  _root = overlay::TopCanvasRoot(_ui, "TestAd", SortingOrder);
 
   // The backdrop takes every ray: nothing of the game under the ad answers.
   engine::Node* backdrop = _root->CreateChild("Backdrop");

@@ -1,5 +1,10 @@
 #include "shell/root/ProjectInstaller.h"
 
+#include "engine/app/UrlOpener.h"
+#include "shell/consent/AppLinks.h"
+#include "shell/consent/Support.h"
+#include "shell/settings/DevManager.h"
+
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -41,9 +46,11 @@
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/auth/DesktopAuthService.h"
 #include "sdk/connectivity/DesktopConnectivity.h"
+#include "sdk/store/DesktopStoreService.h"
 #include "sdk/links/DesktopDynamicLinksService.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/flow/StartScreenManager.h"
+#include "shop/store/StoreManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
 #include "shop/ads/AdsManager.h"
@@ -65,6 +72,13 @@
 #include "social/sharing/SocialManager.h"
 #include "social/sharing/SocialPlatformAndroid.h"
 #include "social/sharing/SocialPlatformEditor.h"
+#include "level/tutorial/TutorialManager.h"
+#include "sdk/notifications/NotificationSchedule.h"
+#include "sdk/notifications/Notifications.h"
+#include "sdk/push/PushService.h"
+#include "social/notifications/LocalDeepLinkManager.h"
+#include "social/notifications/LocalNotificationManager.h"
+#include "social/notifications/PushNotificationsManager.h"
 #include "level/themes/HUDController.h"
 #include "rewards/themes/ThemePreviewLoader.h"
 
@@ -127,6 +141,13 @@ ProjectInstaller::~ProjectInstaller() {
   Dispose();
   // Reverse construction order: a service goes before those it was given.
   _screenCapture.reset();
+  _inAppMessaging.reset();
+  _localDeepLinks.reset();
+  _push.reset();
+  _pushService.reset();
+  _localNotifications.reset();
+  _deviceNotifications.reset();
+  _notificationSchedule.reset();
   _ads.reset();
   _adsNeighbours.reset();
   _adMediation.reset();
@@ -143,8 +164,10 @@ ProjectInstaller::~ProjectInstaller() {
   _chestStars.reset();
   _chestLevel.reset();
   _challenge.reset();
+  _tutorial.reset();
   _chapters.reset();
   _progress.reset();
+  _support.reset();
   _startScreen.reset();
   _displayMetrics.reset();
   _localization.reset();
@@ -203,6 +226,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
 
   LogLoading(2);
   // 1-4: the developer flags, the main-thread dispatcher and the routine hosts (the runtime's).
+  _devManager = std::make_unique<DevManager>();
   DeclareSignal<ApplicationPause>("ApplicationPause");
   DeclareSignal<ApplicationUnpause>("ApplicationUnpause");
   DeclareSignal<ApplicationFocus>("ApplicationFocus");
@@ -222,7 +246,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   _serverConfig = std::make_unique<Server::ServerConfig>();
   _serverConfig->LoadFromResources();
   _serverConfig->ApplyCommandLine(_argc, _argv);
-  _serverConfig->SetDevModeSource([] { return engine::PlayerPrefs::GetInt("is_dev_activated", 0) == 1; });
+  _serverConfig->SetDevModeSource([] { return DevManager::IsDev(); });
   // The server data reports new sessions through analytics, which is therefore made on this
   // first request, ahead of its own place (22).
   AnalyticsHooks analyticsHooks;
@@ -264,7 +288,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
                                                              *_userManager);
   _cardAsk = std::make_unique<Corvanta::FirebaseCardAsk>(*_cloudHelper, *_linkManager, *_collections,
                                                          *_userManager);
-  // 19: the store.
+  // 19: the store, made below after the wallet it grants through.
 
   LogLoading(8);
   _backButton = std::make_unique<BackButton>();
@@ -285,6 +309,9 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   if (env.ui) _shareSheet = std::make_unique<sdk::DesktopShareSheet>(_runtime.Loop(), *env.ui);
   Corvanta::FacebookShareManager::Configure(_shareSheet.get(), *_cloudSettings);
   // 28: support.
+  _links = std::make_unique<AppLinks>(AppLinks::Load(env.resources));
+  _support = std::make_unique<Support>(_userManager.get(), _analytics.get(), _links->supportEmail,
+                                       [](const std::string& url) { engine::Url::Open(url); });
   // Consent is read from the consent window's stored answer: the launch before it goes straight
   // into the first level.
   _startScreen = std::make_unique<StartScreenManager>(_runtime.Signals(), [] { return !GDPRWindow::GDPRAccepted(); });
@@ -299,7 +326,8 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
   _chests->SetWallet(*_wallet);
-  // 34, 36: the two-player board store and the tutorial.
+  // 34: the two-player board store.
+  _tutorial = std::make_unique<TutorialManager>();  // 36: so far its stored completion
   _challenge = std::make_unique<ChallengeController>(*_files, _analytics.get());
   std::string flagError;
   _connectivity = std::make_unique<sdk::DesktopConnectivity>(
@@ -321,7 +349,65 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
                        [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
                        _adsNeighbours.get(), !env.ui || adsMode == sdk::DesktopAdsMode::Editor});
-  // 39-41: local and push notifications, the level catalogue.
+  // 19: the store, over our own purchase dialog (drawn on the UI when there is one), after the
+  // wallet it grants through.
+  _desktopStore = std::make_unique<sdk::DesktopStoreService>(
+      _runtime.Loop(), env.ui,
+      sdk::DesktopStoreSettings{
+          engine::FileIO::Join(env.resources, sdk::DesktopStoreService::CatalogueResource),
+          engine::FileIO::Join(engine::DataPaths::PersistentDataPath(), sdk::DesktopStoreService::ReceiptsFileName),
+#ifdef ZENDALO_DEV_BUILD
+          true
+#else
+          false
+#endif
+      });
+  _store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{
+      *_wallet, *_desktopStore, *_adsNeighbours, _analytics.get(), [] { return NetworkConnectionChecker::IsConnected(); }});
+  // 39-40: local and push notifications. The local notifications are made before any service's
+  // Initialize: a resume then reports the notification that brought the player back before
+  // analytics (subscribed in its Initialize) decides on a new session. The launch screens of
+  // opened notifications and the in-app messages are ours, bound beside them.
+  const std::string dataFolder = engine::DataPaths::PersistentDataPath();
+  _notificationSchedule = std::make_unique<sdk::NotificationSchedule>(
+      engine::FileIO::Join(dataFolder, sdk::NotificationSchedule::FileName), &_runtime.Loop());
+  for (int i = 1; i < _argc; ++i) {
+    const std::string_view arg = _argv[i];
+    if (arg.rfind("--notification-tap=", 0) != 0) continue;
+    const std::string value(arg.substr(19));
+    char* end = nullptr;
+    const long id = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || id < 0 || id > 100000) {
+      std::fprintf(stderr, "zendalo: --notification-tap needs a notification id, got \"%s\"\n", value.c_str());
+    } else if (!_notificationSchedule->Tap(static_cast<int>(id))) {
+      std::fprintf(stderr, "zendalo: no scheduled notification %ld (see --list-notifications)\n", id);
+    }
+  }
+  _deviceNotifications = std::make_unique<DeviceNotifications>(*_notificationSchedule);
+  LocalNotificationManager::Neighbours neighbours;
+  neighbours.existsInProgress = [this] { return _progress->ExistsInProgress(); };
+  neighbours.challengeAlreadyOnceOpened = [this] { return _challenge->AlreadyOnceOpened(); };
+  neighbours.tutorialCompleted = [this] { return _tutorial->TutorialCompleted(); };
+  neighbours.tutorialCompletedTime = [this] { return _tutorial->DateTimeCompleted(); };
+  neighbours.chests = [this] {
+    std::vector<LocalNotificationManager::ChestState> states;
+    for (const auto& chest : _chests->GetChestsCopy())
+      states.push_back({chest && chest->Opening, chest ? chest->GetEndDate() : engine::DateTime()});
+    return states;
+  };
+  neighbours.sessionStartTime = [this]() -> std::optional<engine::DateTime> {
+    if (!_analytics->SessionStarted()) return std::nullopt;
+    return _analytics->ThisSessionStartTime();
+  };
+  neighbours.logRequestPushActionOnce = [this](bool allowed) { _analytics->LogRequestPushActionOnce(allowed); };
+  _localNotifications = std::make_unique<LocalNotificationManager>(_runtime.Signals(), _runtime.Routines(),
+                                                                   *_deviceNotifications, std::move(neighbours));
+  _pushService = std::make_unique<sdk::DesktopPushService>(
+      engine::FileIO::Join(dataFolder, sdk::DesktopPushService::FileName), &_runtime.Dispatcher());
+  _push = std::make_unique<PushNotificationsManager>(_runtime.Signals(), *_pushService);
+  _localDeepLinks = std::make_unique<LocalDeepLinkManager>(*_startScreen);
+  _inAppMessaging = std::make_unique<Corvanta::FirebaseInAppMessagingManager>();
+  // 41: the level catalogue.
   _chapters = std::make_unique<ChapterManager>(*_progress);
   _progress->SetChapterManager(*_chapters);
   // 43-44: the achievements.
@@ -348,6 +434,7 @@ void ProjectInstaller::Initialize() {
     step();
     Step("init", name);
   };
+  init("DevManager", [&] { _devManager->Initialize(); });
   init("FileManagerDesktop", [&] { _files->Initialize(); });
   init("StatusBarAndroid", [&] { _statusBar->Initialize(); });
   init("ServerManager", [&] { _server->Initialize(); });
@@ -359,6 +446,7 @@ void ProjectInstaller::Initialize() {
   init("FirebaseInviteFriends", [&] { _inviteFriends->Initialize(); });
   init("FirebaseCardShare", [&] { _cardShare->Initialize(); });
   init("FirebaseCardAsk", [&] { _cardAsk->Initialize(); });
+  init("StoreManager", [&] { _store->Initialize(); });
   init("BackButton", [&] { _backButton->Initialize(); });
   init("Screen", [&] { _screen->Initialize(); });
   init("AnalyticsController", [&] { _analytics->Initialize(); });
@@ -375,6 +463,7 @@ void ProjectInstaller::Initialize() {
       static_cast<Corvanta::SocialPlatformAndroid&>(*_social).Initialize();
     }
   });
+  init("Support", [&] { _support->Initialize(); });
   init("StartScreenManager", [&] { _startScreen->Initialize(); });
   init("ProgressManager", [&] { _progress->Initialize(); });
   init("ChestLevel", [&] { _chestLevel->Initialize(); });
@@ -383,16 +472,21 @@ void ProjectInstaller::Initialize() {
   init("ChestManager", [&] { _chests->Initialize(); });
   init("ChallengeController", [&] { _challenge->Initialize(); });  // a new week draws from the progress ids
   init("AdsManager", [&] { _ads->Initialize(); });
+  // The launch screens listen before the first check of a notification that opened the game.
+  init("LocalDeepLinkManager", [&] { _localDeepLinks->Initialize(); });
+  init("LocalNotificationManager", [&] { _localNotifications->Initialize(); });
+  init("PushNotificationsManager", [&] { _push->Initialize(); });
+  init("FirebaseInAppMessagingManager", [&] { _inAppMessaging->Initialize(); });
   // The chapters start the theme preview loader.
   init("ChapterManager", [&] {
     _chapters->Initialize();
     InitializeThemePreviews(*_server, *_files, _renderer);
   });
   if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
-  // Links reach their handlers once the menu's windows are up. The consent window adds its answer
-  // to this test when it exists.
+  // Links reach their handlers once the menu's windows are up and the player has given consent;
+  // a link that came earlier waits (checked every 5 s).
   _launchedSignal = _runtime.Signals().Subscribe<AppLaunchedSignal>([this] { _launched = true; });
-  Corvanta::ALinkListener::SetReadiness([this] { return _launched; });
+  Corvanta::ALinkListener::SetReadiness([this] { return _launched && GDPRWindow::IsAllAccepted(); });
 
   // The watchdog reports to the crash file and, through the main thread, to analytics.
   AnrCatcher::SetCrashReporter(RemoteConfigManager::CrashReporter());
@@ -410,6 +504,7 @@ void ProjectInstaller::FinishStartUp() {
 
 bool ProjectInstaller::HandleOverlayInput(const SDL_Event& event) {
   if (_adMediation && _adMediation->HandleSdlEvent(event)) return true;
+  if (_desktopStore && _desktopStore->HandleSdlEvent(event)) return true;
   return _shareSheet && _shareSheet->HandleSdlEvent(event);
 }
 
@@ -449,7 +544,14 @@ void ProjectInstaller::Dispose() {
   _launchedSignal.Unsubscribe();
   // Reverse binding order.
   if (_screenCapture) dispose("ScreenCaptureManager", [&] { _screenCapture.reset(); });
+  dispose("LocalNotificationManager", [&] {
+    _localNotifications->Dispose();
+    _localDeepLinks->Dispose();
+  });
   dispose("AdsManager", [&] {
+    if (_store) _store->Dispose();
+    _store.reset();
+    _desktopStore.reset();  // before the UI its dialog is drawn on goes
     _ads->Dispose();
     _ads.reset();
     MopubWrapperPackage::MopubWrapper::Shutdown();

@@ -21,6 +21,9 @@
 #include "engine/ui/Template.h"
 
 class BackButton;
+class DevManager;
+class Support;
+struct AppLinks;
 class IBackendUserProperties;
 class AnalyticsDesktopServices;
 class AnalyticsController;
@@ -51,7 +54,11 @@ namespace engine {
 class Renderer;
 class UiSystem;
 }  // namespace engine
+namespace Shop {
+class StoreManager;
+}  // namespace Shop
 namespace sdk {
+class DesktopStoreService;
 class DesktopConnectivity;
 class DesktopAdMediation;
 class DesktopAuthService;
@@ -81,6 +88,18 @@ class FirebaseCardShare;
 class FirebaseCardAsk;
 }  // namespace Corvanta
 class ISocial;
+class Notifications;
+class TutorialManager;
+class LocalDeepLinkManager;
+class LocalNotificationManager;
+class PushNotificationsManager;
+namespace sdk {
+class NotificationSchedule;
+class DesktopPushService;
+}  // namespace sdk
+namespace Corvanta {
+class FirebaseInAppMessagingManager;
+}
 
 class ProjectInstaller {
  public:
@@ -152,9 +171,15 @@ class ProjectInstaller {
   Chests::ChestLevel& LevelChest() { return *_chestLevel; }
   Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
+  // The store service and its desktop layer (without a UI its dialog is never drawn).
+  Shop::StoreManager& Store() { return *_store; }
+  sdk::DesktopStoreService& DesktopStore() { return *_desktopStore; }
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
   StartScreenManager& StartScreen() { return *_startScreen; }
+  // The support, terms and privacy addresses and the store's application id.
+  AppLinks& Links() { return *_links; }
+  LocalNotificationManager& LocalNotifications() { return *_localNotifications; }
   // The invitations (the shop's invite tile asks it for the link), the card gifts and requests.
   Corvanta::FirebaseInviteFriends& InviteFriends() { return *_inviteFriends; }
   Corvanta::FirebaseCardShare& CardShare() { return *_cardShare; }
@@ -163,6 +188,8 @@ class ProjectInstaller {
   sdk::IShareSheet* ShareSheet();
   // The developer panel's link field opens links here.
   sdk::DesktopDynamicLinksService& DynamicLinks() { return *_dynamicLinks; }
+  // The links' registry and dispatch (links waiting for their handler).
+  Corvanta::FirebaseLinkManger& LinkManager() { return *_linkManager; }
 
  private:
   void LogLoading(int line);
@@ -200,6 +227,9 @@ class ProjectInstaller {
   std::unique_ptr<GlobalSettings::DinamicDifficult> _difficulty;        // 23
   std::unique_ptr<MainTimer> _timer;                                    // 24
   std::unique_ptr<Localization::LocalizationManager> _localization;    // 25
+  std::unique_ptr<DevManager> _devManager;
+  std::unique_ptr<AppLinks> _links;
+  std::unique_ptr<Support> _support;
   std::unique_ptr<DisplayMetricsAndroid> _displayMetrics;              // 26
   std::unique_ptr<ISocial> _social;                                     // 27, the platform's game services
   std::unique_ptr<sdk::DesktopShareSheet> _shareSheet;                  // its share sheet and share-link dialog
@@ -210,12 +240,23 @@ class ProjectInstaller {
   std::unique_ptr<ShopContainer> _wallet;                               // 33
   std::unique_ptr<SeededRandomSource> _chestsRandom;
   std::unique_ptr<ChestManager> _chests;                                // 35
+  std::unique_ptr<TutorialManager> _tutorial;                           // 36
   std::unique_ptr<ChallengeController> _challenge;                      // 37
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;
   std::unique_ptr<sdk::DesktopAdMediation> _adMediation;
   struct AdsNeighbours;  // the input lock and the consent answer the ad policy is given
   std::unique_ptr<AdsNeighbours> _adsNeighbours;
   std::unique_ptr<AdsManager> _ads;                                     // 38
+  std::unique_ptr<sdk::DesktopStoreService> _desktopStore;              // the store's desktop layer
+  std::unique_ptr<Shop::StoreManager> _store;                           // 19
+  // Reminders in the desktop's schedule file, the launch screen of an opened one, the push token.
+  std::unique_ptr<sdk::NotificationSchedule> _notificationSchedule;
+  std::unique_ptr<Notifications> _deviceNotifications;
+  std::unique_ptr<LocalNotificationManager> _localNotifications;        // 39
+  std::unique_ptr<sdk::DesktopPushService> _pushService;
+  std::unique_ptr<PushNotificationsManager> _push;                      // 40
+  std::unique_ptr<LocalDeepLinkManager> _localDeepLinks;
+  std::unique_ptr<Corvanta::FirebaseInAppMessagingManager> _inAppMessaging;
   std::unique_ptr<ChapterManager> _chapters;                            // 42
   std::unique_ptr<Collections::CollectionManager> _collections;        // 45
   std::unique_ptr<ScreenCaptureManager> _screenCapture;                // 48

@@ -387,6 +387,8 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
     return true;
   });
   RegisterWindows(r, tweens);
+  RegisterSettings(r, tweens);
+  RegisterConsent(r, tweens);
   RegisterMenu(r, tweens);
 }
 

@@ -44,5 +44,17 @@ void RegisterWindow(
 
 // The shell's own windows: ShadowWindow, ToastInfoWindow, ToastInfoAnimatedPosWindow.
 void RegisterWindows(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
+// The settings window and its parts: SettingsWindow {"topPanel", the switches "sounds", "music",
+// "vibration", "zoomTiles", "autoSwitch", the rows "vibrationRow", "autoSwitchRow", the buttons
+// "support", "faq", "terms", "privacy", "gameCenterLogin", "gameCenterAchievements",
+// "gameCenterLeaderboards", the gesture's "devAreaLeft" and "devAreaRight", and the developer
+// panel "devPanel", "openAllChapters", "levelIdInput", "startCustomLevel", "testAnr", "testCrash",
+// "randomLevel", "testThemes", "fieldAnimationSlider", "fieldAnimationText"}; SwitchToggle {"knob",
+// "track", "onX", "offX", "onColor", "offColor"}; SettingsButton {"placement"}; DevGameObject.
+void RegisterSettings(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
+// The consent and rating windows and the link parts: GDPRWindow {"gdprView", "accept", "rules",
+// "description", "idfaView", "idfaButton"}; RateUsWindow {"rateButton"}; RichTextLinker;
+// SupportButton; OpenUrl {"url", or "link": "terms" | "privacy"}.
+void RegisterConsent(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
 }  // namespace ShellTemplates

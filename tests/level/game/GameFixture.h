@@ -121,7 +121,9 @@ class GameFixture : public ::testing::Test {
                              *pack, hints,  touches, profile, world.Services()};
   }
   void MakeLevel() {
-    level = std::make_unique<GameManager>(LevelDeps(), 42);
+    GameManager::Deps deps = LevelDeps();
+    Decorate(deps);
+    level = std::make_unique<GameManager>(std::move(deps), 42);
     ASSERT_EQ(level->Errors(), "");
     // The controller starts hidden; the screen flow shows it for a level.
     level->GameView().ShowFast();
@@ -131,6 +133,8 @@ class GameFixture : public ::testing::Test {
     level.reset();
     tweens.KillAll();
   }
+  // The level's hooks beyond the screen's (none by default).
+  virtual void Decorate(GameManager::Deps&) {}
   // A level from the home page's play button: no interstitial.
   bool Start(int index, bool newGame = true) {
     level->StartGame(index, Placement::main, Placement::main, newGame, GameMode::Simple, false);

@@ -3,6 +3,7 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shell/templates/WindowTemplates.h"
+#include "shop/connectivity/NoConnectionWindow.h"
 
 namespace popup_test {
 
@@ -11,6 +12,7 @@ PopupFixture::PopupFixture() {
   ShellTemplates::RegisterWindows(registry, tweens);
   Localization::RegisterTemplateComponents(registry);
   RewardTemplates::Register(registry, tweens);
+  NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   container.Bind(wallet);
   container.Bind<IChestGrants>(chests);
   container.Bind(config);

@@ -9,6 +9,7 @@
 #include "sdk/social/ShareLinkDialog.h"
 #include "shell/windows/MessageWindows.h"
 #include "shop/connectivity/NetworkConnectionChecker.h"
+#include "shop/connectivity/NoConnectionWindow.h"
 #include "social/cloud/CloudSettings.h"
 #include "social/sharing/FacebookShareManager.h"
 #include "tests/rewards/popup/PopupFixture.h"
@@ -194,7 +195,7 @@ TEST_F(ShareTest, OfflineOpensTheNoConnectionMessageAndBooksNothing) {
   Tap(ShareOf(*w));
   Settle();
   EXPECT_TRUE(dialog.shared.empty());
-  EXPECT_NE(dynamic_cast<ToastInfoWindow*>(wm->Front()), nullptr);
+  EXPECT_NE(dynamic_cast<NoConnectionWindow*>(wm->Front()), nullptr);
   EXPECT_EQ(wallet.GetCurrencyCount(CurrencyType::Hint), hints);
   EXPECT_TRUE(ShareOf(*w)->IsInteractable()) << "the share button takes taps again";
 }

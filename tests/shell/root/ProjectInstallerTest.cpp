@@ -33,6 +33,9 @@
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestStars.h"
 #include "shop/wallet/ShopContainer.h"
+#include "sdk/links/DesktopDynamicLinksService.h"
+#include "social/links/FirebaseLinkManger.h"
+#include "shell/consent/GDPRWindow.h"
 #include "social/friends/FirebaseInviteFriends.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/cloud/LocalCloudServer.h"
@@ -265,6 +268,45 @@ TEST_F(ProjectInstallerTest, InvitedFriendsAreBookedOnceInTheWalletAndThePopupWa
   engine::DataPaths::SetPersistentDataPathOverride("");
 }
 
+TEST_F(ProjectInstallerTest, AnOpenedLinkWaitsForTheMenuAndTheConsentBeforeItsHandlerTakesIt) {
+  engine::ScopedPrefsStore prefs;
+  test_support::TempFolder data("app-link-readiness");
+  engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
+  test_support::LocalCloudServer server;
+  server.Start();
+  server.AddUser("friend_x");
+  std::string cloudFlag = "--cloud-url=" + server.Url();
+  char* args[2] = {name, cloudFlag.data()};
+  ProjectInstaller game{runtime, 2, args};
+  game.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+  GDPRWindow::SetGDPRAccepted(false);  // a player who has not answered the consent window
+  runtime.Signals().Fire<FirebaseInitializeSignal>();
+  ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return server.Requests("app", "user_info").size() == 1; }));
+  const auto reports = [&] { return server.Requests("app", "rewards").size(); };
+  const auto runSeconds = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
+      clock->Advance(0.1);
+      runtime.Loop().RunFrame();
+    }
+  };
+
+  game.DynamicLinks().Open("https://links.zendalo.example/invite?invitedby=friend_x");
+  ASSERT_TRUE(game.DynamicLinks().WaitIdle(5.0));
+  runSeconds(6.0);
+  EXPECT_EQ(game.LinkManager().WaitingCount(), 1u) << "the menu is not up yet";
+  runtime.Signals().Fire<AppLaunchedSignal>();
+  runSeconds(6.0);
+  EXPECT_EQ(game.LinkManager().WaitingCount(), 1u) << "no consent yet";
+  GDPRWindow::SetGDPRAccepted(true);
+  runSeconds(6.0);  // the next check of the waiting link
+  EXPECT_EQ(game.LinkManager().WaitingCount(), 0u);
+  ASSERT_TRUE(FramesUntil(runtime, *clock, [&] { return reports() == 1; }));
+  EXPECT_EQ(server.InviterOf(server.Requests("app", "rewards")[0].uid), std::optional<std::string>("friend_x"));
+  game.Dispose();
+  server.Stop();
+  engine::DataPaths::SetPersistentDataPathOverride("");
+}
+
 }  // namespace
 
 namespace {
@@ -317,19 +359,20 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
   EXPECT_TRUE(runtime.Signals().IsDeclared<Signals::TouchManagerUnpause>());
 
   EXPECT_EQ(Only(steps, "init:"),
-            (std::vector<std::string>{"FileManagerDesktop", "StatusBarAndroid", "ServerManager",
+            (std::vector<std::string>{"DevManager", "FileManagerDesktop", "StatusBarAndroid", "ServerManager",
                                       "FirebaseUserManager", "FirebaseLinkManger", "FirebaseInviteFriends",
-                                      "FirebaseCardShare", "FirebaseCardAsk", "BackButton", "Screen",
+                                      "FirebaseCardShare", "FirebaseCardAsk", "StoreManager", "BackButton", "Screen",
                                       "AnalyticsController", "DenominationManager", "DinamicDifficult",
                                       "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
-                                      "SocialPlatformAndroid", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
+                                      "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
                                       "ShopContainer", "ChestManager", "ChallengeController", "AdsManager",
-                                      "ChapterManager", "ScreenCaptureManager"}));
+                                      "LocalDeepLinkManager", "LocalNotificationManager", "PushNotificationsManager",
+                                      "FirebaseInAppMessagingManager", "ChapterManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
             (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
   EXPECT_EQ(Only(steps, "dispose:"),
-            (std::vector<std::string>{"ScreenCaptureManager", "AdsManager", "ChestManager", "ChestStars",
-                                      "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
+            (std::vector<std::string>{"ScreenCaptureManager", "LocalNotificationManager", "AdsManager", "ChestManager",
+                                      "ChestStars", "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
                                       "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
                                       "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
                                       "FirebaseUserManager", "ServerManager", "StatusBarAndroid"}));

@@ -11,6 +11,7 @@
 #include "level/game/GameManager.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "rewards/templates/RewardTemplates.h"
+#include "shop/window/ShopTemplates.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   GameManager::RegisterTemplateComponents(registry, tweens);
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
+  ShopTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);

@@ -1,0 +1,237 @@
+// The shop window over its real templates: which pack is the special offer and in which order the
+// list stands (before and after the starter is bought, a pack not yet started, equal coins), the
+// notice of each kind of pack, the watch-an-ad tile hidden and back and paying through the ad
+// policy, a wait for a video that the closing shop cancels, and the counter that opens the shop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/KeyState.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+#include "foundation/localization/LocalizationTemplates.h"
+#include "sdk/store/FakeStoreService.h"
+#include "shell/screen/BackButton.h"
+#include "shell/screen/Screen.h"
+#include "shell/templates/ShellTemplates.h"
+#include "shell/windows/WindowLayer.h"
+#include "shell/windows/WindowsManager.h"
+#include "shop/config/ShopConfig.h"
+#include "shop/store/StoreManager.h"
+#include "shop/wallet/ShopContainer.h"
+#include "shop/window/InAppSuccessPack.h"
+#include "shop/window/ItemShopView.h"
+#include "shop/window/ShopTemplates.h"
+#include "shop/window/ShopWindow.h"
+#include "shop/window/StoreScreens.h"
+#include "tests/shop/ads/AdsFixture.h"
+#include "tests/shop/wallet/WalletFakes.h"
+
+namespace {
+
+using Shop::Product;
+
+struct NoBanner final : Ads::IBannerSwitch {
+  void SetBannerActive(bool) override {}
+  void SetWindowsHidden(bool) override {}
+};
+
+class ShopWindowTest : public AdsFixture {
+ protected:
+  ShopWindowTest() : now(engine::DateTime(2026, 3, 10, 12, 0, 0, 0, engine::DateTimeKind::Utc)) {
+    Start(true, true);  // videos are simulated by the policy
+    ShellTemplates::Register(registry, tweens);
+    Localization::RegisterTemplateComponents(registry);
+    ShopTemplates::Register(registry, tweens);
+    store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{wallet, fake, lock, analytics.get(), {}});
+    store->SetScreens(&screens);
+    store->Initialize();
+    fake.ReportProducts({});
+    tiles = ShopTileSource{&templates, &registry, nullptr, false};
+    container.Bind(wallet);
+    container.Bind(*store);
+    container.Bind(*manager);
+    container.Bind(*analytics);
+    container.Bind(config);
+    container.Bind(tiles);
+    layer = BuildWindowLayer(*ui.CreateRoot("Windows"), nullptr, 1080, 1920);
+    WindowsManager::Deps deps{tweens,   shellScreen,  back,    bus, banner, container, templates, registry,
+                              nullptr,  *layer.mainCanvas, *layer.shadow, [] { return false; }};
+    wm = layer.root->AddComponent<WindowsManager>(std::move(deps));
+    container.Bind(*wm);
+    screens.SetWindowsManager(wm);
+    ui.Update(0);
+  }
+  ~ShopWindowTest() override { tweens.KillAll(); }
+
+  ShopWindow& Open() {
+    ShopWindow* shop = wm->OpenWindow<ShopWindow>();
+    EXPECT_NE(shop, nullptr);
+    shop->Initialize("test", [this] { ++closed; });
+    Frames(30);
+    return *shop;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      back.Tick();
+      tweens.Update(1 / 60.0f, 1 / 60.0f);
+      ui.Update(1 / 60.0f);
+      ui.EndFrame();
+      keys.EndFrame();
+    }
+  }
+  // The catalogue tiles on show, in order.
+  static std::vector<std::string> Listed(const ShopWindow& shop) {
+    std::vector<std::string> ids;
+    for (ProductView* v : shop.ProductsView())
+      if (v->GetNode().ActiveSelf() && v->Product()) ids.push_back(v->Product()->productId);
+    return ids;
+  }
+  static std::string Special(const ShopWindow& shop) {
+    ProductView* v = shop.GetParts().specialOfferView;
+    if (!v || !v->GetParts().container || !v->GetParts().container->ActiveSelf() || !v->Product()) return "";
+    return v->Product()->productId;
+  }
+  int Coins() { return wallet.GetCurrencyCount(CurrencyType::Coin); }
+
+  engine::ScopedManualNow now;
+  FakeChests chests;
+  FakeCollections collections;
+  ShopContainer wallet{collections, chests};
+  sdk::FakeStoreService fake;
+  CountingLock lock;
+  Shop::StoreScreens screens;
+  std::unique_ptr<Shop::StoreManager> store;
+  ShopConfig config;
+  engine::UiSystem ui;
+  engine::TweenManager tweens;
+  engine::KeyState keys;
+  BackButton back{keys};
+  GlobalSettings::Screen shellScreen{back};
+  NoBanner banner;
+  Windows::DiContainer container;
+  engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
+  engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
+  ShopTileSource tiles;
+  WindowLayer layer;
+  WindowsManager* wm = nullptr;
+  int closed = 0;
+};
+
+const std::string kStarter = "zendalo.pack.starter", kCasual = "zendalo.pack.casual", kSmall = "zendalo.pack.small",
+                  kMedium = "zendalo.pack.medium", kBig = "zendalo.pack.big", kLarge = "zendalo.pack.large",
+                  kHuge = "zendalo.pack.huge";
+
+TEST_F(ShopWindowTest, TheStarterLeadsAnAscendingListUntilItIsBoughtThenTheHugePackLeadsADescendingOne) {
+  ShopWindow& shop = Open();
+  EXPECT_EQ(Special(shop), kStarter);
+  EXPECT_EQ(Listed(shop), (std::vector<std::string>{kCasual, kSmall, kMedium, kBig, kLarge, kHuge}));
+  store->BuyProduct(kStarter, "shop");
+  fake.Complete(kStarter);
+  fake.EndFlow();
+  Frames(30);
+  ASSERT_TRUE(wm->Front() && wm->Front()->WindowKey() == InAppSuccessPack::WindowName);
+  wm->Front()->OnBack();  // the success window closes: the shop updates
+  Frames(30);
+  EXPECT_EQ(Special(shop), kHuge);
+  EXPECT_EQ(Listed(shop), (std::vector<std::string>{kLarge, kBig, kMedium, kSmall, kCasual}));
+}
+
+TEST_F(ShopWindowTest, APackNotYetStartedIsListedBlockedAndNeverTheSpecialOfferAndEqualCoinsKeepCatalogueOrder) {
+  env.Remote("products", R"([
+    {"product_id": "later.special", "is_special_offer": 1, "tickets": 1, "visible": 1,
+     "limited_offer": {"start_date": "2026-03-11T00:00:00", "time": 5}, "default_price": 1},
+    {"product_id": "b.first", "tickets": 2, "visible": 1, "default_price": 2},
+    {"product_id": "a.second", "tickets": 2, "visible": 1, "default_price": 3},
+    {"product_id": "hidden.one", "tickets": 1, "visible": 0},
+    {"product_id": "over.already", "tickets": 1, "visible": 1,
+     "limited_offer": {"start_date": "2026-03-01T00:00:00", "time": 5}}])");
+  ShopWindow& shop = Open();
+  EXPECT_EQ(Special(shop), "");
+  EXPECT_EQ(Listed(shop), (std::vector<std::string>{"later.special", "b.first", "a.second"}));
+  ProductView* blocked = shop.ProductsView()[0];
+  EXPECT_FALSE(blocked->IsBuyable());
+  EXPECT_EQ(blocked->GetParts().noticeText->Text(), "shop_product_unavailable");
+  EXPECT_TRUE(shop.ProductsView()[1]->IsBuyable());
+  EXPECT_EQ(shop.ProductsView()[1]->GetParts().priceText->Text(), "$2");  // no store price: the default
+}
+
+TEST(ProductNoticeTest, EachKindOfPackGetsItsNotice) {
+  RemoteEnv env;
+  engine::ScopedManualNow now(engine::DateTime(2026, 3, 10, 12, 0, 0, 0, engine::DateTimeKind::Utc));
+  using N = ProductView::Notice;
+  Product daily;
+  daily.productId = "daily";
+  daily.availableDaily = 5;
+  Product once;
+  once.productId = "once";
+  once.available = 1;
+  Product plain;
+  plain.productId = "plain";
+  Product special;
+  special.productId = "special";
+  special.isSpecialOffer = true;
+  Product timed = special;
+  timed.limitedOffer = Shop::ProductLimitedOffer{engine::DateTime::Now().AddHours(-1), 3};
+  EXPECT_EQ(ProductView::NoticeFor(daily, false), (N{"shop_product_available", "5"}));
+  EXPECT_EQ(ProductView::NoticeFor(once, false), (N{"shop_product_available", "1"}));
+  EXPECT_EQ(ProductView::NoticeFor(plain, false), std::nullopt);
+  EXPECT_EQ(ProductView::NoticeFor(special, false), (N{"shop_special_offer_message_1", ""}));
+  EXPECT_EQ(ProductView::NoticeFor(timed, false)->key, "shop_special_offer_message");
+  EXPECT_EQ(ProductView::NoticeFor(plain, true), (N{"shop_product_unavailable", ""}));
+  for (int i = 0; i < 4; ++i) Shop::PurchaseHistory::Save("daily");
+  EXPECT_EQ(ProductView::NoticeFor(daily, false), (N{"shop_product_available", "1"}));
+  Shop::PurchaseHistory::Save("daily");
+  Shop::PurchaseHistory::Save("once");
+  EXPECT_EQ(ProductView::NoticeFor(daily, false), (N{"shop_product_unavailable", ""}));
+  EXPECT_EQ(ProductView::NoticeFor(once, false), (N{"shop_product_unavailable", ""}));
+}
+
+TEST_F(ShopWindowTest, TheVideoTilePaysThroughTheAdPolicyAndHidesWhileVideosAreOff) {
+  ShopWindow& shop = Open();
+  ProductForRewardedView* video = shop.GetParts().productForRewardedView;
+  ASSERT_NE(video, nullptr);
+  ASSERT_TRUE(AdsManager::IsRewardEnabled());
+  EXPECT_TRUE(video->GetNode().ActiveSelf());
+  EXPECT_EQ(video->GetParts().title->Text(), "x100");
+  const int before = Coins();
+  video->GetParts().button->Press();
+  EXPECT_TRUE(fake.bought.empty());  // a video pays, never the store
+  Run(3.5);
+  Frames(30);
+  EXPECT_EQ(Coins(), before + 100);
+  EXPECT_EQ(Shop::PurchaseHistory::Today("rewarded"), 1);
+
+  env.Remote("ads_on_rewarded_shop", "0");
+  shop.UpdateView();
+  EXPECT_FALSE(video->GetNode().ActiveSelf());
+  env.Remote("ads_on_rewarded_shop", "1");
+  shop.UpdateView();
+  EXPECT_TRUE(video->GetNode().ActiveSelf());
+}
+
+TEST_F(ShopWindowTest, ClosingTheShopWhileAVideoIsAwaitedCancelsTheWait) {
+  ShopWindow& shop = Open();
+  bool cancelled = false;
+  shop.SetCancelRewardWaiting([&] { cancelled = true; });
+  shop.OnBack();
+  Frames(60);
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(shop.IsWaitingForVideo());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ShopWindowTest, ATileBuysItsPackThroughTheStore) {
+  ShopWindow& shop = Open();
+  ProductView* casual = shop.ProductsView()[0];
+  ASSERT_EQ(casual->Product()->productId, kCasual);
+  casual->GetParts().button->Press();
+  EXPECT_EQ(fake.bought, (std::vector<std::string>{kCasual}));
+  EXPECT_EQ(lock.locks, 1);
+  fake.EndFlow();
+  EXPECT_EQ(lock.locks, 0);
+}
+
+}  // namespace
