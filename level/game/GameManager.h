@@ -349,7 +349,6 @@ class GameManager final : public IGameplayHost,
   engine::CanvasGroup* _panelsGroup = nullptr;
   engine::Button* _homeButton = nullptr;
   engine::Button* _settingsButton = nullptr;
-  engine::Button* _settingsButton = nullptr;
   GameViewAnimator* _gameView = nullptr;
   engine::Label* _title = nullptr;
   engine::Label* _best = nullptr;

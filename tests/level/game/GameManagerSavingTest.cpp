@@ -153,44 +153,6 @@ TEST_F(SavingGame, ALevelOfTheNextChapterWithoutALayoutGetsAGeneratedBoard) {
 
 // The rating rule is asked at a win before the win is counted (the rating follows the win after N
 // completed levels), and the rating window comes before the win window.
-class RatingStandIn : public SavingStandIn {
- protected:
-  void Decorate(LevelStandIn::Deps& deps) override {
-    deps.ratingDue = [this] {
-      askedAt.push_back(ProgressManager::GetLevelsCountCompleted());
-      return due;
-    };
-    deps.openRating = [this](std::function<void()> next) {
-      ratingNext = std::move(next);
-      return true;
-    };
-  }
-  std::vector<int> askedAt;
-  bool due = false;
-  std::function<void()> ratingNext;
-};
-
-TEST_F(RatingStandIn, TheRatingIsAskedBeforeTheWinCountsAndComesBeforeTheWinWindow) {
-  ASSERT_TRUE(level->StartLevel(store->GetNewGameLevel(), false));
-  ASSERT_TRUE(RunUntil(LevelStandIn::State::Playing));
-  WinAndGoOn();  // not due: the win window as before
-  EXPECT_EQ(askedAt, std::vector<int>{0});
-  EXPECT_FALSE(ratingNext);
-  due = true;
-  Play(true);
-  ASSERT_EQ(level->GetState(), LevelStandIn::State::Won);
-  Run(1.2f);
-  EXPECT_EQ(askedAt, (std::vector<int>{0, 1}));  // the count before this second win
-  EXPECT_EQ(ProgressManager::GetLevelsCountCompleted(), 2);
-  ASSERT_TRUE(ratingNext);
-  EXPECT_EQ(level->PanelButton(), nullptr) << "the win window waits for the rating";
-  ratingNext();
-  Frame();
-  EXPECT_NE(level->PanelButton(), nullptr);
-}
-
-// The rating rule is asked at a win before the win is counted (the rating follows the win after N
-// completed levels), and the rating window comes before the win window.
 class RatingGame : public SavingGame {
  protected:
   void Decorate(GameManager::Deps& deps) override {
