@@ -311,14 +311,7 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
   _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] { OnStep(); });
-  // A start before consent waits for the consent window's answer.
-  _levelSubscriptions += _rules->OnGameStarted.Subscribe([this] {
-    const LifetimeHandle started = _levelLife->Handle();
-    if (!_d.askConsent || !_d.askConsent([this, started] {
-          if (started) GameStarted();
-        }))
-      GameStarted();
-  });
+  _levelSubscriptions += _rules->OnGameStarted.Subscribe([this] { GameStarted(); });
   _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
   _hand->ShowFast();
   _state = State::Opening;
@@ -397,10 +390,16 @@ void GameManager::GameStarted() {
   SetActiveInteractions(false);
   const std::vector<CellItem*> inHand = _inHand;
   for (CellItem* view : inHand) _rules->CellPick(*view, true, false);
-  if (!_levelInfo.IsNewGame)
+  if (!_levelInfo.IsNewGame) {
     OnGameContinue(false, false);
-  else
-    OnNewGame();
+  } else {
+    // Before consent the start's analytics wait for the consent window's answer.
+    const LifetimeHandle started = _levelLife->Handle();
+    if (!_d.askConsent || !_d.askConsent([this, started] {
+          if (started) OnNewGame();
+        }))
+      OnNewGame();
+  }
   if (_d.services.analytics) _newSession = _d.services.analytics->OnNewSession().Subscribe([] {});
   _fieldAnimator->HideFast();
   const LifetimeHandle level = _levelLife->Handle();
