@@ -5,6 +5,7 @@
 #include "app/game/MenuGameScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,7 +24,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/data/files/FileManagerDesktop.h"
@@ -49,6 +49,11 @@
 #include "remote/server/ServerManager.h"
 #include "shell/flow/TweenController.h"
 #include "sdk/notifications/NotificationSchedule.h"
+#include "shell/startup/InitializeInstaller.h"
+#include "shell/startup/SplashScene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
 #include "shell/screen/ScreenHelper.h"
 #include "shop/ads/TestVideo.h"
 
@@ -80,20 +85,6 @@ Flags ReadFlags(int argc, char** argv) {
   return f;
 }
 
-// A list still gliding or held by a finger needs the next frame.
-bool AnyScrollMoving(UiSystem& ui) {
-  std::vector<ScrollRect*> views;
-  for (size_t i = 0; i < ui.RootCount(); ++i) {
-    views.clear();
-    if (Node* root = ui.Root(i)) root->GetComponentsInChildren(views, false);
-    for (const ScrollRect* v : views) {
-      const Vector2 velocity = v->Velocity();
-      if (v->IsDragging() || std::abs(velocity.x) + std::abs(velocity.y) > 0.5f) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 int RunGame(int argc, char** argv) {
@@ -117,9 +108,8 @@ int RunGame(int argc, char** argv) {
   hooks.getLevelsCountCompleted = [] { return ProgressManager::GetLevelsCountCompleted(); };
   // The application services; their analytics layers exist before the bootstrap reports to them.
   ProjectInstaller services(runtime, argc, argv);
+  // The backend and the remote configuration start in the loading scene.
   RemoteConfigManager::InstallDesktopServices(argc, argv, hooks, &services.UserProperties());
-  FirebaseManager::Initialize();
-  RemoteConfigManager::Initialize();
 
   std::string deviceError;
   DeviceProfile profile = DeviceProfile::FromArguments(argc, argv, &deviceError);
@@ -197,49 +187,68 @@ int RunGame(int argc, char** argv) {
             runtime.Routines(),
             runtime.Pool()};
   });
-  bool started = false;
-  long waited = 0;
-  // The menu-and-game scene loads once the remote defaults are in (or after a second without an
-  // answer); half a second after it is up the launch screen is chosen.
-  auto startWhenReady = [&] {
-    if (started) return;
-    const bool ready = FirebaseManager::IsChecked() && RemoteConfigManager::IsInitialized();
-    if (!ready && ++waited < 60) return;
-    started = true;
-    // Files, the status bar, server data, the back key and screen, analytics, difficulty, timer,
-    // translations, display metrics, the launch screen, progress, wallet, ads and screen capture.
-    services.Start(profile, resources, renderer.get(), nullptr, &ui);
-    services.Screen().SetEventSystem(&events);
-    services.Screen().SetTouchSource(&touches);
-    AudioManager::Initialize();
-    const int index =
-        Tools::ScreenHelper::IsTablet() ? MenuGameScene::MainTabletBuildIndex : MenuGameScene::MainBuildIndex;
-    scenes.LoadSceneAsync(index, LoadSceneMode::Additive, [&](Scene& loaded) {
+  // Developer switch: a level asked for among those that have a record. Its listener comes before
+  // the launch screen's (subscribed when the services start), so the launch screen's own start (a
+  // first session's level 1) finds a level on its way.
+  Subscription developerLevel = runtime.Signals().Subscribe<AppLaunchedSignal>([&] {
+    if (!scene) return;
+    if (flags.level) {
+      ProgressManager& progress = services.Progress();
+      const int level = static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
+      scene->Flow().LoadLevelFromMenu(level, Placement::main, Placement::main, false, GameMode::Simple, false);
+    }
+#if ZENDALO_DEV_BUILD
+    if (flags.testVideo) scene->TestVideoRequest().Request();
+    if (flags.openShop) scene->OpenShop();
+#endif
+  });
+  scenes.Register(static_cast<int>(::Scene::Splash), "Splash", [&](engine::Scene& splash) {
+    splash.Add<SplashScene>(runtime.Routines(), scenes);
+    SplashScene::DeliverCommandLineLink(argc, argv);
+  });
+  // The loading screen: the sky colour with the game's name, faded in and out by its group.
+  scenes.Register(static_cast<int>(::Scene::Initialize), "Initialize", [&](engine::Scene& loading) {
+    Node* root = loading.CreateRoot("LoadingCanvas");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->SetSortingOrder(1000);
+    canvas->ApplyScreen(profile.WidthPixels, profile.HeightPixels);
+    auto* group = root->AddComponent<CanvasGroup>();
+    Node* back = root->CreateChild("Background");
+    back->Stretch();
+    back->AddComponent<Image>(sprites.Find("white"), Color(0.43f, 0.61f, 0.91f, 1));
+    Node* title = root->CreateChild("Title");
+    title->Stretch();
+    auto* label = title->AddComponent<Label>("Zendalo", 96.0f, Color::White());
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetBold(true);
+    InitializeInstaller::Deps deps{runtime, tweens, scenes, services,
+                                   ProjectInstaller::Environment{profile, resources, renderer.get(), nullptr, &ui},
+                                   root, group, {}, {}};
+    deps.onMenuSceneLoaded = [&](engine::Scene& loaded) {
+      services.Screen().SetEventSystem(&events);
+      services.Screen().SetTouchSource(&touches);
       scene = loaded.Find<MenuGameScene>();
       if (scene && !scene->Errors().empty()) std::fprintf(stderr, "zendalo: %s\n", scene->Errors().c_str());
       if (scene) scene->Level().SetStarsTypeOverride(starsType);
-      tweens.DelayedCall(0.5f, [&] {
-        services.FinishStartUp();
-        // Developer switch: a level asked for among those that have a record. It goes first, so
-        // the launch screen's own start (a first session's level 1) finds a level on its way.
-        if (scene && flags.level) {
-          ProgressManager& progress = services.Progress();
-          const int level =
-              static_cast<int>(std::clamp<long>(*flags.level, 1, progress.GetLastUnlockedLevel())) - 1;
-          scene->Flow().LoadLevelFromMenu(level, Placement::main, Placement::main, false, GameMode::Simple,
-                                          false);
-        }
-        runtime.Signals().Fire<AppLaunchedSignal>();
-#if ZENDALO_DEV_BUILD
-        if (scene && flags.testVideo) scene->TestVideoRequest().Request();
-        if (scene && flags.openShop) scene->OpenShop();
-#endif
-      });
-    });
-  };
+    };
+    loading.Add<InitializeInstaller>(std::move(deps));
+  });
+  scenes.LoadSceneAsync(static_cast<int>(::Scene::Splash), LoadSceneMode::Single);
 
+  bool animating = true;
+  long drawn = 0;
+  // The last input from the player, in the clock source's time.
+  constexpr double IdleAfterSeconds = 2.0;
+  constexpr double IdleFrameSeconds = 1.0 / 12;
+  double lastInput = 0;
+  // The start-up's own moves (the fades, the launch's transition) count as fresh.
+  Subscription menuLoaded = InitializeInstaller::LoadMenuAction.Subscribe([&] { lastInput = loop.Clock().Source().Now(); });
   SubscriptionBag subs;
   subs += window.SdlEventReceived.Subscribe([&](const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+        e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION || e.type == SDL_KEYDOWN ||
+        e.type == SDL_KEYUP)
+      lastInput = loop.Clock().Source().Now();
     if (services.HandleOverlayInput(e)) return;  // a test ad or share sheet on screen takes the pointer
     if (InputField::HandleSdlEvent(e)) return;  // typing into a focused text field
     events.HandleSdlEvent(e);
@@ -259,14 +268,28 @@ int RunGame(int argc, char** argv) {
     FirebaseManager::Poll();
     RemoteConfigManager::Poll();
     services.Tick();
-    startWhenReady();
-    const float dt = static_cast<float>(std::min(c.DeltaTime(), 0.1));
+    // A long frame while animating counts as a tenth of a second (no jump); after a sleep the
+    // time really passed counts, up to the longest sleep and a half.
+    const double limit = animating ? 0.1 : 1.5;
+    const float dt = static_cast<float>(std::min(c.DeltaTime(), limit));
     if (scene) scene->Level().Frame(dt);
     ui.Update(dt);
-    tweens.Update(dt, static_cast<float>(std::min(c.UnscaledDeltaTime(), 0.1)));
+    tweens.Update(dt, static_cast<float>(std::min(c.UnscaledDeltaTime(), limit)));
+    // Frames on demand: the next one at once while a tween moves, else when the next step of a
+    // sequence is due (input, routines and timers wake the loop by themselves).
+    const double wait = tweens.SecondsUntilChange();
+    animating = wait <= 0;
+    if (animating && c.Source().Now() - lastInput > IdleAfterSeconds) {
+      // Nobody is touching the screen: what still moves (a button's bounce) is drawn at an idle
+      // rate, which a scale or a fade of a few percent does not show.
+      loop.RequestWakeAt(c.Source().Now() + IdleFrameSeconds);
+    } else if (animating) {
+      loop.RequestNextFrame();
+    } else if (std::isfinite(wait)) {
+      loop.RequestWakeAt(c.Source().Now() + wait);
+    }
   });
   subs += loop.AddPhaseHandler(FramePhase::Layout, [&](const FrameClock&) { ui.Layout(); });
-  long drawn = 0;
   // Developer trace for scripted play: the free tiles and buttons, rewritten a few times a second.
   const char* tracePath = std::getenv("ZENDALO_PLAY_TRACE");
   // What a player sees: the game, then the system's status bar over it. The screen's camera, so
@@ -281,13 +304,12 @@ int RunGame(int argc, char** argv) {
   subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock& c) {
     screen.Render(*renderer, profile.WidthPixels, profile.HeightPixels);
     ++drawn;
+    if (flags.frames >= 0) loop.RequestNextFrame();  // a counted run draws every frame
     if (tracePath && scene && drawn % 10 == 0) {
       const std::string report = scene->Level().FreeTilesReport() + scene->Report();
       (void)FileIO::WriteAllBytesAtomic(tracePath, std::vector<uint8_t>(report.begin(), report.end()));
     }
-    // Frames on demand: the next frame follows at once only while something moves; a level's
-    // timers wake the loop when what they show changes; input wakes it by itself.
-    if (!started || flags.frames >= 0 || tweens.IsAnimating() || AnyScrollMoving(ui)) loop.RequestNextFrame();
+    // A level's timers wake the loop when what they show changes.
     if (scene) scene->Level().RequestFrames(loop, c.Source().Now());
     if (flags.frames < 0 || drawn < flags.frames) return;
     if (flags.screenshot.empty() || !services.ScreenCapture()) {
@@ -315,8 +337,11 @@ int RunGame(int argc, char** argv) {
   subs.Clear();
   scene = nullptr;
   tweens.KillAll();
+  developerLevel.Unsubscribe();
+  menuLoaded.Unsubscribe();
   scenes.UnloadSceneAsync(Tools::ScreenHelper::IsTablet() ? MenuGameScene::MainTabletBuildIndex
                                                           : MenuGameScene::MainBuildIndex);
+  scenes.UnloadSceneAsync(static_cast<int>(::Scene::Initialize));
   scenes.Update();
   ui.EndFrame();  // the scene's nodes go before the services they know
   if (services.Started()) {

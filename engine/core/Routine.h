@@ -273,6 +273,35 @@ template <typename F>
 detail::PredicateAwaiter<F, true> WaitUntil(F predicate) {
   return detail::PredicateAwaiter<F, true>(std::move(predicate));
 }
+// Until predicate() is true, without keeping frames coming: tested at once, then on every frame
+// that runs anyway and at the latest every `checkSeconds` of real time (the loop wakes for that).
+// For a wait on something that reports without a frame (a sign-in, a download).
+template <typename F>
+class WokenAwaiter {
+ public:
+  WokenAwaiter(F predicate, double checkSeconds) : _predicate(std::move(predicate)), _seconds(checkSeconds) {}
+  bool await_ready() { return Test(this); }
+  void await_suspend(Routine::Handle h) {
+    RoutineWait wait;
+    wait.kind = RoutineWait::Kind::RealTime;
+    wait.seconds = _seconds;
+    wait.test = &WokenAwaiter::Test;
+    wait.context = this;
+    h.promise().host->Suspend(h.promise().slot, wait);
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  static bool Test(void* self) { return static_cast<bool>(static_cast<WokenAwaiter*>(self)->_predicate()); }
+  F _predicate;
+  double _seconds;
+};
+// One wait of WokenAwaiter: resumes when the predicate holds or `checkSeconds` have passed; loop
+// on the predicate for a full wait.
+template <typename F>
+WokenAwaiter<F> WaitUntilWoken(F predicate, double checkSeconds) {
+  return WokenAwaiter<F>(std::move(predicate), checkSeconds);
+}
 // While predicate() is true, with the same rules as WaitUntil.
 template <typename F>
 detail::PredicateAwaiter<F, false> WaitWhile(F predicate) {

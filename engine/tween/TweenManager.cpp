@@ -673,6 +673,28 @@ struct TweenManager::Impl {
     if (r.alive && r.complete && r.autoKill) KillNode(root, true);
   }
 
+  // Seconds of the node's own time until it changes what it shows or runs a callback: 0 while a
+  // tween inside moves; the rest of a delay or of an interval between steps otherwise.
+  double UntilChange(uint32_t index) const {
+    const Node& n = N(index);
+    if (n.time + kTimeEpsilon < n.delay) return n.delay - n.time;
+    if (!n.started || n.kind != Kind::Sequence || !n.cold) return 0;
+    if (n.loopType == LoopType::Yoyo || n.duration <= 0) return 0;
+    const double local = n.time - n.delay - static_cast<double>(n.cycle) * n.duration;
+    double best = n.duration - local;  // the end of this loop
+    for (const Item& item : n.cold->items) {
+      if (item.state == ItemState::Done) continue;
+      const bool point = item.child == kNone || item.end - item.start <= kTimeEpsilon;
+      if (point) {
+        if (item.start + kTimeEpsilon >= local) best = std::min(best, item.start - local);
+        continue;
+      }
+      if (item.start <= local + kTimeEpsilon && local < item.end - kTimeEpsilon) return 0;
+      if (item.start > local) best = std::min(best, item.start - local);
+    }
+    return std::max(best, 0.0);
+  }
+
   bool IsRootPlaying(const Node& n) const { return n.alive && n.parent == kNone && !n.paused && !n.complete; }
 
   bool Controllable(Node* n) {
@@ -936,6 +958,18 @@ bool TweenManager::IsAnimating() const {
     if (r.serial == e.serial && _impl->IsRootPlaying(r)) return true;
   }
   return false;
+}
+
+double TweenManager::SecondsUntilChange() const {
+  double best = std::numeric_limits<double>::infinity();
+  for (const RootEntry& e : _impl->roots) {
+    const Node& r = _impl->N(e.index);
+    if (r.serial != e.serial || !_impl->IsRootPlaying(r)) continue;
+    if (!(r.timeScale > 0)) continue;  // a stopped clock changes nothing
+    best = std::min(best, _impl->UntilChange(e.index) / r.timeScale);
+    if (best <= 0) return 0;
+  }
+  return best;
 }
 
 int TweenManager::KillTarget(const LifetimeHandle& target, bool complete) {

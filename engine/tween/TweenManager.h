@@ -58,6 +58,10 @@ class TweenManager {
   bool Update(double scaledDelta, double unscaledDelta);
   // Something is playing or about to start (the window must keep drawing frames).
   bool IsAnimating() const;
+  // Real seconds until a playing tween next changes what it shows or runs a callback: 0 while
+  // one moves (or is about to start), the rest of a delay or of a sequence's interval otherwise,
+  // infinity when nothing plays. Lets the game sleep between the steps of a long sequence.
+  double SecondsUntilChange() const;
 
   // Top-level tweens whose target is `target`. Return how many were touched.
   int KillTarget(const LifetimeHandle& target, bool complete = false);

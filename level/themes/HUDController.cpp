@@ -41,6 +41,11 @@ void HUDController::SetView(int hudID) {
   ThemeChanged();
 }
 
+void HUDController::PreloadLastHUD() {
+  // Every stored theme index shows the built-in look until downloaded themes exist.
+  _hud = &BuiltInLook();
+}
+
 void HUDController::UpdateView() {
   SetView(ThemeIndex());
 }

@@ -34,6 +34,13 @@ class HUDController : public engine::Component {
 
   // The chosen theme, applied to every dressed screen; ThemeChanged follows.
   static void UpdateView();
+  // At the splash: the last applied theme is ready before any screen shows it (so far the
+  // built-in look, which every theme index shows). Initialized() holds from then on.
+  static void PreloadLastHUD();
+  // The start-up's fallback when no theme became ready in time.
+  static void UseBuiltInTheme() { _hud = &BuiltInLook(); }
+  // Tests: no theme ready.
+  static void ResetForTests() { _hud = nullptr; }
   static void SetView(int hudID);
   static int ThemeIndex();
   static bool Initialized() { return _hud != nullptr; }
