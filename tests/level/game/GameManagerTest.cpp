@@ -134,4 +134,68 @@ TEST_F(GameFixture, BoardFittingFollowsThePlayersZoomSwitch) {
   engine::PlayerPrefs::DeleteKey(RemoteConfigManager::LocalKeyName(RemoteKey::zoomtiles));
 }
 
+// The filling pick saves its step while the game is over, and leaving saves once more: only the
+// loss window's save gives the begun try back.
+TEST_F(GameFixture, ALostTryIsGivenBackOnceWhateverSavesFollow) {
+  ASSERT_TRUE(world.store->SetLevelInfo(8, 0, false, true, false, 4, 2, 1, 0));
+  ASSERT_TRUE(Start(8));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+  EXPECT_EQ(level->LevelInfo().TryNumber, 5);
+  for (int i = 0; i < 40 && level->GetState() == GameManager::State::Playing; ++i)
+    if (CellItem* v = Choose(false)) Tap(v);
+  ASSERT_EQ(level->GetState(), GameManager::State::Lost);
+  Run(2.5f);
+  SettleSaves();
+  EXPECT_EQ(world.store->GetLevelInfo(8).BeginCount, 4) << "the count before the try";
+  EXPECT_EQ(world.store->GetLevelInfo(8).SecondChanceShown, 2);
+  level->GoHome(false);
+  SettleSaves();
+  EXPECT_EQ(world.store->GetLevelInfo(8).BeginCount, 4) << "leaving does not give it back again";
+  EXPECT_EQ(level->GetState(), GameManager::State::Idle);
+  EXPECT_EQ(level->ScreenLocks(), 0);
+  EXPECT_EQ(level->PauseCount(), 0);
+}
+
+TEST_F(GameFixture, LeavingRestartingAndRespawningGiveBackTheLevelsHoldsOnly) {
+  // Before any level: only the way to the menu, nothing saved.
+  const size_t records = world.store->RecordCount();
+  level->GoHome(false);
+  SettleSaves();
+  EXPECT_EQ(world.store->RecordCount(), records);
+  EXPECT_EQ(level->GetState(), GameManager::State::Idle);
+
+  ASSERT_TRUE(Start(3));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+  level->DisableInteractions();
+  level->DisableInteractions();  // an animation of the level cut short
+  level->GoHome(false);
+  EXPECT_EQ(level->ScreenLocks(), 0);
+  EXPECT_EQ(level->PauseCount(), 0);
+  EXPECT_TRUE(world.store->GetLevelInfo(3).InProgress);
+
+  signals.Fire<Signals::TouchManagerPause>();  // a window stays open over what follows
+  ASSERT_TRUE(Start(3, false));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+  EXPECT_EQ(level->PauseCount(), 1);
+  level->DisableInteractions();
+  level->Respawn(0.2f, Placement::game_restart, Placement::game);
+  Run(1.5f);
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+  EXPECT_TRUE(level->LevelInfo().IsNewGame);
+  EXPECT_EQ(level->PauseCount(), 1) << "the window's pause stays";
+  EXPECT_EQ(level->ScreenLocks(), 0);
+  level->RestartCurrentGame(Placement::game_restart, Placement::game);
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+  EXPECT_EQ(level->PauseCount(), 1);
+  EXPECT_EQ(level->Touch()->InPause, 1);
+  signals.Fire<Signals::TouchManagerUnpause>();
+  EXPECT_EQ(level->PauseCount(), 0);
+
+  // The end sequences' teardown opens the lock whoever holds it.
+  level->DisableInteractions();
+  level->DisableInteractions();
+  level->DisposeEndGameSequence();
+  EXPECT_EQ(level->ScreenLocks(), 0);
+}
+
 }  // namespace
