@@ -278,6 +278,9 @@ void MenuGameScene::BindSettings() {
 #ifdef ZENDALO_DEV_BUILD
   _settings.testAnr = [] { AnrCatcher::TestAnr(); };
 #endif
+  _settings.testVideo = [this] {
+    if (_testVideo) _testVideo->Request();
+  };
   // The reward popup's theme view, shown through the window manager.
   _settings.showTheme = [this](int themeId) -> Tween {
     auto* popup = _windows->GetWindow<RewardWindow>();

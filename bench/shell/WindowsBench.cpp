@@ -26,6 +26,7 @@
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowLayer.h"
 #include "shell/windows/WindowsManager.h"
+#include "shop/window/ShopTemplates.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ struct MenuWorld {
     ui.SetScreenSize(1080, 2340);
     Localization::RegisterTemplateComponents(registry);
     ShellTemplates::Register(registry, tweens);
+    ShopTemplates::Register(registry, tweens);  // the menu's coin counter
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});

@@ -145,6 +145,19 @@ int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {
   return value;
 }
 
+std::optional<int32_t> PrefsStore::FindInt(std::string_view key, int32_t defaultValue) const {
+  std::lock_guard lock(_mutex);
+  sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  std::optional<int32_t> value;
+  if (sqlite3_step(_get) == SQLITE_ROW) {
+    value = sqlite3_column_int(_get, 0) == static_cast<int>(Kind::Int) ? static_cast<int32_t>(sqlite3_column_int64(_get, 1))
+                                                                         : defaultValue;
+  }
+  sqlite3_reset(_get);
+  sqlite3_clear_bindings(_get);
+  return value;
+}
+
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
   std::lock_guard lock(_mutex);
   sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

@@ -6,6 +6,7 @@
 // A value read with the wrong type answers the default, as a missing key does.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class PrefsStore {
 
   bool HasKey(std::string_view key) const;
   int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+  // One lookup for HasKey and GetInt together: none without the key, the default for a key of
+  // another type.
+  std::optional<int32_t> FindInt(std::string_view key, int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
@@ -74,6 +78,9 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
   static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
     return Store().GetInt(key, defaultValue);
+  }
+  static std::optional<int32_t> FindInt(std::string_view key, int32_t defaultValue = 0) {
+    return Store().FindInt(key, defaultValue);
   }
   static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
     return Store().GetFloat(key, defaultValue);

@@ -389,8 +389,8 @@ std::string RemoteConfigManager::GetString(RemoteKey key) {
 bool RemoteConfigManager::HasLocalKey(RemoteKey key) { return engine::PlayerPrefs::HasKey(LocalKeyName(key)); }
 
 int32_t RemoteConfigManager::GetLocalInt(RemoteKey key) {
-  const std::string& name = LocalKeyName(key);
-  if (engine::PlayerPrefs::HasKey(name)) return engine::PlayerPrefs::GetInt(name, 0);
+  // One lookup: balances are read where screens draw.
+  if (const std::optional<int32_t> local = engine::PlayerPrefs::FindInt(LocalKeyName(key), 0)) return *local;
   return GetInt(key);
 }
 

@@ -89,6 +89,9 @@ void SettingsWindow::WireControls() {
   button(_parts.startCustomLevel, [this] {
     if (DevManager::IsDev()) StartCustomLevel();
   });
+  button(_parts.testVideo, [this] {
+    if (DevManager::IsDev() && _n->testVideo) _n->testVideo();
+  });
 }
 
 void SettingsWindow::StartCustomLevel() {

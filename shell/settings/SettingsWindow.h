@@ -59,6 +59,8 @@ class SettingsWindow : public BaseWindow {
     std::function<engine::Sequence()> toMenuFast;
     std::function<void()> startCustomLevel;
     std::function<void()> testAnr;
+    // The test video at placement `test` through the ad policy.
+    std::function<void()> testVideo;
     // The reward popup's theme view (its show), and the interaction lock it gives back.
     std::function<engine::Tween(int themeId)> showTheme;
     std::function<void()> lock;
@@ -90,6 +92,7 @@ class SettingsWindow : public BaseWindow {
     engine::Button* testCrash = nullptr;
     engine::Button* randomLevel = nullptr;
     engine::Button* testThemes = nullptr;
+    engine::Button* testVideo = nullptr;
     engine::Slider* fieldAnimationSlider = nullptr;
     engine::Label* fieldAnimationText = nullptr;
     // The gesture's corners, by index.

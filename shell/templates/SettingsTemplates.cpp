@@ -73,6 +73,7 @@ bool ReadSettingsParts(SettingsWindow& w, Node& n, const json& j, TemplateBuild&
       {"testCrash", &P::testCrash},
       {"randomLevel", &P::randomLevel},
       {"testThemes", &P::testThemes},
+      {"testVideo", &P::testVideo},
       {"devAreaLeft", &P::devAreaLeft},
       {"devAreaRight", &P::devAreaRight}};
   for (const auto& [key, field] : nodes)

@@ -66,6 +66,20 @@ TEST(PrefsStore, AbsentKeysAndOtherTypesAnswerTheDefault) {
   EXPECT_EQ(store->GetString("a", "d"), "d");
 }
 
+TEST(PrefsStore, FindIntTellsAnAbsentKeyFromAStoredValue) {
+  auto store = PrefsStore::OpenInMemory();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->FindInt("a", 7), std::nullopt);
+  store->SetInt("a", 0);
+  EXPECT_EQ(store->FindInt("a", 7), 0) << "a stored 0 is a value";
+  store->SetInt("a", -12);
+  EXPECT_EQ(store->FindInt("a", 7), -12);
+  store->SetString("a", "12");
+  EXPECT_EQ(store->FindInt("a", 7), 7) << "present, but not an integer: the default";
+  store->DeleteKey("a");
+  EXPECT_EQ(store->FindInt("a", 7), std::nullopt);
+}
+
 TEST(PrefsStore, DeleteKeyAndDeleteAll) {
   auto store = PrefsStore::OpenInMemory();
   store->SetInt("a", 1);

@@ -200,5 +200,18 @@ TEST_F(DeveloperTest, TheChapterAndRandomButtonsFlipTheirFlags) {
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("is_chapter_unlocked"));
 }
 
+TEST_F(DeveloperTest, TheTestVideoButtonAsksTheVideoOnlyInDeveloperMode) {
+  int asked = 0;
+  n.testVideo = [&] { ++asked; };
+  SettingsWindow& w = Open();
+  ASSERT_NE(w.GetParts().testVideo, nullptr) << "the template names the button";
+  w.GetParts().testVideo->Press();
+  EXPECT_EQ(asked, 0);
+  DevOn();
+  w.GetParts().testVideo->Press();
+  w.GetParts().testVideo->Press();
+  EXPECT_EQ(asked, 2);
+}
+
 }  // namespace
 }  // namespace settings_test
