@@ -28,6 +28,14 @@ if(ZENDALO_SANITIZE)
   endif()
   add_compile_options(${ZENDALO_SANITIZE_FLAGS})
   add_link_options(${ZENDALO_SANITIZE_FLAGS})
+  # Each sanitized test program links most of the tree: position-dependent executables drop
+  # about a quarter of their size in relocations, and compressed debug sections another sixth,
+  # which keeps a full test build within a developer's and CI's disk. ThreadSanitizer needs a
+  # position-independent program, so it keeps one.
+  if(NOT ZENDALO_SANITIZE MATCHES "thread")
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+  endif()
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
 # Folder with the built-in resources, used by tests and by the game when run from the build tree.
