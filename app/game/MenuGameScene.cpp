@@ -126,6 +126,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   level.screen = &services.Screen();
   level.backButton = &services.Back();
   level.windows = _windows;
+  level.root = scene.CreateRoot("Game");  // the level screen's template is built under it
   level.afterWin = [this](int won, std::function<void()> next) { ShowLevelRewards(won, std::move(next)); };
   level.settings = [this] { SettingsButton::Open(*_windows, &_settings, "game"); };
   level.askConsent = [this](std::function<void()> newGame) {

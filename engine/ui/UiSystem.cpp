@@ -160,6 +160,8 @@ void UiSystem::FlushDestroyQueue() {
       }
     }
     if (!alive) continue;
+    // Queued nodes inside this one go with it: drop them now, while they can still be asked.
+    std::erase_if(_destroyQueue, [node](Node* queued) { return queued == node || queued->IsChildOf(node); });
     if (node->Parent()) {
       std::unique_ptr<Node> owned = node->Detach(true);
       owned.reset();

@@ -119,6 +119,8 @@ class GameManager final : public IGameplayHost,
     // over `events`.
     GlobalSettings::Screen* screen = nullptr;
     BackButton* backButton = nullptr;
+    // The scene's root the level screen is built under (none: a root of the controller's own).
+    engine::Node* root = nullptr;
     // The scene's window manager; without one the controller keeps a window layer of its own.
     WindowsManager* windows = nullptr;
     BoardSources sources;  // empty members: the real sources
@@ -268,6 +270,13 @@ class GameManager final : public IGameplayHost,
   WindowsManager& Windows() const { return *_d.windows; }
   engine::Button* HomeButton() const { return _homeButton; }
   engine::Button* SettingsButtonView() const { return _settingsButton; }
+  // The place the two-player view is built into (inactive until that mode plays).
+  engine::Node* TwoPlayersView() const { return _twoPlayersView; }
+  // The level screen's template (the tablet's on a tablet), built under `root`; null with `error`.
+  static constexpr const char* ScreenTemplateName = "LevelScreen";
+  static engine::Node* InstantiateScreen(engine::Node& root, engine::TemplateLibrary& templates,
+                                         const engine::ComponentRegistry& registry, engine::SpriteLibrary& sprites,
+                                         bool tablet, std::string& error);
   // Every template component the level's screens use.
   static void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
@@ -277,13 +286,11 @@ class GameManager final : public IGameplayHost,
 
  private:
   void Build();
-  void BuildHud(engine::Node& safe);
-  void BuildHand(engine::Node& safe);
-  void BuildBoosters(engine::Node& safe);
-  void BuildCombo(engine::Node& safe);
+  void BuildHud(engine::Node& screen, engine::Node& spare);
+  void BuildHand(engine::Node& screen, engine::Node& spare, engine::Node& safe);
+  void BuildBoosters(engine::Node& screen, engine::Node& spare);
+  void BuildCombo(engine::Node& screen, engine::Node& spare);
   void BuildOwnWindows();
-  engine::Node* Round(engine::Node& parent, const char* name, char32_t icon, engine::Vector2 position,
-                      float size, const char* colour, const char* caption);
 
   // The real board sources where none are given.
   void FillDefaultSources();
@@ -342,6 +349,7 @@ class GameManager final : public IGameplayHost,
   engine::Node* _fieldArea = nullptr;
   engine::Node* _handWrapper = nullptr;
   engine::Node* _boosters = nullptr;
+  engine::Node* _twoPlayersView = nullptr;
   engine::Node* _levelTitle = nullptr;  // the title plate
   engine::Node* _timeline = nullptr;    // the star panels' plate
   LevelResultWindow* _panel = nullptr;

@@ -34,28 +34,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kBoardWidth = 1440;
-constexpr float kBoardHeight = 1560;
-constexpr int kHandCells = 8;
-constexpr float kHudHeight = 150;
-constexpr float kHandHeight = 190;
-constexpr float kBottomBar = 300;  // booster bar and status line
-
-Color Hex(const char* text) {
-  Color c;
-  ParseMarkupColor(text, c);
-  return c;
-}
-
-Node* Anchored(Node& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position,
-               Vector2 size) {
-  Node* n = parent.CreateChild(name);
-  n->SetAnchors(anchor, anchor);
-  n->SetPivot(pivot);
-  n->SetSizeDelta(size);
-  n->SetAnchoredPosition(position);
-  return n;
-}
+constexpr size_t kHandCells = 8;
 
 // The combo's glow along the hand: stronger for a higher combo, fading out when it ends.
 class GlowBurn final : public IHandBurnEffect {
@@ -94,11 +73,6 @@ struct NoBanner final : Ads::IBannerSwitch {
   void SetBannerActive(bool) override {}
   void SetWindowsHidden(bool) override {}
 };
-
-constexpr float kHomeButtonX = 70;
-constexpr char32_t kHomeIcon = 0x1F3E0;
-constexpr float kSettingsButtonX = 195;
-constexpr char32_t kSettingsIcon = 0x2699;
 
 }  // namespace
 
@@ -175,82 +149,86 @@ void GameManager::BuildOwnWindows() {
   _d.windows = _ownWindows->layer.root->AddComponent<WindowsManager>(std::move(deps));
 }
 
-Node* GameManager::Round(Node& parent, const char* name, char32_t icon, Vector2 position, float size,
-                          const char* colour, const char* caption) {
-  Node* b = Anchored(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {size, size});
-  b->AddComponent<Image>(_d.sprites.Find("knob"), Hex(colour));
-  b->AddComponent<Button>();
-  Node* i = Anchored(*b, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 3}, {size * 0.56f, size * 0.56f});
-  i->AddComponent<Image>(_d.sprites.Find(EmojiSpriteName(icon)))->SetPreserveAspect(true);
-  i->GetComponent<Image>()->SetRaycastTarget(false);
-  if (caption) {
-    Node* c = Anchored(*b, "Caption", {0.5f, 0}, {0.5f, 1}, {0, -4}, {size + 60, 44});
-    Label* l = c->AddComponent<Label>(caption, 30, Color::White());
-    l->SetAlignment(TextAnchor::MiddleCenter);
-    l->SetWrap(false);
-    l->SetBold(true);
-    l->SetRaycastTarget(false);
+namespace {
+
+// The level screen's parts by their paths in its template. A part the template lacks is made bare
+// (an empty node, a button or label without looks), so a broken template shows a plain level and
+// says what it missed instead of crashing.
+class ScreenParts {
+ public:
+  ScreenParts(Node& screen, Node& spare, std::string& errors)
+      : _bind(screen, GameManager::ScreenTemplateName), _spare(spare), _errors(errors) {}
+  ~ScreenParts() {
+    for (const std::string& e : _bind.Errors()) _errors += e + "\n";
   }
-  return b;
+  Node& At(const std::string& path) {
+    if (Node* n = _bind.Child(path)) return *n;
+    return *_spare.CreateChild(path);
+  }
+  template <class T>
+  T& Get(const std::string& path) {
+    Node& n = At(path);
+    if (T* c = n.GetComponent<T>()) return *c;
+    _errors += std::string(GameManager::ScreenTemplateName) + ": '" + path + "' has no such component\n";
+    return *n.AddComponent<T>();
+  }
+
+ private:
+  TemplateBinder _bind;
+  Node& _spare;
+  std::string& _errors;
+};
+
+constexpr const char* kHud = "SafeArea/Hud/";
+constexpr const char* kSingle = "SafeArea/SinglePlayerView/";
+
+std::string HudPath(const char* child) {
+  return std::string(kHud) + child;
+}
+std::string SinglePath(const char* child) {
+  return std::string(kSingle) + child;
 }
 
-void GameManager::BuildHud(Node& safe) {
-  Node* hud = safe.CreateChild("Hud");
-  hud->SetAnchors({0, 1}, {1, 1});
-  hud->SetPivot({0.5f, 1});
-  hud->SetSizeDelta({0, kHudHeight});
-  {
-    // Anchored to the bar's left; the game view slides it in and out.
-    Node* home = Round(*hud, "Home", kHomeIcon, {kHomeButtonX, 0}, 112, "#FFFFFF", nullptr);
-    home->SetAnchors({0, 0.5f}, {0, 0.5f});
-    home->SetAnchoredPosition({kHomeButtonX, 0});
-    _homeButton = home->GetComponent<Button>();
-    _subscriptions += _homeButton->OnClick.Subscribe([this] { GoHome(false); });
+}  // namespace
+
+Node* GameManager::InstantiateScreen(Node& root, TemplateLibrary& templates, const ComponentRegistry& registry,
+                                     SpriteLibrary& sprites, bool tablet, std::string& error) {
+  const TemplateData* data = templates.Find(ScreenTemplateName, tablet, &error);
+  if (!data) return nullptr;
+  TemplateBuild build(&sprites, registry);
+  return InstantiateTemplate(*data, root, build, error);
+}
+
+void GameManager::BuildHud(Node& screen, Node& spare) {
+  ScreenParts parts(screen, spare, _errors);
+  _homeButton = &parts.Get<Button>(HudPath("Home"));
+  _subscriptions += _homeButton->OnClick.Subscribe([this] { GoHome(false); });
+  _settingsButton = &parts.Get<Button>(HudPath("Settings"));
+  _subscriptions += _settingsButton->OnClick.Subscribe([this] {
+    if (_d.settings) _d.settings();
+  });
+  _levelTitle = &parts.At(HudPath("Title"));
+  _title = &parts.Get<Label>(HudPath("Title/Text"));
+  _best = &parts.Get<Label>(HudPath("Title/Best"));
+  _levelIdLabel = &parts.Get<Label>(HudPath("LevelID"));
+  if (!_d.settings) {
+    // Without the gear the title plate widens over its place.
+    Node& gear = _settingsButton->GetNode();
+    gear.SetActive(false);
+    const float grow = gear.SizeDelta().x + 8;
+    _levelTitle->SetSizeDelta(_levelTitle->SizeDelta() + Vector2{grow, 0});
+    _levelTitle->SetAnchoredPosition(_levelTitle->AnchoredPosition() - Vector2{grow / 2, 0});
+    Node& id = _levelIdLabel->GetNode();
+    id.SetAnchoredPosition(id.AnchoredPosition() - Vector2{grow / 2, 0});
   }
-  if (_d.settings) {
-    Node* gear = Round(*hud, "Settings", kSettingsIcon, {kSettingsButtonX, 0}, 112, "#FFFFFF", nullptr);
-    gear->SetAnchors({0, 0.5f}, {0, 0.5f});
-    gear->SetAnchoredPosition({kSettingsButtonX, 0});
-    _settingsButton = gear->GetComponent<Button>();
-    _subscriptions += _settingsButton->OnClick.Subscribe([this] {
-      if (_d.settings) _d.settings();
-    });
-  }
-  // The level's title plate, narrower when the gear sits beside the home button.
-  const float titleWidth = _d.settings ? 340.0f : 460.0f;
-  Node* pill = Anchored(*hud, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {_d.settings ? -105.0f : -165.0f, 0},
-                        {titleWidth, 112});
-  _levelTitle = pill;
-  pill->AddComponent<Image>(_d.sprites.Find("pill"), Color(0.12f, 0.14f, 0.36f, 0.40f))
-      ->SetType(Image::Type::Sliced);
-  Node* t = pill->CreateChild("Text");
-  t->Stretch();
-  _title = t->AddComponent<Label>("Level 1", 36, Color::White());
-  _title->SetAlignment(TextAnchor::MiddleCenter);
-  _title->SetWrap(false);
-  t->AddComponent<Localization::FontSwitcher>(Localization::FontType::Heavy);
-  // A replayed level's best stars, under the title in the same plate.
-  Node* best = Anchored(*pill, "Best", {0.5f, 0}, {0.5f, 0}, {0, 8}, {titleWidth, 40});
-  _best = best->AddComponent<Label>("", 30, Hex("#FFD54F"));
-  _best->SetAlignment(TextAnchor::MiddleCenter);
-  _best->SetBold(true);
-  _best->SetWrap(false);
-  _best->SetShadow(Color(0.05f, 0.05f, 0.25f, 0.35f), {0, -2});
-  best->SetActive(false);
-  // The layout id, small, under the plate.
-  Node* id = Anchored(*hud, "LevelID", {0.5f, 0}, {0.5f, 1}, {-165, 4}, {460, 30});
-  _levelIdLabel = id->AddComponent<Label>("", 22, Color(1, 1, 1, 0.55f));
-  _levelIdLabel->SetAlignment(TextAnchor::MiddleCenter);
-  _levelIdLabel->SetWrap(false);
-  _levelIdLabel->SetRaycastTarget(false);
-  // The star panels of the three star modes share the right of the bar; one shows per level.
+  // The star panels of the three star modes share the bar's right; one shows per level. Their
+  // plate scales in once the title plate has shown a while.
+  _timeline = &parts.At(HudPath("Timeline"));
   StarsHud::Places places;
-  // Their plate scales in once the title plate has shown a while.
-  _timeline = Anchored(*hud, "Timeline", {1, 0.5f}, {1, 0.5f}, {-10, 0}, {470, kHudHeight});
-  places.counter = Anchored(*_timeline, "StarsCounterPlace", {1, 0.5f}, {1, 0.5f}, {0, 0}, {470, kHudHeight});
-  places.timer = Anchored(*_timeline, "StarsTimerPlace", {1, 0.5f}, {1, 0.5f}, {0, 0}, {470, kHudHeight});
-  places.timeLine = Anchored(*_timeline, "TimeLinePlace", {1, 0.5f}, {1, 0.5f}, {0, 0}, {470, kHudHeight});
-  places.pool = Anchored(*_root, "StarPool", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  places.counter = &parts.At(HudPath("Timeline/StarsCounterPlace"));
+  places.timer = &parts.At(HudPath("Timeline/StarsTimerPlace"));
+  places.timeLine = &parts.At(HudPath("Timeline/TimeLinePlace"));
+  places.pool = &parts.At("StarPool");
   std::string error;
   _starsHud = StarsHud::Build(places, _d.tweens, _d.templates, _d.sprites, _d.profile.IsTablet(), &error);
   if (!_starsHud) {
@@ -260,90 +238,69 @@ void GameManager::BuildHud(Node& safe) {
   _levelStars = std::make_unique<LevelStars>(*_starsHud, _d.tweens);
 }
 
-void GameManager::BuildHand(Node& safe) {
-  _handWrapper =
-      Anchored(safe, "HandWrapper", {0.5f, 1}, {0.5f, 1}, {0, -(kHudHeight + 10)}, {1040, kHandHeight});
-  Node* glow = Anchored(*_handWrapper, "Burn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1180, 330});
-  Image* glowImage = glow->AddComponent<Image>(_d.sprites.Find("glow"), Color(1.0f, 0.55f, 0.15f, 0));
-  glowImage->SetRaycastTarget(false);
-  _burn = std::make_unique<GlowBurn>(_d.tweens, *glowImage);
-  Node* back = _handWrapper->CreateChild("HandBack");
-  back->Stretch();
-  back->AddComponent<Image>(_d.sprites.Find("card"), Color(0.14f, 0.17f, 0.40f, 0.55f))
-      ->SetType(Image::Type::Sliced);
-  Node* panel = _handWrapper->CreateChild("HandPanel");
-  panel->Stretch();
-  const CellBackgroundView& style = _d.pack.BackgroundView();
-  const float step = style.TileSize.x + 10;
-  const float scale = 1000.0f / (step * kHandCells);
-  Node* backs =
-      Anchored(*back, "CellBacks", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
-  backs->SetLocalScale({scale, scale, 1});
-  Node* cells =
-      Anchored(*panel, "Cells", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {step * kHandCells, style.TileSize.y});
-  cells->SetLocalScale({scale, scale, 1});
-  const float fieldTopY = (kBottomBar - (kHudHeight + kHandHeight + 20)) / 2;
-  const float fieldBottomY = (kBottomBar - 20 + kHandHeight + 10 - (kHudHeight + 10)) / 2;
+void GameManager::BuildHand(Node& screen, Node& spare, Node& safe) {
+  ScreenParts parts(screen, spare, _errors);
+  _handWrapper = &parts.At(SinglePath("HandWrapper"));
+  Image& glow = parts.Get<Image>(SinglePath("HandWrapper/Burn"));
+  _burn = std::make_unique<GlowBurn>(_d.tweens, glow);
+  // The board and the hand trade places along the screen: the hand under the top bar or above
+  // the booster bar, the board in the rest.
+  const float handTopY = _handWrapper->AnchoredPosition().y;
+  const float handHeight = _handWrapper->SizeDelta().y;
+  const float hudHeight = parts.At("SafeArea/Hud").SizeDelta().y;
+  Node& boosters = parts.At(SinglePath("Boosters"));
+  const float bottomBar = boosters.AnchoredPosition().y + boosters.SizeDelta().y + 60;
+  const float fieldTopY = (bottomBar - (hudHeight + handHeight + 20)) / 2;
+  const float fieldBottomY = (bottomBar - 20 + handHeight + 10 + handTopY) / 2;
   HandSideChanger::Parts side;
   side.handPanelWrapper = _handWrapper;
-  side.handTopSide = {{0, -(kHudHeight + 10)}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
-  side.handBottomSide = {{0, kBottomBar - 20}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
+  side.handTopSide = {{0, handTopY}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
+  side.handBottomSide = {{0, bottomBar - 20}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
   side.field = _holder;
   side.fieldTopSide = {{0, fieldTopY}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
   side.fieldBottomSide = {{0, fieldBottomY}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
   _sideChanger = _handWrapper->AddComponent<HandSideChanger>(side);
 
-  TileHandPanel::Parts parts;
-  parts.handChanger = _sideChanger;
-  for (int i = 0; i < kHandCells; ++i) {
-    const Vector2 at{(static_cast<float>(i) - 3.5f) * step, 0};
-    Node* slot = Anchored(*backs, "CellBack", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize - Vector2{8, 8});
-    slot->AddComponent<Image>(_d.sprites.Find("rounded"), Color(1, 1, 1, 0.13f))
-        ->SetType(Image::Type::Sliced);
-    parts.tileBackPlaces.push_back(slot);
-    parts.tilePlaces.push_back(Anchored(*cells, "Cell", {0.5f, 0.5f}, {0.5f, 0.5f}, at, style.TileSize));
+  TileHandPanel::Parts hand;
+  hand.handChanger = _sideChanger;
+  for (size_t i = 0; i < kHandCells; ++i) {
+    hand.tileBackPlaces.push_back(&parts.At(SinglePath("HandWrapper/HandBack/CellBacks/CellBack") + std::to_string(i)));
+    hand.tilePlaces.push_back(&parts.At(SinglePath("HandWrapper/HandPanel/Cells/Cell") + std::to_string(i)));
   }
   // The additional cell's button stands in the eighth cell until the level enables that cell.
-  Node* extra =
-      Round(*cells, "AdditionalCell", 0x2795, {3.5f * step, 0}, style.TileSize.x * 0.8f, "#FFFFFF", nullptr);
-  parts.additionalCellButton = extra->GetComponent<Button>();
-  parts.handPanel = panel;
-  parts.handPanelBack = back;
-  parts.safeArea = &safe;
-  parts.duration = 0.3f;
-  parts.particleSystem = _burn.get();
-  _hand = _handWrapper->AddComponent<TileHandPanel>(_d.tweens, parts);
+  hand.additionalCellButton = &parts.Get<Button>(SinglePath("HandWrapper/HandPanel/Cells/AdditionalCell"));
+  hand.handPanel = &parts.At(SinglePath("HandWrapper/HandPanel"));
+  hand.handPanelBack = &parts.At(SinglePath("HandWrapper/HandBack"));
+  hand.safeArea = &safe;
+  hand.duration = 0.3f;
+  hand.particleSystem = _burn.get();
+  _hand = _handWrapper->AddComponent<TileHandPanel>(_d.tweens, hand);
 }
 
-void GameManager::BuildBoosters(Node& safe) {
-  _boosters = Anchored(safe, "Boosters", {0.5f, 0}, {0.5f, 0}, {0, 70}, {1000, 170});
-  _boosters->AddComponent<CanvasGroup>();
+void GameManager::BuildBoosters(Node& screen, Node& spare) {
+  ScreenParts parts(screen, spare, _errors);
+  // The bar's place: its buttons until the booster bar's own controller takes them.
+  _boosters = &parts.At(SinglePath("Boosters"));
+  if (!_boosters->GetComponent<CanvasGroup>()) _boosters->AddComponent<CanvasGroup>();
   struct B {
     const char* name;
-    char32_t icon;
-    float x;
-    const char* colour;
     void (GameManager::*act)();
   };
-  const B list[] = {{"Undo", 0x21A9, -375, "#FFB74D", &GameManager::Undo},
-                    {"Hint", 0x1F4A1, -125, "#64B5F6", &GameManager::Hint},
-                    {"Shuffle", 0x1F500, 125, "#81C784", &GameManager::Shuffle},
-                    {"Switch", 0x1F3A8, 375, "#BA68C8", &GameManager::Switch}};
+  const B list[] = {{"Undo", &GameManager::Undo},
+                    {"Hint", &GameManager::Hint},
+                    {"Shuffle", &GameManager::Shuffle},
+                    {"Switch", &GameManager::Switch}};
   for (const B& b : list) {
-    Node* n = Round(*_boosters, b.name, b.icon, {b.x, 10}, 140, b.colour, b.name);
     auto act = b.act;
-    _subscriptions += n->GetComponent<Button>()->OnClick.Subscribe([this, act] { (this->*act)(); });
+    Button& button = parts.Get<Button>(SinglePath("Boosters/") + b.name);
+    _subscriptions += button.OnClick.Subscribe([this, act] { (this->*act)(); });
   }
-  Node* status = Anchored(safe, "Status", {0.5f, 0}, {0.5f, 0}, {0, 250}, {1000, 50});
-  _status = status->AddComponent<Label>("", 34, Color(1, 1, 1, 0.95f));
-  _status->SetAlignment(TextAnchor::MiddleCenter);
-  _status->SetWrap(false);
-  _status->SetBold(true);
-  _status->SetShadow(Color(0.05f, 0.05f, 0.25f, 0.35f), {0, -2});
+  _status = &parts.Get<Label>(SinglePath("TutorialLabel"));
 }
 
-void GameManager::BuildCombo(Node& safe) {
-  Node* combo = Anchored(safe, "Combo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {420, 130});
+void GameManager::BuildCombo(Node& screen, Node& spare) {
+  ScreenParts screenParts(screen, spare, _errors);
+  Node* combo = &screenParts.At(SinglePath("Combo"));
   std::string error;
   _comboTemplate = _d.templates.Find("ComboPopup", _d.profile.IsTablet(), &error);
   StrikeView::Parts parts;
@@ -377,7 +334,7 @@ void GameManager::BuildCombo(Node& safe) {
 
 void GameManager::Build() {
   Localization::RegisterTemplateComponents(_registry);  // the panels name their faces
-  _root = _d.ui.CreateRoot("Game");
+  _root = _d.root ? _d.root : _d.ui.CreateRoot("Game");
   auto* cs = _root->AddComponent<CanvasScaler>();
   cs->SetReferenceResolution({1080, 1920});
   cs->SetMatchWidthOrHeight(0);
@@ -385,52 +342,42 @@ void GameManager::Build() {
   canvas->ApplyScreen(_d.profile.WidthPixels, _d.profile.HeightPixels);
   _root->AddComponent<CanvasListener>();
 
-  // The background and the strip clear of the status bar and the gesture bar come from the
-  // screen's template: its safe area insets itself by the screen's offsets a frame after start.
+  // The screen from the device's template: the background, the safe area clear of the status bar
+  // and the gesture bar (it insets itself a frame after start), the top bar, the single-player
+  // view and the two-player view's place. A part it lacks is made bare under a spare node.
   std::string error;
-  Node* safe = nullptr;
-  if (const TemplateData* data = _d.templates.Find("LevelScreen", _d.profile.IsTablet(), &error)) {
-    TemplateBuild build(&_d.sprites, _registry);
-    if (Node* screen = InstantiateTemplate(*data, *_root, build, error)) {
-      TemplateBinder bind(*screen, "LevelScreen");
-      safe = bind.Child("SafeArea");
-      if (!bind.Ok()) error = bind.Error();
-    }
-  }
-  if (!safe) {
+  Node* screen = InstantiateScreen(*_root, _d.templates, _registry, _d.sprites, _d.profile.IsTablet(), error);
+  if (!screen) {
     _errors += error + "\n";
-    safe = _root->CreateChild("SafeArea");
-    safe->Stretch();
+    screen = _root->CreateChild(ScreenTemplateName);
+    screen->Stretch();
   }
+  Node* spare = screen->CreateChild("Missing");
+  spare->Stretch();
+  ScreenParts parts(*screen, *spare, _errors);
+  Node& safe = parts.At("SafeArea");
   // The level's panels fade together with the game view.
-  _panelsGroupNode = safe;
-  _panelsGroup = safe->AddComponent<CanvasGroup>();
-  BuildHud(*safe);
+  _panelsGroupNode = &safe;
+  _panelsGroup = safe.GetComponent<CanvasGroup>();
+  if (!_panelsGroup) _panelsGroup = safe.AddComponent<CanvasGroup>();
+  BuildHud(*screen, *spare);
 
   // The board between the hand and the booster bar; the side changer swaps it with the hand. The
   // holder follows the safe area's height; the board keeps its shape inside it and is scaled to
   // the height it gets.
-  _holder = safe->CreateChild("FieldHolder");
-  _holder->Stretch();
-  _holder->SetSizeDelta({0, -(kHudHeight + kHandHeight + kBottomBar + 30)});
-  Node* boardArea = _holder->CreateChild("BoardArea");
-  auto* fitter = boardArea->AddComponent<AspectRatioFitter>();
-  fitter->SetAspectRatio(kBoardWidth / kBoardHeight);
-  fitter->SetMode(AspectRatioFitter::Mode::FitInParent);
-  Node* fitNode =
-      Anchored(*boardArea, "BoardFit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth, kBoardHeight});
-  boardArea->AddComponent<RectScalerByParent>()->SetTarget(fitNode);
-  _fieldArea = fitNode->CreateChild("Field");
-  _fieldArea->Stretch();
+  _holder = &parts.At(SinglePath("FieldHolder"));
+  _fieldArea = &parts.At(SinglePath("FieldHolder/BoardArea/BoardFit/Field"));
   _renderer = _fieldArea->AddComponent<FieldRenderer>(_d.tweens, *_fieldArea);
   _scaler = _fieldArea->AddComponent<FieldScaler>(_d.tweens, *_renderer, *_fieldArea);  // the player's zoom
   _renderer->SetFieldScaler(_scaler);
   _renderer->SetLevelInteractions(this, this);
   _fieldAnimator = _holder->AddComponent<FieldViewAnimator>(_d.tweens, *_holder, 0.35f);
 
-  BuildHand(*safe);
-  BuildBoosters(*safe);
-  BuildCombo(*safe);
+  BuildHand(*screen, *spare, safe);
+  BuildBoosters(*screen, *spare);
+  BuildCombo(*screen, *spare);
+  _twoPlayersView = &parts.At("SafeArea/TwoPlayersView");
+  if (spare->ChildCount() == 0) spare->Destroy();
 
   // The tile pool: the template and its copies wait, inactive, under their own node.
   Node* poolRoot = _root->CreateChild("CellPool");
@@ -440,8 +387,8 @@ void GameManager::Build() {
 
   GameViewAnimator::Parts view;
   view.canvas = canvas;
-  view.homeButton = _homeButton ? _homeButton->NodePtr() : nullptr;
-  view.topButtonPosX = kHomeButtonX;
+  view.homeButton = _homeButton->NodePtr();
+  view.topButtonPosX = _homeButton->GetNode().AnchoredPosition().x;
   _gameView = _root->AddComponent<GameViewAnimator>(_d.tweens, *this, view);
 }
 std::string GameManager::FreeTilesReport() const {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "shell/root/ProjectInstaller.h"
@@ -73,7 +75,10 @@ class MenuSceneTest : public ::testing::Test {
               runtime.Pool()};
     });
     ASSERT_TRUE(scenes->LoadSceneAsync(game::MenuGameScene::MainBuildIndex, engine::LoadSceneMode::Additive,
-                                       [this](engine::Scene& s) { scene = s.Find<game::MenuGameScene>(); }));
+                                       [this](engine::Scene& s) {
+                                         loaded = &s;
+                                         scene = s.Find<game::MenuGameScene>();
+                                       }));
     scenes->Update();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->Errors(), "");
@@ -118,6 +123,7 @@ class MenuSceneTest : public ::testing::Test {
   FakeTouches touches;
   std::unique_ptr<engine::SceneManager> scenes;
   game::MenuGameScene* scene = nullptr;
+  engine::Scene* loaded = nullptr;
 };
 
 TEST_F(MenuSceneTest, AFirstSessionGoesStraightIntoTheFirstLevel) {
@@ -128,6 +134,10 @@ TEST_F(MenuSceneTest, AFirstSessionGoesStraightIntoTheFirstLevel) {
   EXPECT_TRUE(scene->Level().GameView().IsShown);
   EXPECT_EQ(ScreenManager::CurrentScreen, ScreenManager::ScreenType::Game);
   EXPECT_EQ(services.Screen().LockCount(), 0);
+  // The level screen is a root of the scene, its settings gear shown.
+  const std::vector<engine::Node*> roots = loaded->Roots();
+  EXPECT_NE(std::find(roots.begin(), roots.end(), scene->Level().Root()), roots.end());
+  EXPECT_TRUE(scene->Level().SettingsButtonView()->GetNode().ActiveInHierarchy());
 }
 
 TEST_F(MenuSceneTest, AReturningPlayerPlaysFromTheMenuAndComesBack) {

@@ -81,6 +81,21 @@ TEST(ComponentLifecycle, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(root->ChildCount(), 0u);
 }
 
+TEST(ComponentLifecycle, AChildDestroyedBeforeItsParentInOneFrameGoesOnceWithIt) {
+  Log log;
+  UiSystem ui;
+  Node* root = ui.CreateRoot("root");
+  Node* parent = root->CreateChild("parent");
+  Node* child = parent->CreateChild("child");
+  child->AddComponent<Probe>(log, "c");
+  log.lines.clear();
+  child->Destroy();
+  parent->Destroy();  // the parent goes first, the child's queued entry must not be read after
+  ui.EndFrame();
+  EXPECT_EQ(log.lines, (Lines{"c.OnDisable", "c.OnDestroy"}));
+  EXPECT_EQ(root->ChildCount(), 0u);
+}
+
 TEST(ComponentLifecycle, DestroyingANodeUnderAnInactiveParentNeverEnablesIt) {
   Log log;
   UiSystem ui;
