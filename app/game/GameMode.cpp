@@ -222,7 +222,7 @@ int RunGame(int argc, char** argv) {
     label->SetAlignment(TextAnchor::MiddleCenter);
     label->SetBold(true);
     InitializeInstaller::Deps deps{runtime, tweens, scenes, services,
-                                   ProjectInstaller::Environment{profile, resources, renderer.get(), nullptr, &ui},
+                                   ProjectInstaller::Environment{profile, resources, renderer.get(), nullptr, &ui, &*pack},
                                    root, group, {}, {}};
     deps.onMenuSceneLoaded = [&](engine::Scene& loaded) {
       services.Screen().SetEventSystem(&events);

@@ -110,8 +110,6 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
 
   // The game view: the level controller, its home button leaving through the screen flow.
   _levelAds = std::make_unique<AdsManagerGameAds>(services.Ads());
-  _switcher = std::make_unique<CellsRendererSwitcher>(_d.pack);
-  _switcher->Initialize();
   GameManager::Services levelServices{services.Progress(), services.Chapters(), services.Files(), _d.routines,
                                       _d.pool};
   levelServices.analytics = &services.Analytics();
@@ -120,7 +118,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   levelServices.wallet = &services.Wallet();
   levelServices.challenge = &services.Challenge();
   levelServices.chestStars = &services.StarChest();
-  levelServices.switcher = _switcher.get();
+  levelServices.switcher = services.CellsRenderer();
   GameManager::Deps level{_d.ui,      _d.events,  _d.tweens,   _d.signals, _d.sprites,
                           _d.templates, _d.pack, _d.hintWorker, _d.touches, _d.profile, levelServices};
   level.screen = &services.Screen();
@@ -322,7 +320,6 @@ MenuGameScene::~MenuGameScene() {
   if (_level) _level->SetTweenController(nullptr);
   _flow.reset();
   _level.reset();
-  _switcher.reset();
 }
 
 void MenuGameScene::OpenShop() const {

@@ -15,7 +15,6 @@
 #include "engine/ui/UiSystem.h"
 #include "level/game/GameAds.h"
 #include "level/game/GameManager.h"
-#include "level/packs/CellsRendererSwitcher.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/consent/RateUsWindow.h"
 #include "shell/settings/SettingsWindow.h"
@@ -109,7 +108,6 @@ class MenuGameScene {
   HomePage* _home = nullptr;
   MenuViewAnimator* _menu = nullptr;
   std::unique_ptr<AdsManagerGameAds> _levelAds;
-  std::unique_ptr<CellsRendererSwitcher> _switcher;
   std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;
   std::unique_ptr<TestVideo> _testVideo;

@@ -1,5 +1,7 @@
 #include "shell/root/ProjectInstaller.h"
 
+#include "level/packs/CellsRendererSwitcher.h"
+
 #include "engine/app/UrlOpener.h"
 #include "shell/consent/AppLinks.h"
 #include "shell/consent/Support.h"
@@ -148,6 +150,7 @@ ProjectInstaller::~ProjectInstaller() {
   _localNotifications.reset();
   _deviceNotifications.reset();
   _notificationSchedule.reset();
+  _cellsRendererSwitcher.reset();  // after the scenes whose levels it re-skins
   _ads.reset();
   _adsNeighbours.reset();
   _adMediation.reset();
@@ -419,6 +422,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   DeclareSignal<PauseTilesAnimation>("PauseTilesAnimation");
   if (env.renderer) _screenCapture = std::make_unique<ScreenCaptureManager>(_runtime.Routines(), *env.renderer);
   // 49-50: the tile packs and their renderer switch.
+  if (env.cellPack) _cellsRendererSwitcher = std::make_unique<CellsRendererSwitcher>(*env.cellPack);
 
   if (env.templateComponents) {
     Localization::RegisterTemplateComponents(*env.templateComponents);
@@ -483,6 +487,7 @@ void ProjectInstaller::Initialize() {
     InitializeThemePreviews(*_server, *_files, _renderer);
   });
   if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
+  if (_cellsRendererSwitcher) init("CellsRendererSwitcher", [&] { _cellsRendererSwitcher->Initialize(); });
   // Links reach their handlers once the menu's windows are up and the player has given consent;
   // a link that came earlier waits (checked every 5 s).
   _launchedSignal = _runtime.Signals().Subscribe<AppLaunchedSignal>([this] { _launched = true; });

@@ -101,6 +101,9 @@ namespace Corvanta {
 class FirebaseInAppMessagingManager;
 }
 
+class ScriptableCellPack;
+class CellsRendererSwitcher;
+
 class ProjectInstaller {
  public:
   // What the root is given besides the runtime: the built-in data folder, the renderer screen
@@ -113,6 +116,8 @@ class ProjectInstaller {
     engine::Renderer* renderer = nullptr;
     engine::ComponentRegistry* templateComponents = nullptr;
     engine::UiSystem* ui = nullptr;
+    // The tile packs the levels draw with (none: no automatic pack switch).
+    ScriptableCellPack* cellPack = nullptr;
   };
 
   ProjectInstaller(engine::Runtime& runtime, int argc, char** argv);
@@ -133,8 +138,9 @@ class ProjectInstaller {
     Initialize();
   }
   void Start(const engine::DeviceProfile& profile, const std::string& resources, engine::Renderer* renderer,
-             engine::ComponentRegistry* templateComponents = nullptr, engine::UiSystem* ui = nullptr) {
-    Start(Environment{profile, resources, renderer, templateComponents, ui});
+             engine::ComponentRegistry* templateComponents = nullptr, engine::UiSystem* ui = nullptr,
+             ScriptableCellPack* cellPack = nullptr) {
+    Start(Environment{profile, resources, renderer, templateComponents, ui, cellPack});
   }
   // Where the start-up ends, once the first screen is built: the background music starts and the
   // status bar shows in its light theme.
@@ -162,6 +168,8 @@ class ProjectInstaller {
   // Null before InstallBindings and without a renderer.
   ScreenCaptureManager* ScreenCapture() { return _screenCapture.get(); }
   ProgressManager& Progress() { return *_progress; }
+  // The automatic tile-pack switch over the environment's packs (null without packs).
+  CellsRendererSwitcher* CellsRenderer() { return _cellsRendererSwitcher.get(); }
   ChapterManager& Chapters() { return *_chapters; }
   ChallengeController& Challenge() { return *_challenge; }
   BackButton& Back() { return *_backButton; }
@@ -260,6 +268,7 @@ class ProjectInstaller {
   std::unique_ptr<ChapterManager> _chapters;                            // 42
   std::unique_ptr<Collections::CollectionManager> _collections;        // 45
   std::unique_ptr<ScreenCaptureManager> _screenCapture;                // 48
+  std::unique_ptr<CellsRendererSwitcher> _cellsRendererSwitcher;       // 50
 
   bool _launched = false;  // the menu's windows are up: links reach their handlers
   engine::Subscription _launchedSignal;

@@ -55,7 +55,7 @@ class MenuSceneTest : public ::testing::Test {
   // loads the phone's scene.
   void Launch(int session) {
     AnalyticsController::SetSessionNumber(session - 1);
-    services.Start(profile, ZENDALO_RESOURCES_DIR, art.gfx.get(), nullptr, ui.get());
+    services.Start(profile, ZENDALO_RESOURCES_DIR, art.gfx.get(), nullptr, ui.get(), &*art.pack);
     services.Screen().SetEventSystem(events.get());
     game::MenuGameScene::Register(*scenes, [this]() -> game::MenuGameScene::Deps {
       return {*ui,

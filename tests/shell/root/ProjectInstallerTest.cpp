@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +28,11 @@
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/statusbar/StatusBar.h"
 #include "foundation/logging/DDebug.h"
+#include "level/packs/CellsRendererSwitcher.h"
 #include "progression/weekly/ChallengeController.h"
 #include "progression/weekly/ChallengeTools.h"
+#include "puzzle/view/ScriptableCellPack.h"
+#include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestStars.h"
@@ -129,6 +133,21 @@ TEST_F(ProjectInstallerTest, DeviceServicesStartWithTheOthers) {
 
   services.Dispose();
   EXPECT_EQ(StatusBarWrapper::BarHeight(), 0) << "the adapter left with the services";
+}
+
+TEST_F(ProjectInstallerTest, TheTilePacksSwitchIsBoundByTheRootAndReachedByItsSetting) {
+  std::string error;
+  std::optional<ScriptableCellPack> cells = ScriptableCellPack::Load(ZENDALO_RESOURCES_DIR, &error);
+  ASSERT_TRUE(cells) << error;
+  ASSERT_GE(cells->Packs.size(), 2u);
+  services.Start(profile, ZENDALO_RESOURCES_DIR, nullptr, nullptr, nullptr, &*cells);
+  ASSERT_NE(services.CellsRenderer(), nullptr);
+  cells->SetCurrentPackIndex(1);
+  CellsRendererSwitcher::SetIsActive(false);  // the settings window's toggle
+  EXPECT_EQ(cells->CurrentPackIndex(), RemoteConfigManager::GetInt(RemoteKey::tiles_theme));
+  EXPECT_NE(cells->CurrentPackIndex(), 1);
+  CellsRendererSwitcher::SetIsActive(true);
+  services.Dispose();
 }
 
 TEST_F(ProjectInstallerTest, AStartWritesThisWeeksChallengeRecord) {
