@@ -88,27 +88,6 @@ bool ReadSlideFadeFields(BaseWindowAnimatedPosAlpha& window, Node& n, const json
   return ReadSlideFields(window, n, j, b, e) && ReadGroup(window, n, j, b, e);
 }
 
-namespace {
-
-template <class W>
-bool ReadToastLabels(W& window, Node& n, const json& j, TemplateBuild& b, std::string& e) {
-  W* w = &window;
-  auto link = [&](const char* key, engine::Label* W::Labels::*field) {
-    return LinkComponent<engine::Label>(
-        n, j, key, b, "label",
-        [w, field](engine::Label* label) {
-          typename W::Labels labels = w->GetLabels();
-          labels.*field = label;
-          w->SetLabels(labels);
-        },
-        e);
-  };
-  return link("title", &W::Labels::title) && link("description", &W::Labels::description) &&
-         link("buttonText", &W::Labels::buttonText);
-}
-
-}  // namespace
-
 void RegisterWindows(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
   RegisterWindow<ShadowWindow>(r, "ShadowWindow", tweens,
                                [](ShadowWindow& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
@@ -119,11 +98,11 @@ void RegisterWindows(engine::ComponentRegistry& r, engine::TweenManager& tweens)
                                });
   RegisterWindow<ToastInfoWindow>(r, "ToastInfoWindow", tweens,
                                   [](ToastInfoWindow& w, Node& n, const json& j, TemplateBuild& b,
-                                     std::string& e) { return ReadToastLabels(w, n, j, b, e); });
+                                     std::string& e) { return ReadMessageLabels(w, n, j, b, e); });
   RegisterWindow<ToastInfoAnimatedPosWindow>(
       r, "ToastInfoAnimatedPosWindow", tweens,
       [](ToastInfoAnimatedPosWindow& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
-        return ReadSlideFields(w, n, j, b, e) && ReadToastLabels(w, n, j, b, e);
+        return ReadSlideFields(w, n, j, b, e) && ReadMessageLabels(w, n, j, b, e);
       });
 }
 

@@ -12,6 +12,8 @@
 
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Template.h"
+#include "engine/ui/Label.h"
+#include "shell/templates/TemplateLinks.h"
 #include "shell/windows/AnimatedWindows.h"
 
 namespace ShellTemplates {
@@ -26,6 +28,26 @@ bool ReadSlideFields(BaseWindowAnimatedPos& window, engine::Node& node, const nl
                      engine::TemplateBuild& build, std::string& error);
 bool ReadSlideFadeFields(BaseWindowAnimatedPosAlpha& window, engine::Node& node, const nlohmann::json& j,
                          engine::TemplateBuild& build, std::string& error);
+
+// The three labels of a message window (its "title", "description" and "buttonText" paths); a
+// window made on the message window's members reads them too.
+template <class W>
+bool ReadMessageLabels(W& window, engine::Node& n, const nlohmann::json& j, engine::TemplateBuild& b,
+                       std::string& e) {
+  W* w = &window;
+  auto link = [&](const char* key, engine::Label* W::Labels::*field) {
+    return LinkComponent<engine::Label>(
+        n, j, key, b, "label",
+        [w, field](engine::Label* label) {
+          typename W::Labels labels = w->GetLabels();
+          labels.*field = label;
+          w->SetLabels(labels);
+        },
+        e);
+  };
+  return link("title", &W::Labels::title) && link("description", &W::Labels::description) &&
+         link("buttonText", &W::Labels::buttonText);
+}
 
 // `type` as a window of class T, made with `tweens`: the common fields, then `extra` for its own.
 template <class T>

@@ -9,7 +9,9 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "level/game/GameManager.h"
+#include "minigames/hub/MiniGamesWindow.h"
 #include "shop/connectivity/NoConnectionWindow.h"
+#include "shop/offers/BoostersOfferWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/window/ShopTemplates.h"
 
@@ -39,6 +41,8 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   TweenManager tweens;
   GameManager::RegisterTemplateComponents(registry, tweens);
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
+  BoostersOfferWindow::RegisterTemplateComponent(registry, tweens);
+  MiniGamesWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
