@@ -11,7 +11,9 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
 #include "shell/flow/StartScreenManager.h"
+#include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
+#include "shop/offers/BoostersOfferWindow.h"
 #include "shell/layout/SafeArea.h"
 #include "shell/menu/HomePage.h"
 #include "shell/menu/MenuViewAnimator.h"
@@ -82,6 +84,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   Localization::RegisterTemplateComponents(_registry);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
+  BoostersOfferWindow::RegisterTemplateComponent(_registry, _d.tweens);
+  MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
   RewardTemplates::Register(_registry, _d.tweens);
   ShopTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);

@@ -280,6 +280,7 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));
   _rules = std::make_unique<MosswickGameplay>(
       _d.tweens, c, [rng](int n) { return std::uniform_int_distribution<int>(0, std::max(0, n - 1))(*rng); });
+  if (_flow) _flow->InitializeValues(_rules.get());
   _levelSubscriptions += _rules->OnStrikeReward.Subscribe([this] {
     ++_combos;
     if (_levelStars) _levelStars->OnStrikeReward();
@@ -1041,6 +1042,8 @@ void GameManager::DisposeAll() {
   if (_renderer) _renderer->DisposeField();
   if (_hand) _hand->ClearPanel();
   if (_rules) _rules->Dispose();
+  // A continue still on its way must not reach the rules that go now.
+  if (_flow) _flow->InitializeValues(nullptr);
   _rules.reset();
   _field.reset();
   _inHand.clear();

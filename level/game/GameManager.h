@@ -152,7 +152,7 @@ class GameManager final : public IGameplayHost,
   // ---- starting (IGameManager) ----
   void StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame, GameMode mode,
                  bool showInter) override;
-  int32_t CurrentLevel() const { return _levelInfo.Level; }
+  int32_t CurrentLevel() const override { return _levelInfo.Level; }
   int32_t CurrentLevelID() const { return _levelInfo.LevelID; }
   GameMode Mode() const { return static_cast<GameMode>(_levelInfo.GameMode); }
   bool IsGameOver() const { return _gameOverNow; }
@@ -187,7 +187,7 @@ class GameManager final : public IGameplayHost,
   // ---- leaving, restarting, teardown ----
   engine::Tween GoHome(bool fast, std::optional<TabBar> selectTab = std::nullopt);
   void RestartCurrentGame(Placement placement, Placement gamePlacement);
-  engine::Sequence Respawn(float delay, Placement placement, Placement gamePlacement);
+  engine::Sequence Respawn(float delay, Placement placement, Placement gamePlacement) override;
   engine::Tween DisposeGame() override;
   void DisposeGameFast() override;
   void DisposeAll();

@@ -1,6 +1,7 @@
 #pragma once
-// What the screen flow drives on either side of it: the level controller (a level starts and is
-// disposed of) and the main tab bar (its page hides for a level, shows on the way back, switches
+// What the screen flow drives on either side of it: the level controller (a level starts, is
+// disposed of, restarts with a new board, and holds its own input lock while a continue plays)
+// and the main tab bar (its page hides for a level, shows on the way back, switches
 // tabs).
 #include <cstdint>
 
@@ -17,6 +18,16 @@ class IGameManager {
   // The level's animated disposal, and the same at once.
   virtual engine::Tween DisposeGame() = 0;
   virtual void DisposeGameFast() = 0;
+  // The level screen's panels (counters, boosters, hand) slide out and back.
+  virtual engine::Tween HideAllPanels() = 0;
+  virtual engine::Tween ShowAllPanels() = 0;
+  // The level in play disposed of and started again as a new game after `delay`.
+  virtual engine::Sequence Respawn(float delay, Placement placement, Placement gamePlacement) = 0;
+  // The level index in play (the last started).
+  virtual int32_t CurrentLevel() const = 0;
+  // The level's own input lock (its touches and the app's lock together).
+  virtual void DisableInteractions() = 0;
+  virtual void EnableInteractions() = 0;
 };
 
 class IMainTabBar {

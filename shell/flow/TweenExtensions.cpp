@@ -1,5 +1,7 @@
 #include "shell/flow/TweenExtensions.h"
 
+#include <cmath>
+
 #include "engine/ui/NodeTweens.h"
 
 using namespace engine;
@@ -48,6 +50,24 @@ Sequence DOChangeTextVertical(TweenManager& tweens, Label& label, const std::str
     SetY(*n, resetYPosition);
   });
   return seq;
+}
+
+Tween DOWidthDelta(TweenManager& tweens, Node& rect, float endValue, float duration, bool snapping) {
+  Node* n = &rect;
+  return tweens
+      .To<float>([n] { return n->SizeDelta().x; },
+                 [n, snapping](float v) { n->SetSizeDelta({snapping ? std::round(v) : v, n->SizeDelta().y}); },
+                 endValue, duration)
+      .SetTarget(rect.Handle());
+}
+
+Tween DOHeightDelta(TweenManager& tweens, Node& rect, float endValue, float duration, bool snapping) {
+  Node* n = &rect;
+  return tweens
+      .To<float>([n] { return n->SizeDelta().y; },
+                 [n, snapping](float v) { n->SetSizeDelta({n->SizeDelta().x, snapping ? std::round(v) : v}); },
+                 endValue, duration)
+      .SetTarget(rect.Handle());
 }
 
 }  // namespace TweenExtensions

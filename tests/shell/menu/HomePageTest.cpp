@@ -8,7 +8,7 @@
 #include "shell/flow/StartScreenManager.h"
 #include "shell/menu/HomePage.h"
 #include "tests/progression/ProgressFixture.h"
-#include "tests/shell/menu/FlowFixture.h"
+#include "tests/shell/flow/FlowFixture.h"
 
 namespace flow_test {
 namespace {

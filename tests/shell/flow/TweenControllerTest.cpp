@@ -1,5 +1,5 @@
 // The two menu-side transitions: their steps, the lock they hold, the re-entry guard.
-#include "tests/shell/menu/FlowFixture.h"
+#include "tests/shell/flow/FlowFixture.h"
 
 namespace flow_test {
 namespace {
