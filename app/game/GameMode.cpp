@@ -19,6 +19,7 @@
 #include "engine/files/FileIO.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/RedrawFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/SceneManager.h"
@@ -304,15 +305,21 @@ int RunGame(int argc, char** argv) {
   const char* tracePath = std::getenv("ZENDALO_PLAY_TRACE");
   // What a player sees: the game, then the system's status bar over it. The screen's camera, so
   // captures draw the same.
-  CaptureCamera screen(
-      [&](Renderer& target, int, int) {
-        ui.Render(target);
-        StatusBarOverlay::Draw(target, &device.Activity(), 1.0f);
-      },
-      Color32{0x6E, 0x9C, 0xE8, 0xFF});
+  auto drawScreen = [&](Renderer& target) {
+    ui.Render(target);
+    StatusBarOverlay::Draw(target, &device.Activity(), 1.0f);
+  };
+  CaptureCamera screen([&](Renderer& target, int, int) { drawScreen(target); }, Color32{0x6E, 0x9C, 0xE8, 0xFF});
+  // A frame that would show what the window shows is not drawn: the one-second timer, timed
+  // waits and queued actions run frames that mostly change nothing. A counted run draws each one.
+  RedrawFilter redraws;
+  if (flags.frames < 0) {
+    window.SetDrawCheck([&] { return redraws.NeedsDrawing(*renderer, drawScreen); });
+    subs += window.PixelsLost.Subscribe([&] { redraws.Invalidate(); });
+  }
   bool captureAsked = false;
   subs += loop.AddPhaseHandler(FramePhase::Render, [&](const FrameClock& c) {
-    screen.Render(*renderer, profile.WidthPixels, profile.HeightPixels);
+    if (window.DrawsThisFrame()) screen.Render(*renderer, profile.WidthPixels, profile.HeightPixels);
     ++drawn;
     if (flags.frames >= 0) loop.RequestNextFrame();  // a counted run draws every frame
     if (tracePath && scene && drawn % 10 == 0) {

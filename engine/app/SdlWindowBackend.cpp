@@ -77,6 +77,28 @@ int SdlWindowBackend::EventFilter(void* self, SDL_Event* event) {
   return 1;  // keep every event in the queue: it also wakes an idle wait
 }
 
+bool SdlWindowBackend::LosesWindowPixels(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          return true;
+        default:
+          return false;
+      }
+    case SDL_APP_DIDENTERFOREGROUND:
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SdlWindowBackend::PollEvents(FrameLoop& loop, LifecycleTranslator& lifecycle) {
   {
     std::vector<SDL_Event> appEvents;
@@ -91,6 +113,7 @@ void SdlWindowBackend::PollEvents(FrameLoop& loop, LifecycleTranslator& lifecycl
     if (event.type == _wakeEventType) continue;
     if (!LifecycleTranslator::IsAppEvent(event)) lifecycle.Handle(event);  // app events came via the filter
     if (event.type == SDL_QUIT) loop.RequestQuit();
+    if (LosesWindowPixels(event)) PixelsLost.Invoke();
     KeyState::Main().HandleSdlEvent(event);
     SdlEventReceived(event);
   }
@@ -106,6 +129,8 @@ void SdlWindowBackend::Run(FrameLoop& loop, MainThreadDispatcher* dispatcher) {
   auto clear = loop.AddPhaseHandler(
       FramePhase::Render,
       [this](const FrameClock&) {
+        _drawsThisFrame = !_needsDrawing || _needsDrawing();
+        if (!_drawsThisFrame) return;
         const Color32 c = _options.clearColor;
         SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
         SDL_RenderClear(_renderer);
@@ -114,6 +139,7 @@ void SdlWindowBackend::Run(FrameLoop& loop, MainThreadDispatcher* dispatcher) {
   auto present = loop.AddPhaseHandler(
       FramePhase::Render,
       [this](const FrameClock&) {
+        if (!_drawsThisFrame) return;
         SDL_RenderPresent(_renderer);
         ++_framesDrawn;
       },

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ class SdlWindowBackend {
   SDL_Renderer* Renderer() const { return _renderer; }
   uint64_t FramesDrawn() const { return _framesDrawn; }
 
+  // Asked at the start of each frame's drawing: false when the frame would show exactly what the
+  // window shows (the game's RedrawFilter). The backend then neither clears nor presents, and the
+  // game's own drawing looks at DrawsThisFrame(). Without a check every frame is drawn.
+  void SetDrawCheck(std::function<bool()> needsDrawing) { _needsDrawing = std::move(needsDrawing); }
+  bool DrawsThisFrame() const { return _drawsThisFrame; }
+  // Raised when the window lost its pixels (exposed, resized, restored): the next frame must draw.
+  Event<> PixelsLost;
+  // Events after which the window no longer shows what was presented last.
+  static bool LosesWindowPixels(const SDL_Event& event);
+
   // Every SDL event polled in the Input phase (life-cycle events included), for input and UI.
   Event<const SDL_Event&> SdlEventReceived;
 
@@ -61,6 +72,8 @@ class SdlWindowBackend {
   bool _sdlStarted = false;
   uint32_t _wakeEventType = 0;
   uint64_t _framesDrawn = 0;
+  std::function<bool()> _needsDrawing;
+  bool _drawsThisFrame = true;
   // Life-cycle events caught by the filter (possibly on another thread), handled in Input.
   std::mutex _appEventsMutex;
   std::vector<SDL_Event> _appEvents;

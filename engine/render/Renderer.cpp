@@ -80,7 +80,37 @@ void Renderer::RefreshSize() {
   SDL_GetRendererOutputSize(_renderer, &_width, &_height);
 }
 
+void Renderer::BeginSignature() {
+  _signing = true;
+  _signature = 1469598103934665603ull;  // FNV-1a offset basis
+}
+
+uint64_t Renderer::EndSignature() {
+  _signing = false;
+  return _signature;
+}
+
+void Renderer::Fold(const void* data, size_t bytes) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  uint64_t h = _signature;
+  for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  _signature = h;
+}
+
+namespace {
+
+// What each signed call folds first, so that different calls with equal numbers differ.
+enum class SignedCall : uint8_t { Clear = 1, Rect, Triangles, Fill, Clip, NoClip };
+
+}  // namespace
+
 void Renderer::Clear(Color32 c) {
+  if (_signing) {
+    const SignedCall call = SignedCall::Clear;
+    Fold(&call, sizeof call);
+    Fold(&c, sizeof c);
+    return;
+  }
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(_renderer);
@@ -147,7 +177,18 @@ const Texture* Renderer::ScaledCopy(const Texture& texture, const SDL_Rect& sour
 void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target,
                         Color32 tint) {
   if (tint.a == 0 || target.w <= 0 || target.h <= 0) return;
-  ++_drawCalls;
+  if (_signing && texture) {
+    const SignedCall call = SignedCall::Rect;
+    const uint64_t id = texture->Id();
+    const SDL_Rect whole{-1, -1, -1, -1};
+    Fold(&call, sizeof call);
+    Fold(&id, sizeof id);
+    Fold(source ? source : &whole, sizeof(SDL_Rect));
+    Fold(&target, sizeof target);
+    Fold(&tint, sizeof tint);
+    return;
+  }
+  if (!_signing) ++_drawCalls;
   if (!texture) {
     FillRect(target, tint);
     return;
@@ -192,6 +233,16 @@ void Renderer::DrawQuad(const Texture* texture, const Vector2 corners[4], const 
 
 void Renderer::DrawTriangles(const Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount) {
+  if (_signing) {
+    const SignedCall call = SignedCall::Triangles;
+    const uint64_t id = texture ? texture->Id() : 0;
+    Fold(&call, sizeof call);
+    Fold(&id, sizeof id);
+    if (vertexCount > 0) Fold(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
+    if (indices && indexCount > 0) Fold(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    Fold(&indexCount, sizeof indexCount);
+    return;
+  }
   ++_drawCalls;
   SDL_Texture* t = texture ? texture->Native() : nullptr;
   if (t) {
@@ -202,11 +253,24 @@ void Renderer::DrawTriangles(const Texture* texture, const SDL_Vertex* vertices,
 }
 
 void Renderer::FillRect(const SDL_FRect& target, Color32 c) {
+  if (_signing) {
+    const SignedCall call = SignedCall::Fill;
+    Fold(&call, sizeof call);
+    Fold(&target, sizeof target);
+    Fold(&c, sizeof c);
+    return;
+  }
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(_renderer, &target);
 }
 
 void Renderer::SetClip(const SDL_Rect* clip) {
+  if (_signing) {
+    const SignedCall call = clip ? SignedCall::Clip : SignedCall::NoClip;
+    Fold(&call, sizeof call);
+    if (clip) Fold(clip, sizeof *clip);
+    return;
+  }
   SDL_RenderSetClipRect(_renderer, clip);
 }
 

@@ -67,6 +67,14 @@ class Renderer {
   // Drawing calls since the last Clear (for benchmarks and the gallery's overlay).
   int DrawCalls() const { return _drawCalls; }
 
+  // Signing: between these two calls the drawing calls put nothing on the output; each only folds
+  // what it would draw (texture by id, rectangles, vertices, tints, clips, clears) into a 64-bit
+  // signature. Two passes with equal signatures draw the same pixels, so a window that shows the
+  // first need not draw the second.
+  void BeginSignature();
+  uint64_t EndSignature();
+  bool IsSigning() const { return _signing; }
+
  private:
   Renderer() = default;
   // Software renderers scale with a slow per-call stretch; scaled copies are made once instead.
@@ -93,6 +101,9 @@ class Renderer {
   bool _owned = true;
   std::string _name;
   int _drawCalls = 0;
+  bool _signing = false;
+  uint64_t _signature = 0;
+  void Fold(const void* data, size_t bytes);
 };
 
 }  // namespace engine
