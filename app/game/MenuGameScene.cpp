@@ -19,6 +19,7 @@
 #include "shell/menu/MenuViewAnimator.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
+#include "shell/startup/ZendaloGameInstaller.h"
 #include "shell/settings/SettingsButton.h"
 #include "shell/consent/AppLinks.h"
 #include "shell/consent/GDPRWindow.h"
@@ -146,6 +147,12 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
     window->Initialize(ProgressManager::GetLevelsCountCompleted(), [next](bool) { next(); });
     return true;
   };
+  // The scene's pools of tile views and flying stars, filled now: a level then makes no copies.
+  _installer = std::make_unique<ZendaloGameInstaller>(*scene.CreateRoot("GamePools"), _d.tweens, _d.sprites,
+                                                      _d.pack.BackgroundView());
+  _installer->InstallBindings();
+  level.cellItems = _installer->CellItems();
+  level.stars = _installer->Stars();
   _level = std::make_unique<GameManager>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 

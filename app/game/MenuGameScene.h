@@ -28,6 +28,7 @@ class MenuViewAnimator;
 class TweenController;
 class ProjectInstaller;
 class TestVideo;
+class ZendaloGameInstaller;
 
 class ShopConfig;
 namespace Shop {
@@ -75,6 +76,7 @@ class MenuGameScene {
 
   const std::string& Errors() const { return _errors; }
   GameManager& Level() const { return *_level; }
+  ZendaloGameInstaller& Installer() const { return *_installer; }
   WindowsManager& Windows() const { return *_windows; }
   TabSystem& Tabs() const { return *_tabs; }
   HomePage& Home() const { return *_home; }
@@ -108,6 +110,7 @@ class MenuGameScene {
   HomePage* _home = nullptr;
   MenuViewAnimator* _menu = nullptr;
   std::unique_ptr<AdsManagerGameAds> _levelAds;
+  std::unique_ptr<ZendaloGameInstaller> _installer;  // its pools outlive the level
   std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;
   std::unique_ptr<TestVideo> _testVideo;

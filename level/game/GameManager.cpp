@@ -274,7 +274,7 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   UpdateMultiplier(1, true);
 
   _inHand.clear();
-  _renderer->InitializeField(*_field, _pool.get(), _d.pack, _blockers, &_inHand);
+  _renderer->InitializeField(*_field, _cellItems, _d.pack, _blockers, &_inHand);
   MosswickGameplay::Collaborators c{*_hand, _d.pack, _strikeView, _d.signals, *this,
                                     this,   this,    this,        _starsType};
   auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(_seeds()));

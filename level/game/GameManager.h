@@ -40,6 +40,8 @@
 #include "puzzle/rules/MosswickGameplay.h"
 #include "puzzle/rules/StrikeView.h"
 #include "puzzle/stars/LevelStars.h"
+#include "puzzle/stars/StarElement.h"
+#include "puzzle/view/CellItemGo.h"
 #include "puzzle/view/FieldRenderer.h"
 #include "puzzle/view/FieldScaler.h"
 #include "puzzle/view/FieldViewAnimator.h"
@@ -124,6 +126,10 @@ class GameManager final : public IGameplayHost,
     // The scene's window manager; without one the controller keeps a window layer of its own.
     WindowsManager* windows = nullptr;
     BoardSources sources;  // empty members: the real sources
+    // The scene's pools of tile views and flying stars, filled at start-up; without them the
+    // controller makes its own.
+    MonoPoolableItem<CellItemGo>::Pool* cellItems = nullptr;
+    StarElement::StarPool* stars = nullptr;
     // After a won level's window closes, before the next level starts: the level end's reward
     // popups for the won level index, then `next` (none: the next level starts at once).
     std::function<void(int wonLevel, std::function<void()> next)> afterWin;
@@ -370,7 +376,8 @@ class GameManager final : public IGameplayHost,
   StrikeView* _strikeView = nullptr;
   std::unique_ptr<IHandBurnEffect> _burn;
   CellItemGo* _template = nullptr;
-  std::unique_ptr<MonoPoolableItem<CellItemGo>::Pool> _pool;
+  std::unique_ptr<MonoPoolableItem<CellItemGo>::Pool> _pool;  // its own, without the scene's
+  MonoPoolableItem<CellItemGo>::Pool* _cellItems = nullptr;     // the pool in use
   const engine::TemplateData* _comboTemplate = nullptr;
   engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();
 

@@ -229,6 +229,7 @@ void GameManager::BuildHud(Node& screen, Node& spare) {
   places.timer = &parts.At(HudPath("Timeline/StarsTimerPlace"));
   places.timeLine = &parts.At(HudPath("Timeline/TimeLinePlace"));
   places.pool = &parts.At("StarPool");
+  places.stars = _d.stars;
   std::string error;
   _starsHud = StarsHud::Build(places, _d.tweens, _d.templates, _d.sprites, _d.profile.IsTablet(), &error);
   if (!_starsHud) {
@@ -379,11 +380,15 @@ void GameManager::Build() {
   _twoPlayersView = &parts.At("SafeArea/TwoPlayersView");
   if (spare->ChildCount() == 0) spare->Destroy();
 
-  // The tile pool: the template and its copies wait, inactive, under their own node.
-  Node* poolRoot = _root->CreateChild("CellPool");
-  _template = CellItemGo::Build(*poolRoot, _d.pack.BackgroundView());
-  _template->GetNode().SetActive(false);
-  _pool = std::make_unique<MonoPoolableItem<CellItemGo>::Pool>(*_template);
+  // The tile pool: the scene's, else a template and copies of its own, inactive under their node.
+  _cellItems = _d.cellItems;
+  if (!_cellItems) {
+    Node* poolRoot = _root->CreateChild("CellPool");
+    _template = CellItemGo::Build(*poolRoot, _d.pack.BackgroundView());
+    _template->GetNode().SetActive(false);
+    _pool = std::make_unique<MonoPoolableItem<CellItemGo>::Pool>(*_template);
+    _cellItems = _pool.get();
+  }
 
   GameViewAnimator::Parts view;
   view.canvas = canvas;

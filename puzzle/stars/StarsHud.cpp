@@ -40,6 +40,13 @@ std::function<float()> ArcRandom() {
 
 }  // namespace
 
+StarElement* StarsHud::BuildStarTemplate(Node& parent, TweenManager& tweens, SpriteLibrary& sprites) {
+  StarElement* star = StarElement::Build(parent, tweens, sprites.Find(StarSprites::Gold), {84, 84});
+  star->GetNode().SetActive(false);
+  star->SetRandom(ArcRandom());
+  return star;
+}
+
 StarsHud::~StarsHud() {
   // The pool gives its stars back to nothing: the nodes belong to the screen's tree.
   _pool.reset();
@@ -55,7 +62,7 @@ std::unique_ptr<StarsHud> StarsHud::Build(const Places& places, TweenManager& tw
     if (error) *error = e;
     return nullptr;
   };
-  if (!places.counter || !places.timeLine || !places.timer || !places.pool) {
+  if (!places.counter || !places.timeLine || !places.timer || (!places.pool && !places.stars)) {
     e = "StarsHud: a place for every panel and the star pool is needed";
     return fail(nullptr, nullptr);
   }
@@ -136,10 +143,12 @@ std::unique_ptr<StarsHud> StarsHud::Build(const Places& places, TweenManager& tw
     hud->_timeLine->SetRandom(ArcRandom());
   }
 
-  hud->_starTemplate = StarElement::Build(*places.pool, tweens, sprites.Find(StarSprites::Gold), {84, 84});
-  hud->_starTemplate->GetNode().SetActive(false);
-  hud->_starTemplate->SetRandom(ArcRandom());
-  hud->_pool = std::make_unique<StarElement::StarPool>(*hud->_starTemplate);
+  if (places.stars) {
+    hud->_stars = places.stars;
+  } else {
+    hud->_pool = std::make_unique<StarElement::StarPool>(*BuildStarTemplate(*places.pool, tweens, sprites));
+    hud->_stars = hud->_pool.get();
+  }
 
   hud->_counterRoot = counter;
   hud->_timerRoot = timer;

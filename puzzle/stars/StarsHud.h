@@ -1,7 +1,7 @@
 #pragma once
 // The game screen's star pieces, built from their templates ("StarsCounter", "StarsTimerPanel",
 // "TimeLine") and bound by name: the star counter, the timer mode's panel, the time line, and the
-// pool of 64 flying stars they share. Only the panel of the level's star mode is shown.
+// pool of 64 flying stars they share (the scene's, or one of its own). Only the panel of the level's star mode is shown.
 #include <memory>
 #include <string>
 
@@ -22,7 +22,14 @@ class StarsHud {
     engine::Node* timeLine = nullptr;  // parent of the time line (it hides by moving up out of it)
     engine::Node* timer = nullptr;     // parent of the timer mode's panel
     engine::Node* pool = nullptr;      // where the flying stars wait, inactive
+    // The scene's pool of flying stars (filled at start-up); none: the HUD makes its own under `pool`.
+    StarElement::StarPool* stars = nullptr;
   };
+
+  // The flying star's template as the HUD makes it: the gold star at its flight size, inactive,
+  // with a random arc per flight.
+  static StarElement* BuildStarTemplate(engine::Node& parent, engine::TweenManager& tweens,
+                                        engine::SpriteLibrary& sprites);
 
   // Null with a message naming the template and the child on failure; nothing is left behind.
   static std::unique_ptr<StarsHud> Build(const Places& places, engine::TweenManager& tweens,
@@ -42,8 +49,7 @@ class StarsHud {
   StarsView& Counter() const { return *_counter; }
   StarsWithTimerController& Timer() const { return *_timer; }
   TimeLineController& TimeLine() const { return *_timeLine; }
-  StarElement::StarPool& Pool() const { return *_pool; }
-  StarElement& StarTemplate() const { return *_starTemplate; }
+  StarElement::StarPool& Pool() const { return *_stars; }
 
  private:
   StarsHud() = default;
@@ -54,8 +60,8 @@ class StarsHud {
   StarsView* _counter = nullptr;
   StarsWithTimerController* _timer = nullptr;
   TimeLineController* _timeLine = nullptr;
-  StarElement* _starTemplate = nullptr;
-  std::unique_ptr<StarElement::StarPool> _pool;
+  std::unique_ptr<StarElement::StarPool> _pool;  // its own, without the scene's
+  StarElement::StarPool* _stars = nullptr;       // the pool in use
   Panel _active = Panel::None;
   engine::LifetimeHandle _alive[3];
 };

@@ -14,15 +14,18 @@
 #include "engine/app/KeyState.h"
 #include "engine/files/DataPaths.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/RedrawFilter.h"
 #include "engine/render/Renderer.h"
 #include "foundation/device/DesktopDevice.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "shell/flow/ScreenManager.h"
+#include "shell/flow/TweenController.h"
 #include "shell/menu/HomePage.h"
 #include "shell/menu/MenuViewAnimator.h"
 #include "shell/menu/TabSystem.h"
+#include "shell/startup/ZendaloGameInstaller.h"
 #include "shell/windows/WindowsManager.h"
 #include "tests/level/game/GameFixture.h"
 #include "tests/support/TempFolder.h"
@@ -185,6 +188,73 @@ TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheM
   EXPECT_EQ(Localization::LocalizationText::RuleOf(scene->Home().GetParts().playButtonSybTitle)->formats,
             (std::vector<std::string>{"1", "2"}))
       << "the next level to play";
+}
+
+// The window draws a frame only when it would change what is shown: a settled menu changes
+// nothing between the play button's bounces, and a settled level nothing at all, however many
+// frames the one-second timer and the timed waits run.
+TEST_F(MenuSceneTest, ASettledMenuAndASettledLevelDrawOnlyWhatMoves) {
+  Launch(2);
+  Run(3);
+  auto renderer = engine::Renderer::CreateSoftware(8, 8);
+  ASSERT_NE(renderer, nullptr);
+  engine::RedrawFilter redraws;
+  auto draw = [&](engine::Renderer& r) { ui->Render(r); };
+  // Into a pause between two bounces, with more than a second of it left.
+  ASSERT_TRUE(RunUntil([&] { return tweens.SecondsUntilChange() > 1.5; }, 10));
+  EXPECT_TRUE(redraws.NeedsDrawing(*renderer, draw));
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    ASSERT_FALSE(redraws.NeedsDrawing(*renderer, draw)) << "frame " << i << " of a still menu";
+  }
+  // The bounce itself is drawn frame by frame.
+  ASSERT_TRUE(RunUntil([&] { return tweens.SecondsUntilChange() <= 0; }, 10));
+  int drawn = 0;
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    drawn += redraws.NeedsDrawing(*renderer, draw) ? 1 : 0;
+  }
+  EXPECT_GE(drawn, 25) << "the play button moves in nearly every frame of its bounce";
+
+  // From level 6 on no hint jumps between picks.
+  (void)scene->Flow().LoadLevelFromMenu(5, Placement::main, Placement::main, false, GameMode::Simple, false);
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  Run(5);  // the level's panels have settled
+  EXPECT_FALSE(tweens.IsAnimating());
+  EXPECT_TRUE(redraws.NeedsDrawing(*renderer, draw)) << "the level differs from the menu";
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    if (i % 30 == 0) clock->Advance(1.0);  // the one-second timer's frames
+    ASSERT_FALSE(redraws.NeedsDrawing(*renderer, draw)) << "frame " << i << " of a settled level";
+  }
+}
+
+// The scene fills its tile and star pools at start-up; the level's board and its flying stars
+// take from them and make no copies of their own.
+TEST_F(MenuSceneTest, TheLevelTakesItsTilesAndStarsFromTheScenesPools) {
+  Launch(2);
+  ZendaloGameInstaller& installer = scene->Installer();
+  ASSERT_NE(installer.CellItems(), nullptr);
+  ASSERT_NE(installer.Stars(), nullptr);
+  EXPECT_EQ(installer.CellItems()->NumTotal(), ZendaloGameInstaller::CellItemPoolSize);
+  EXPECT_EQ(installer.CellItems()->CopiesMade(), ZendaloGameInstaller::CellItemPoolSize);
+  EXPECT_EQ(installer.Stars()->CopiesMade(), ZendaloGameInstaller::StarElementPoolSize);
+  EXPECT_EQ(StarElement::Instance(), installer.StarTemplate()) << "every flight copies the scene's star";
+  EXPECT_EQ(installer.StarTemplate()->GetPool(), installer.Stars());
+
+  Run(1);
+  scene->Home().GetParts().playButton->Press();
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  const std::vector<CellItem*>& tiles = scene->Level().Renderer().CellItems();
+  ASSERT_FALSE(tiles.empty());
+  for (CellItem* tile : tiles) ASSERT_TRUE(installer.CellItems()->IsActive(tile->Go)) << "tile " << tile->Cell->Id;
+  EXPECT_EQ(installer.CellItems()->NumActive(), tiles.size());
+  EXPECT_EQ(installer.CellItems()->CopiesMade(), std::max(ZendaloGameInstaller::CellItemPoolSize, tiles.size()))
+      << "copies only beyond the pool's size";
+
+  scene->Level().HomeButton()->Press();
+  ASSERT_TRUE(RunUntil([&] { return MenuShown() && services.Screen().LockCount() == 0; }));
+  EXPECT_EQ(installer.CellItems()->NumActive(), 0u) << "every tile given back";
 }
 
 }  // namespace
