@@ -3,7 +3,10 @@
 # window with nothing touched, on the menu's home tab and in a level after consent, against the
 # same screen drawn every frame. Usage:
 #   tools/idle_cpu/measure.sh [--binary=build/release/app/zendalo] [--runs=3] [--seconds=5]
-#                             [--settle=9] [--level=1] [--devices="phone tablet"]
+#                             [--settle=9] [--level=1] [--skip-levels=5] [--devices="phone tablet"]
+# The level runs go on from the level given by the developer key N (next level), --skip-levels
+# times, so that they measure a level without the early levels' hint jumps (needs xdotool and a
+# developer build; 0 measures the level given).
 set -euo pipefail
 
 binary=build/release/app/zendalo
@@ -11,6 +14,7 @@ runs=3
 seconds=5
 settle=9
 level=1
+skips=5
 devices="phone tablet"
 for arg in "$@"; do
   case "$arg" in
@@ -19,12 +23,14 @@ for arg in "$@"; do
     --seconds=*) seconds=${arg#*=} ;;
     --settle=*) settle=${arg#*=} ;;
     --level=*) level=${arg#*=} ;;
+    --skip-levels=*) skips=${arg#*=} ;;
     --devices=*) devices=${arg#*=} ;;
     *) echo "unknown option $arg" >&2; exit 2 ;;
   esac
 done
 [[ -x "$binary" ]] || { echo "no game binary at $binary (build the release preset)" >&2; exit 2; }
 command -v Xvfb >/dev/null && command -v sqlite3 >/dev/null || { echo "needs Xvfb and sqlite3" >&2; exit 2; }
+((skips == 0)) || command -v xdotool >/dev/null || { echo "needs xdotool for --skip-levels" >&2; exit 2; }
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -42,13 +48,23 @@ export DISPLAY=$display SDL_AUDIODRIVER=dummy
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# One run: starts the game, waits `settle` seconds, counts its ticks over `seconds`, stops it.
+# One run: starts the game, waits `settle` seconds (after pressing N `next` times, if any),
+# counts its ticks over `seconds`, stops it.
 measure() {
-  local data=$1
-  shift
+  local data=$1 next=$2
+  shift 2
   "$binary" --data-dir="$data" "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep "$settle"
+  if ((next > 0)); then
+    local window
+    window=$(xdotool search --pid "$pid" | head -1)
+    for ((k = 0; k < next; ++k)); do
+      xdotool key --window "$window" n
+      sleep 3
+    done
+    sleep "$settle"
+  fi
   local a b
   a=$(ticks "$pid")
   sleep "$seconds"
@@ -68,11 +84,12 @@ for device in $devices; do
   sqlite3 "$data/settings.sqlite" "INSERT OR REPLACE INTO prefs VALUES ('gdpr_accept_value', 0, 1)"
   for screen in menu level; do
     extra=()
-    [[ $screen == level ]] && extra=(--level="$level")
+    next=0
+    [[ $screen == level ]] && extra=(--level="$level") && next=$skips
     idle="" every=""
     for ((i = 0; i < runs; ++i)); do
-      idle+="$(measure "$data" --device="$device" "${extra[@]}") "
-      every+="$(measure "$data" --device="$device" "${extra[@]}" --frames=100000000) "
+      idle+="$(measure "$data" "$next" --device="$device" "${extra[@]}") "
+      every+="$(measure "$data" "$next" --device="$device" "${extra[@]}" --frames=100000000) "
     done
     mi=$(echo $idle | median)
     me=$(echo $every | median)
