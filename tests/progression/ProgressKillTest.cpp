@@ -1,92 +1,241 @@
-// A player process plays level after level through the single-player controller on a real
-// runtime (worker threads, real files, the settings store on disk) and reports every step whose
-// save job has finished. It is killed with SIGKILL at random moments; after each kill a fresh
-// store must read whole records and, for the level in play, the board of the last reported step
-// or of the one in flight, never an older, torn or mixed one; a reported win leaves a completed
-// record and no board. A step starts only when the test has read the report of the one before,
-// so at most one step is in flight when the kill lands; a step found saved counts as reported.
+// A player process plays level after level through the level controller on a headless game (the
+// level screen on the software renderer, a real runtime with worker threads, real files, the
+// settings store on disk): each step is a pick by the rules, saved by the controller. The player
+// reports every step's board as the controller saved it (a hash of its tiles and counters), and
+// when that save has been written. It is killed with SIGKILL at random moments; after each kill a
+// fresh store must read whole records and, for the level in play, the board of the last written
+// step or of the one in flight, never an older, torn or mixed one; a reported win leaves a
+// completed record and no board; and the next player resumes exactly the board found. A step
+// starts only when the test has read the end of the one before, so at most one step is in flight
+// when the kill lands; half the kills wait until that step's board has been captured, so they
+// land while its save is queued or being written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
+#include <tuple>
 
 #include "engine/core/Runtime.h"
+#include "level/game/GameManager.h"
 #include "progression/chapters/ChapterManager.h"
-#include "progression/controllers/MainProgressController.h"
+#include "tests/level/game/GameFixture.h"
 #include "tests/progression/ProgressFixture.h"
 
 namespace {
 
 using namespace progress_test;
 
-constexpr int kSteps = 12;  // picks of a level; the last one wins it
-constexpr int kTiles = 3 * kSteps;
-
-// Every field follows from the level and the step, so a mix of two boards shows.
-LevelProgress BoardOf(int level, int step) {
-  return FakeBoard(kTiles, 3 * step).Save(step, static_cast<float>(level * 1000 + step));
-}
-
+// What the player tells: a level's board at its start (step = 1 for a new try, 0 resumed), a
+// step's board as saved, that step's save written, a win written, a loss.
+enum class Kind : int32_t { Started, Picked, Written, Won, Lost };
 struct Message {
   int32_t level;
+  Kind kind;
   int32_t step;
+  uint64_t hash;
 };
 
-[[noreturn]] void RunPlayer(const fs::path& dir, int reportFd, int goFd) {
+// The board's tiles in any order, its counters and timers.
+uint64_t HashOf(const LevelProgress& board) {
+  std::vector<std::tuple<int32_t, int32_t, float, float, int32_t>> tiles;
+  for (const Progress::CellInfo& c : board.CellsHistory)
+    tiles.emplace_back(c.Floor, c.ID, c.Place.x, c.Place.y, static_cast<int32_t>(c.Space));
+  std::sort(tiles.begin(), tiles.end());
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  for (const auto& [floor, id, x, y, space] : tiles) {
+    mix(&floor, sizeof floor);
+    mix(&id, sizeof id);
+    mix(&x, sizeof x);
+    mix(&y, sizeof y);
+    mix(&space, sizeof space);
+  }
+  mix(&board.StarsCount, sizeof board.StarsCount);
+  mix(&board.Timer, sizeof board.Timer);
+  mix(&board.TimerAnalytics, sizeof board.TimerAnalytics);
+  mix(&board.EnabledAdditionalCell, sizeof board.EnabledAdditionalCell);
+  return h;
+}
+
+// The board of the controller's renderer, captured as its saves capture it.
+uint64_t HashOfPlay(GameManager& game) {
+  const GameLevelInfo& i = game.LevelInfo();
+  return HashOf(LevelProgress(game.Renderer().CellItems(), i.TypeCount, i.Seconds3, i.Seconds2, i.CellCount,
+                              i.Timer, i.StarsCount, game.Hand().EnabledAdditionalCell(), i.TimerAnalytics));
+}
+
+void Send(int fd, const Message& m) {
+  if (::write(fd, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) ::_exit(4);
+}
+
+// A free tile that completes the hand's pictures first, else one of a picture the hand lacks.
+CellItem* Choose(GameManager& game) {
+  std::map<int32_t, int> hand;
+  for (CellItem* v : game.Hand().CellItems()) ++hand[v->Cell->Id];
+  CellItem* best = nullptr;
+  int bestScore = -100000;
+  for (CellItem* v : game.Renderer().CellItems()) {
+    if (v->Cell->space != Cell::Space::Field || v->Blocked) continue;
+    const int score = hand[v->Cell->Id] * 10 - static_cast<int>(hand.size());
+    if (score > bestScore) {
+      best = v;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+[[noreturn]] void RunPlayer(const fs::path& dir, LevelArt& art, int reportFd, int goFd) {
   engine::PlayerPrefs::Install(engine::PrefsStore::Open((dir / "settings.sqlite").string()));
   auto clockSource = std::make_unique<engine::ManualClockSource>();
   engine::ManualClockSource* clock = clockSource.get();
   engine::Runtime runtime(std::move(clockSource), engine::Runtime::Options{2});
-  FileManagerDesktop files(dir.string(), (dir / "shipped").string());
+  FileManagerDesktop files(dir.string(), ZENDALO_RESOURCES_DIR);
   files.Initialize();
   ProgressManager store(files, nullptr);
   ChapterManager chapters(store);
   store.SetChapterManager(chapters);
   store.Initialize();
   chapters.Initialize();
-  AsyncCaller queue(true, runtime.Routines(), runtime.Pool());
+  engine::DeviceProfile profile;
+  profile.WidthPixels = 1080;
+  profile.HeightPixels = 2160;
+  engine::UiSystem ui(engine::UiResources{&art.fonts, art.sprites.get()});
+  ui.SetScreenSize(profile.WidthPixels, profile.HeightPixels);
+  engine::EventSystem events(ui);
+  engine::TweenManager tweens;
+  engine::SignalBus signals;
+  engine::TemplateLibrary templates(ZENDALO_RESOURCES_DIR);
+  InlineHintWorker hints;
+  FakeTouches touches;
+  GameManager game(GameManager::Deps{ui, events, tweens, signals, *art.sprites, templates, *art.pack, hints, touches,
+                                     profile, GameManager::Services{store, chapters, files, runtime.Routines(),
+                                                                    runtime.Pool()}},
+                   static_cast<uint64_t>(::getpid()));
+  game.GameView().ShowFast();
+  constexpr float kDt = 1 / 60.0f;
+  auto frame = [&] {
+    runtime.Loop().RunFrame();
+    clock->Advance(kDt);
+    game.Frame(kDt);
+    ui.Update(kDt);
+    tweens.Update(kDt, kDt);
+    ui.Layout();
+    ui.EndFrame();
+  };
+  auto settle = [&] {
+    while (game.SavesPending()) frame();
+  };
+  engine::SubscriptionBag picks;
   for (;;) {
-    const int level = store.GetNewGameLevel();
-    MainProgressController controller(store, chapters, queue, StarsType::MatchingWithoutTimer);
-    GameLevelInfo info;
-    info.Level = level;
-    info.TryNumber = 1;
-    controller.GameStarted(info);
-    const LevelProgress saved = store.LoadProgress(level);
-    for (int step = saved.Valid ? saved.StarsCount + 1 : 0; step <= kSteps; ++step) {
+    const int32_t level = store.GetNewGameLevel();
+    game.StartGame(level, Placement::main, Placement::main, false, GameMode::Simple, false);
+    for (int i = 0; i < 3000 && game.GetState() != GameManager::State::Playing; ++i) frame();
+    if (game.GetState() != GameManager::State::Playing) ::_exit(6);
+    settle();
+    Send(reportFd, {level, Kind::Started, game.LevelInfo().IsNewGame ? 1 : 0, HashOfPlay(game)});
+    // Every step's board, right after the controller's own save of it.
+    picks.Clear();
+    picks += game.Rules()->OnStepDone.Subscribe(
+        [&, level] { Send(reportFd, {level, Kind::Picked, 0, HashOfPlay(game)}); });
+    while (game.GetState() == GameManager::State::Playing) {
       char go = 0;
       ssize_t got;
       do {
         got = ::read(goFd, &go, 1);
       } while (got < 0 && errno == EINTR);
       if (got != 1) ::_exit(5);
-      info.StarsCount = step;
-      controller.SaveProgress(info, BoardOf(level, step), step == kSteps, false);
-      bool done = false;
-      queue.Append([&done] { done = true; }, true);  // after the job's four groups
-      while (!done) {
-        runtime.Loop().RunFrame();
-        clock->Advance(0.01);
+      CellItem* pick = Choose(game);
+      if (!pick) ::_exit(7);
+      game.Rules()->CellPick(*pick, true, false);
+      // The step's animations and saves.
+      for (int i = 0; i < 120; ++i) frame();
+      settle();
+      const GameManager::State now = game.GetState();
+      if (now == GameManager::State::Won || now == GameManager::State::Lost) {
+        for (int i = 0; i < 120; ++i) frame();
+        settle();
+        Send(reportFd, {level, now == GameManager::State::Won ? Kind::Won : Kind::Lost, 0, 0});
+        picks.Clear();
+        game.DisposeGameFast();
+        break;
       }
-      const Message m{level, step};
-      if (::write(reportFd, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) ::_exit(4);
+      Send(reportFd, {level, Kind::Written, 0, HashOfPlay(game)});
     }
   }
 }
 
+// What the test knows of a level's try.
+struct Track {
+  bool hasWritten = false;
+  uint64_t written = 0;
+  bool hasInFlight = false;
+  uint64_t inFlight = 0;
+  bool won = false;
+  bool lost = false;
+  std::optional<uint64_t> resumeWith;  // the board the next player must resume
+};
+
 TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
   const fs::path dir = folder.path / "player";
   fs::create_directories(dir);
+  // The level screen's drawing is made once; every player gets a copy with its process.
+  LevelArt art;
+  engine::DeviceProfile profile;
+  profile.WidthPixels = 1080;
+  profile.HeightPixels = 2160;
+  ASSERT_EQ(art.Build(profile), "");
   std::mt19937 rng(20260311);
-  std::map<int, int> acked;  // level -> last reported step (kSteps: won)
-  int last = -1;             // the level reported last
-  int kills = 0, inFlight = 0, insideWrite = 0;
+  std::map<int, Track> tracks;
+  int last = -1;  // the level reported last
+  int kills = 0, inFlight = 0, insideWrite = 0, resumed = 0, losses = 0, wins = 0;
   constexpr int kKills = 200;
+  auto process = [&](const Message& m) {
+    Track& t = tracks[m.level];
+    last = m.level;
+    switch (m.kind) {
+      case Kind::Started:
+        if (t.resumeWith) {
+          EXPECT_EQ(m.step, 0) << "level " << m.level << ": a board was there to resume";
+          EXPECT_EQ(m.hash, *t.resumeWith) << "level " << m.level << ": the resumed board is the one saved";
+          ++resumed;
+        }
+        t = Track{};
+        t.hasWritten = true;  // the start is saved before it is reported
+        t.written = m.hash;
+        break;
+      case Kind::Picked:
+        t.hasInFlight = true;
+        t.inFlight = m.hash;
+        break;
+      case Kind::Written:
+        t.hasInFlight = false;
+        t.hasWritten = true;
+        t.written = m.hash;
+        break;
+      case Kind::Won:
+        t.won = true;
+        ++wins;
+        break;
+      case Kind::Lost:
+        t = Track{};
+        t.lost = true;
+        ++losses;
+        break;
+    }
+  };
   for (int round = 0; round < kKills; ++round) {
     int fds[2], goFds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -96,25 +245,43 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
     if (pid == 0) {
       ::close(fds[0]);
       ::close(goFds[1]);
-      RunPlayer(dir, fds[1], goFds[0]);
+      RunPlayer(dir, art, fds[1], goFds[0]);
     }
     ::close(fds[1]);
     ::close(goFds[0]);
-    auto go = [&] { ASSERT_EQ(::write(goFds[1], "g", 1), 1); };
-    go();
-    const int wait = std::uniform_int_distribution<int>(0, 6)(rng);
-    for (int i = 0; i < wait; ++i) {
-      Message m{};
+    auto read1 = [&](Message& m) {
       ssize_t n;
       do {
         n = ::read(fds[0], &m, sizeof m);
       } while (n < 0 && errno == EINTR);
-      ASSERT_EQ(n, static_cast<ssize_t>(sizeof m)) << "the player stopped on its own in round " << round;
-      ASSERT_TRUE(!acked.count(m.level) || acked[m.level] < m.step)
-          << "level " << m.level << " step " << m.step << " again after " << acked[m.level];
-      acked[m.level] = m.step;
-      last = m.level;
+      return n == static_cast<ssize_t>(sizeof m);
+    };
+    auto go = [&] { ASSERT_EQ(::write(goFds[1], "g", 1), 1); };
+    // The player's start, then steps one at a time.
+    Message m{};
+    ASSERT_TRUE(read1(m)) << "the player stopped on its own in round " << round;
+    process(m);
+    const int wait = std::uniform_int_distribution<int>(0, 6)(rng);
+    for (int i = 0; i < wait; ++i) {
       go();
+      for (;;) {
+        ASSERT_TRUE(read1(m)) << "the player stopped on its own in round " << round;
+        process(m);
+        if (m.kind == Kind::Written) break;
+        if (m.kind == Kind::Won || m.kind == Kind::Lost) {
+          ASSERT_TRUE(read1(m)) << "no next level after the end of one in round " << round;
+          process(m);
+          break;
+        }
+      }
+    }
+    go();
+    // Half the kills wait for the step's board to be captured, so they land while its save runs.
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 1) {
+      do {
+        ASSERT_TRUE(read1(m)) << "the player stopped on its own in round " << round;
+        process(m);
+      } while (m.kind != Kind::Picked && m.kind != Kind::Won && m.kind != Kind::Lost);
     }
     volatile uint32_t spin = 0;
     const uint32_t spins = std::uniform_int_distribution<uint32_t>(0, 3000000)(rng);
@@ -122,8 +289,10 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(fds[0]);
+    // What the player wrote before it died is still in the pipe.
     ::close(goFds[1]);
+    while (read1(m)) process(m);
+    ::close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "round " << round << " status " << status;
     ++kills;
@@ -151,13 +320,13 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
     ProgressManager fresh(files, nullptr);
     fresh.SetChapterManager(none);
     fresh.Initialize();
-    for (auto& [level, step] : acked) {
-      SCOPED_TRACE("round " + std::to_string(round) + ", level " + std::to_string(level) + ", step " +
-                   std::to_string(step));
+    for (auto& [level, t] : tracks) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", level " + std::to_string(level));
       const Progress::LevelInfo record = fresh.GetLevelInfo(level);
-      ASSERT_TRUE(record.Valid);
       const bool boardThere = fs::exists(files.GetLevelProgressPath(level));
-      if (step == kSteps) {
+      t.resumeWith.reset();
+      if (t.won) {
+        ASSERT_TRUE(record.Valid);
         ASSERT_TRUE(record.Completed);
         ASSERT_FALSE(boardThere);
         continue;
@@ -168,28 +337,32 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
         continue;
       }
       if (!boardThere) {
-        // Only the win in flight may have taken the board already.
-        ASSERT_EQ(step + 1, kSteps);
-        ASSERT_TRUE(record.Completed);
-        ++inFlight;
-        step = kSteps;  // what the next player starts from
+        // No board: the step in flight won or lost the level, a lost try removed it, or a new
+        // try's start was not written yet.
+        const bool winInFlight = t.hasInFlight && record.Valid && record.Completed;
+        ASSERT_TRUE(t.hasInFlight || t.lost || !t.hasWritten) << "the board of a written step is gone";
+        if (winInFlight) {
+          ++inFlight;
+          t.won = true;
+        }
         continue;
       }
+      ASSERT_TRUE(record.Valid);
       const LevelProgress board = fresh.LoadProgress(level);
       ASSERT_TRUE(board.Valid) << "a torn board";
-      ASSERT_TRUE(board.StarsCount == step || board.StarsCount == step + 1)
-          << "the board of step " << board.StarsCount;
-      LevelProgress expected = BoardOf(level, board.StarsCount);
-      ASSERT_EQ(board, expected) << "a mixed board";
-      if (board.StarsCount > step) {
-        ++inFlight;
-        step = board.StarsCount;
-      }
+      const uint64_t found = HashOf(board);
+      const bool isWritten = t.hasWritten && found == t.written;
+      const bool isInFlight = t.hasInFlight && found == t.inFlight;
+      ASSERT_TRUE(isWritten || isInFlight) << "an older or mixed board";
+      if (isInFlight && !isWritten) ++inFlight;
+      t.resumeWith = found;
     }
   }
-  std::cout << "kill test: " << kills << " kills over " << acked.size() << " levels, " << insideWrite
+  std::cout << "kill test: " << kills << " kills over " << tracks.size() << " levels, " << wins << " wins, "
+            << losses << " losses, " << resumed << " resumed boards checked, " << insideWrite
             << " inside a file write, " << inFlight << " checks found the step in flight already saved\n";
-  RecordProperty("levels", static_cast<int>(acked.size()));
+  EXPECT_GT(resumed, kKills / 2) << "most rounds resume a board";
+  RecordProperty("levels", static_cast<int>(tracks.size()));
 }
 
 }  // namespace
