@@ -8,6 +8,9 @@
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "level/game/GameManager.h"
 #include "remote/config/RemoteConfigManager.h"
+#include "sdk/remote_config/FakeRemoteConfigService.h"
+#include "shell/windows/MessageWindows.h"
+#include "shell/windows/WindowsManager.h"
 #include "tests/level/game/GameFixture.h"
 
 namespace {
@@ -196,6 +199,93 @@ TEST_F(GameFixture, LeavingRestartingAndRespawningGiveBackTheLevelsHoldsOnly) {
   level->DisableInteractions();
   level->DisposeEndGameSequence();
   EXPECT_EQ(level->ScreenLocks(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The ad policy as the level sees it: whether the game-stop interstitial is on and ready, its
+// delay after one was shown, and every readiness check and show.
+struct RecordingAds : IGameAds {
+  bool active = true;
+  bool ready = false;
+  int64_t delay = 30;
+  int readyChecks = 0;
+  std::vector<Placement> shown;
+  std::function<void()> closeShown;
+  void ShowInterstitial(Placement placement, std::function<void()> closed, bool withPopup) override {
+    shown.push_back(placement);
+    EXPECT_TRUE(withPopup);
+    closeShown = std::move(closed);
+  }
+  bool IsPlacementInterActive(Placement placement) const override {
+    return active && placement == Placement::game_stop;
+  }
+  bool IsPlacementInterReady(Placement placement, bool) const override {
+    if (placement == Placement::game_stop) ++const_cast<RecordingAds*>(this)->readyChecks;
+    return ready;
+  }
+  int64_t GetPlacementDelay(Placement) const override { return delay; }
+};
+
+class GameStop : public GameFixture {
+ protected:
+  void SetUp() override {
+    RemoteConfigManager::ResetForTests();
+    RemoteConfigManager::Configure({&service});
+    service.SetActiveValue("ads_game_stop", "4");
+    GameFixture::SetUp();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    RemoteConfigManager::ResetForTests();
+  }
+  void Decorate(GameManager::Deps& deps) override { deps.services.ads = &ads; }
+  sdk::FakeRemoteConfigService service;
+  RecordingAds ads;
+};
+
+TEST_F(GameStop, TheInterstitialWaitsTheRemoteSecondsThenRetriesEverySecondUntilReadyAndNotWhileAWindowIsOpen) {
+  ASSERT_TRUE(Start(2));
+  ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+  Run(3.9f);
+  EXPECT_EQ(ads.readyChecks, 0) << "the remote ads_game_stop seconds first";
+  Run(0.2f);
+  EXPECT_EQ(ads.readyChecks, 1);
+  Run(2.0f);
+  EXPECT_EQ(ads.readyChecks, 3) << "not ready: again every second";
+  EXPECT_TRUE(ads.shown.empty());
+
+  // An open window holds the check back: a retry a second later, without asking the ads.
+  ASSERT_NE(level->Windows().OpenWindow<ToastInfoWindow>(), nullptr);
+  ads.ready = true;
+  Run(3.0f);
+  EXPECT_EQ(ads.readyChecks, 3);
+  EXPECT_TRUE(ads.shown.empty());
+  level->Windows().CloseLastFast();
+  Run(1.0f);
+  ASSERT_EQ(ads.shown, std::vector<Placement>{Placement::game_stop});
+  EXPECT_EQ(ads.readyChecks, 4);
+
+  // Shown: nothing until it closes, then the placement's delay.
+  Run(5.0f);
+  EXPECT_EQ(ads.shown.size(), 1u);
+  ASSERT_TRUE(ads.closeShown);
+  ads.closeShown();
+  Run(29.5f);
+  EXPECT_EQ(ads.shown.size(), 1u) << "the placement's 30 s after a show";
+  Run(1.0f);
+  EXPECT_EQ(ads.shown.size(), 2u);
+
+  // A level that ended stops the loop.
+  ads.ready = false;
+  ads.closeShown();
+  level->GoHome(false);
+  const int checks = ads.readyChecks;
+  Run(40.0f);
+  EXPECT_EQ(ads.readyChecks, checks);
+  EXPECT_EQ(ads.shown.size(), 2u);
 }
 
 }  // namespace
