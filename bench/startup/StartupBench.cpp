@@ -114,21 +114,36 @@ struct Start {
 };
 
 template <class F>
-void TimeEachStart(benchmark::State& state, F&& timed) {
+void TimeEachStart(benchmark::State& state, F&& timed, bool returning = false) {
   int run = 0;
   for (auto _ : state) {
     Start s(run++);
+    if (returning) {
+      // An earlier start over the same folder: the first chapter's level records exist.
+      s.Root();
+      s.root->Dispose();
+      s.root.reset();
+    }
     const auto t0 = std::chrono::steady_clock::now();
     timed(s);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
 
-// ProjectInstaller's construction, bindings and Initialize steps on a fresh folder (goal 100 ms).
+// ProjectInstaller's construction, bindings and Initialize steps on a fresh folder (goal 100 ms);
+// a first start writes the first chapter's 20 level records, each replaced atomically.
 void BM_RootAlone(benchmark::State& state) {
   TimeEachStart(state, [](Start& s) { s.Root(); });
 }
 BENCHMARK(BM_RootAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(bench::Smoke() ? 1 : 9)->ReportAggregatesOnly(true);
+
+// The same on a folder an earlier start made (every start but the first: no level records to
+// write, 40 fewer flushes).
+void BM_RootAloneReturning(benchmark::State& state) {
+  TimeEachStart(state, [](Start& s) { s.Root(); }, true);
+}
+BENCHMARK(BM_RootAloneReturning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(bench::Smoke() ? 1 : 9)->ReportAggregatesOnly(true);
 
 // The scene's pools: 65 tile views and 64 flying stars made from their templates.

@@ -2,7 +2,8 @@
 # The loading routine's "[LOADING]" stamps of a few starts under Xvfb: "Start 1" to
 # "AfterInited 6" in all, and without the routine's waits (the backend and remote defaults,
 # Start 2 to 3; the level catalogue, Start 5 to 6; the screen theme, Start 6 to 7; the frame
-# before the scene's load, AfterInited 2 to 3). Usage:
+# before the scene's load, AfterInited 2 to 3). Each run is a first start on a new folder, then a
+# returning start over it. Usage:
 #   tools/startup/stamps.sh [--binary=build/release/app/zendalo] [--runs=3] [--devices="phone tablet"]
 set -euo pipefail
 
@@ -37,16 +38,18 @@ for device in $devices; do
   for ((i = 0; i < runs; ++i)); do
     data="$work/$device-$i"
     mkdir -p "$data"
+    for start in first returning; do
     "$binary" --device="$device" --data-dir="$data" --log=debug --frames=90 2>&1 |
       grep -o 'InitializeInstaller\.[A-Za-z]* [0-9]* [0-9.]*' |
-      awk -v device="$device" '
+      awk -v device="$device" -v start="$start" '
         { sub(/^InitializeInstaller\./, "", $1); t[$1 " " $2] = $3 }
         END {
           total = t["AfterInited 6"] - t["Start 1"]
           waits = (t["Start 3"] - t["Start 2"]) + (t["Start 6"] - t["Start 5"]) + (t["Start 7"] - t["Start 6"]) + (t["AfterInited 3"] - t["AfterInited 2"])
-          printf "%s: Start 1 to AfterInited 6 %.1f ms, waits %.1f ms, work %.1f ms (root %.1f ms, menu scene %.1f ms)\n",
-            device, total * 1000, waits * 1000, (total - waits) * 1000, (t["Start 5"] - t["Start 4"]) * 1000,
+          printf "%s, %s start: Start 1 to AfterInited 6 %.1f ms, waits %.1f ms, work %.1f ms (root %.1f ms, menu scene %.1f ms)\n",
+            device, start, total * 1000, waits * 1000, (total - waits) * 1000, (t["Start 5"] - t["Start 4"]) * 1000,
             (t["AfterInited 6"] - t["AfterInited 5"]) * 1000
         }'
+    done
   done
 done
