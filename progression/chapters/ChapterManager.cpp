@@ -2,12 +2,57 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/PrefsStore.h"
+#include "foundation/logging/DDebug.h"
 #include "progression/progress/ProgressManager.h"
+#include "remote/server/ResourceText.h"
 
 ChapterManager::ChapterManager(ProgressManager& progressManager) : _progressManager(progressManager) {}
 
 void ChapterManager::Initialize() {
   CheckLastChapterCompleted();
+  std::string text;
+  if (!Server::ResourceText::Load(ChaptersResource, text) || !LoadChapters(text))
+    DDebug::LogError([] { return std::string("The built-in chapters cannot be read"); });
+  if (!engine::PlayerPrefs::HasKey(AutoSwitchOldUserKey))
+    engine::PlayerPrefs::SetInt(AutoSwitchOldUserKey, IsChapterCompleted(0) ? 1 : 0);
+}
+
+bool ChapterManager::LoadChapters(const std::string& text) {
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("chapters") || !doc["chapters"].is_object()) return false;
+  std::map<int32_t, ChapterInfo> chapters;
+  for (const auto& [key, value] : doc["chapters"].items()) {
+    if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!value.is_object()) continue;
+    ChapterInfo info;
+    auto field = [&](const char* name, std::string& out) {
+      if (value.contains(name) && value[name].is_string()) out = value[name].get<std::string>();
+    };
+    field("bg", info.BgUrl);
+    field("icon", info.PreviewUrl);
+    chapters[std::stoi(key)] = std::move(info);
+  }
+  _chapters = std::move(chapters);
+  return true;
+}
+
+std::optional<ChapterManager::ChapterInfo> ChapterManager::GetChapterInfo(int32_t chapter) const {
+  const auto it = _chapters.find(chapter);
+  if (it == _chapters.end()) return std::nullopt;
+  return it->second;
+}
+
+bool ChapterManager::IsHasBg(int32_t chapter) const {
+  const auto info = GetChapterInfo(chapter);
+  return info && (chapter <= 2 || info->IsHaveBg());
+}
+
+bool ChapterManager::IsHasPreview(int32_t chapter) const {
+  const auto info = GetChapterInfo(chapter);
+  return info && (chapter <= 2 || info->IsHavePreview());
 }
 
 int32_t ChapterManager::GetLastUnlockedChapter() const {

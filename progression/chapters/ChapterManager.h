@@ -4,6 +4,9 @@
 // their ids). Chapter data from the server (names, rewards, level ids and times per chapter,
 // refreshes) joins here later; until then a level record is not repaired from chapter data.
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "foundation/data/prefs/PrefsValue.h"
 #include "progression/chapters/IChapterManager.h"
@@ -13,13 +16,35 @@ class WindowsManager;
 
 class ChapterManager final : public IChapterManager {
  public:
+  // What the screen themes read of a chapter: its background and preview addresses (server file
+  // references, empty when the chapter has none).
+  struct ChapterInfo {
+    std::string BgUrl;
+    std::string PreviewUrl;
+    bool IsHaveBg() const { return !BgUrl.empty(); }
+    bool IsHavePreview() const { return !PreviewUrl.empty(); }
+  };
+  static constexpr const char* ChaptersResource = "Configs/chapters";
+  static constexpr const char* AutoSwitchOldUserKey = "auto_switch_themes_old_user";
+
   static constexpr int32_t CHAPTER_UPDATE_COUNT = 3;
   static constexpr const char* LastUnlockedChapterKey = "last_unlocked_chapter";
 
   explicit ChapterManager(ProgressManager& progressManager);
 
-  // After the progress store: catches up an unlock that a save did not finish.
+  // After the progress store: catches up an unlock that a save did not finish, reads the chapter
+  // records' theme addresses and stores once whether chapter 0 was completed before automatic
+  // theme switching existed ("auto_switch_themes_old_user").
   void Initialize();
+
+  // The chapter's record, none when the chapter data lack it.
+  std::optional<ChapterInfo> GetChapterInfo(int32_t chapter) const;
+  // Chapters 0 to 2 ship their themes; a later one needs its record's address.
+  bool IsHasBg(int32_t chapter) const;
+  bool IsHasPreview(int32_t chapter) const;
+  // Reads the chapter records from a chapters database text (tests; Initialize reads the built-in
+  // one). False when the text is no chapters database.
+  bool LoadChapters(const std::string& text);
 
   int32_t GetLastUnlockedChapter() const override;
   // Stores the chapter and gives its levels their ids.
@@ -40,5 +65,6 @@ class ChapterManager final : public IChapterManager {
  private:
   ProgressManager& _progressManager;
   WindowsManager* _windowsManager = nullptr;
+  std::map<int32_t, ChapterInfo> _chapters;
   mutable Tools::PrefsInt _lastUnlockedChapter{LastUnlockedChapterKey, true, 0};
 };

@@ -74,4 +74,41 @@ TEST_F(ChapterTest, TheChapterOfTheLastFinishedLevelCountsWhenItIsAhead) {
   EXPECT_EQ(store->RecordCount(), 60u);
 }
 
+// Players who finished chapter 0 before automatic theme switching existed keep their theme: the
+// flag is written once, at the first start that has it.
+TEST_F(ChapterTest, TheOldUserFlagIsStoredOnceAsWhetherChapterZeroWasCompleted) {
+  Boot();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(ChapterManager::AutoSwitchOldUserKey, -1), 0);
+  for (int level = 0; level < 20; ++level) Win(level);
+  Boot();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(ChapterManager::AutoSwitchOldUserKey, -1), 0) << "written once";
+  engine::PlayerPrefs::DeleteKey(ChapterManager::AutoSwitchOldUserKey);
+  Boot();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(ChapterManager::AutoSwitchOldUserKey, -1), 1);
+}
+
+TEST_F(ChapterTest, ChaptersZeroToTwoHaveTheirThemesLaterOnesNeedTheirAddresses) {
+  Boot();
+  ASSERT_TRUE(real->LoadChapters(R"({"chapters": {
+      "0": {}, "1": {"bg": ""}, "2": {"icon": "x"},
+      "3": {"bg": "chapters/3/bg.png", "icon": "chapters/3/icon.png"},
+      "4": {"bg": "chapters/4/bg.png"}, "5": {"icon": "chapters/5/icon.png"}, "6": {"bg": 7}}})"));
+  struct Case {
+    int chapter;
+    bool bg, preview;
+  };
+  for (const Case& c : {Case{0, true, true}, Case{1, true, true}, Case{2, true, true}, Case{3, true, true},
+                        Case{4, true, false}, Case{5, false, true}, Case{6, false, false}, Case{7, false, false},
+                        Case{-1, false, false}}) {
+    EXPECT_EQ(real->IsHasBg(c.chapter), c.bg) << c.chapter;
+    EXPECT_EQ(real->IsHasPreview(c.chapter), c.preview) << c.chapter;
+  }
+  ASSERT_TRUE(real->GetChapterInfo(3));
+  EXPECT_EQ(real->GetChapterInfo(3)->BgUrl, "chapters/3/bg.png");
+  EXPECT_EQ(real->GetChapterInfo(3)->PreviewUrl, "chapters/3/icon.png");
+  EXPECT_FALSE(real->GetChapterInfo(7));
+  EXPECT_FALSE(real->LoadChapters("[1, 2]"));
+  EXPECT_TRUE(real->GetChapterInfo(3)) << "text that is no chapters database changes nothing";
+}
+
 }  // namespace
