@@ -1,8 +1,10 @@
 // A local database server for running the game against: serves the built-in databases (or the
 // JSON files of another folder) on consecutive ports of 127.0.0.1, with their stamps raised so
-// that a fresh install takes them, and prints every request.
+// that a fresh install takes them, and the files of a folder by their storage path (the chapter
+// backgrounds and previews named in chapters.json), and prints every request.
 //
 //   zendalo_local_db_server [--port=8470] [--hosts=2] [--folder=<resources>/Configs] [--stamp=100]
+//                           [--files=tests/support/server/files]
 //   zendalo --db-server=http://127.0.0.1:8470
 #include <atomic>
 #include <csignal>
@@ -30,6 +32,25 @@ std::string Arg(int argc, char** argv, const std::string& name, const std::strin
   return fallback;
 }
 
+// A storage path as a file under the files folder: '/'-separated plain names only, so a request
+// cannot leave the folder.
+std::filesystem::path FileFor(const std::filesystem::path& folder, const std::string& name) {
+  if (folder.empty() || name.empty() || name.size() > 256) return {};
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    const std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == ".." || part.find_first_of("\\:") != std::string::npos) return {};
+    for (char c : part)
+      if (static_cast<unsigned char>(c) < 0x20) return {};
+    start = end + 1;
+  }
+  std::error_code error;
+  const std::filesystem::path file = folder / name;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  return file;
+}
+
 std::string Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -42,6 +63,7 @@ int main(int argc, char** argv) {
   const int hosts = std::max(1, std::atoi(Arg(argc, argv, "hosts", "2").c_str()));
   const std::filesystem::path folder = Arg(argc, argv, "folder", std::string(ZENDALO_RESOURCES_DIR) + "/Configs");
   const long long stamp = std::atoll(Arg(argc, argv, "stamp", "100").c_str());
+  const std::filesystem::path files = Arg(argc, argv, "files", ZENDALO_SERVER_FILES_DIR);
 
   // Database name -> file: "servers", "levels", "chapters", "collections", "achievs" and the
   // translation tables "localization/localization/<code>".
@@ -68,7 +90,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (int i = 0; i < hosts; ++i) {
     auto server = std::make_unique<httplib::Server>();
-    server->Get(".*", [&documents, i](const httplib::Request& req, httplib::Response& res) {
+    server->Get(".*", [&documents, &files, i](const httplib::Request& req, httplib::Response& res) {
       const size_t slash = req.path.find('/', 1);
       const std::string name = slash == std::string::npos ? std::string() : req.path.substr(slash + 1);
       for (const auto& [docName, text] : documents) {
@@ -78,6 +100,12 @@ int main(int argc, char** argv) {
           std::fflush(stdout);
           return;
         }
+      }
+      if (const auto file = FileFor(files, name); !file.empty()) {
+        res.set_content(Read(file), "application/octet-stream");
+        std::printf("host %d 200 %s (file)\n", i, req.path.c_str());
+        std::fflush(stdout);
+        return;
       }
       res.status = 404;
       std::printf("host %d 404 %s\n", i, req.path.c_str());
