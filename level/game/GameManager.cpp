@@ -12,6 +12,7 @@
 #include "level/game/LevelResultWindows.h"
 #include "level/packs/CellsRendererSwitcher.h"
 #include "level/packs/PackSettings.h"
+#include "level/themes/HUDController.h"
 #include "progression/controllers/MainProgressController.h"
 #include "progression/controllers/WeeklyProgressController.h"
 #include "progression/weekly/ChallengeController.h"
@@ -1063,6 +1064,7 @@ Tween GameManager::ShowAllPanels() {
   _sequenceAllPanels.Kill();
   _sequenceAllPanels = _d.tweens.CreateSequence();
   _sequenceAllPanels.SetTarget(_root->Handle());
+  HUDController::UpdateView();
   if (_panelsGroup) _sequenceAllPanels.Append(DOFade(_d.tweens, *_panelsGroup, 1, 0.3f));
   _sequenceAllPanels.Join(_hand->Show());
   const bool simple = Mode() == GameMode::Simple;
@@ -1082,6 +1084,7 @@ Tween GameManager::HideAllPanels() {
   _sequenceAllPanels.Kill();
   _sequenceAllPanels = _d.tweens.CreateSequence();
   _sequenceAllPanels.SetTarget(_root->Handle());
+  HUDController::UpdateView();
   if (_panelsGroup) _sequenceAllPanels.Join(DOFade(_d.tweens, *_panelsGroup, 0, 0.3f));
   if (_levelStars) _sequenceAllPanels.Join(_levelStars->HideAllPanels());
   return _sequenceAllPanels;

@@ -16,6 +16,7 @@
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
 #include "level/game/LevelResultWindows.h"
+#include "level/themes/HUDController.h"
 #include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
@@ -103,6 +104,10 @@ GameManager::GameManager(Deps deps, uint64_t seed)
   // Triples and wallet changes refresh the booster bar while a level runs.
   _subscriptions += _hand->OnCellsCollected.Subscribe([this] {
     if (_rules && _state == State::Playing) SetActiveInteractions(BoostersFree());
+  });
+  // A new theme's shadow colour reaches the blocked tiles.
+  _subscriptions += HUDController::ThemeChanged.Subscribe([this] {
+    if (_renderer && _rules) _renderer->UpdateBlockers();
   });
   DDebug::Log("[deep_check] check log");
 }

@@ -82,14 +82,20 @@
 #include "social/notifications/LocalNotificationManager.h"
 #include "social/notifications/PushNotificationsManager.h"
 #include "level/themes/HUDController.h"
+#include "level/themes/HUDLoader.h"
 #include "rewards/themes/ThemePreviewLoader.h"
 
 namespace {
 
 // Theme previews go through the preview loader; a loaded picture becomes a sprite on the game's
 // renderer and is kept for the run.
-void InitializeThemePreviews(Server::ServerManager& server, IFileManager& files, engine::Renderer* renderer) {
-  ThemePreviewLoader::Instance().Initialize(server, files);
+void InitializeThemePreviews(Server::ServerManager& server, IFileManager& files, engine::Renderer* renderer,
+                             const ChapterManager& chapters) {
+  ThemePreviewLoader::Instance().Initialize(server, files, [&chapters](int chapter) {
+    const auto info = chapters.GetChapterInfo(chapter);
+    return info ? info->PreviewUrl : std::string();
+  });
+  HUDController::SetRenderer(renderer);
   if (!renderer) return;
   struct Kept {
     Server::TexturePtr texture;
@@ -111,7 +117,7 @@ void InitializeThemePreviews(Server::ServerManager& server, IFileManager& files,
       k.sprite = texture->WholeSprite();
       if (done) done(&k.sprite);
     });
-  });
+  }, [](int index) { ThemePreviewLoader::Instance().CancelLoadIcon(index); });
 }
 
 }  // namespace
@@ -481,10 +487,15 @@ void ProjectInstaller::Initialize() {
   init("LocalNotificationManager", [&] { _localNotifications->Initialize(); });
   init("PushNotificationsManager", [&] { _push->Initialize(); });
   init("FirebaseInAppMessagingManager", [&] { _inAppMessaging->Initialize(); });
-  // The chapters start the theme preview loader.
+  // The chapters start the theme preview loader and the theme backgrounds' loader, which applies
+  // the chosen theme.
   init("ChapterManager", [&] {
     _chapters->Initialize();
-    InitializeThemePreviews(*_server, *_files, _renderer);
+    InitializeThemePreviews(*_server, *_files, _renderer, *_chapters);
+    HUDLoader::Instance().Initialize(*_server, *_files, [chapters = _chapters.get()](int chapter) {
+      const auto info = chapters->GetChapterInfo(chapter);
+      return info ? info->BgUrl : std::string();
+    });
   });
   if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
   if (_cellsRendererSwitcher) init("CellsRendererSwitcher", [&] { _cellsRendererSwitcher->Initialize(); });
@@ -536,6 +547,9 @@ void ProjectInstaller::Dispose() {
   if (!_started) return;
   _started = false;
   HUDController::SetPreviewSource(nullptr);
+  HUDController::SetRenderer(nullptr);
+  HUDLoader::Instance().Reset();
+  HUDController::Reset();  // its pictures are textures of the renderer
   ThemePreviewLoader::Instance().Reset();
   AnrCatcher::Activate(false);
   _watchdogHeartbeat.Unsubscribe();

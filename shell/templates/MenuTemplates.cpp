@@ -189,14 +189,9 @@ void RegisterMenu(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
              menu->SetParts(p);
            });
   });
-  r.Register("HUDController", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
-    auto* hud = n.AddComponent<HUDController>();
-    b.Link(n, ".", [hud](Node&, std::string&) {
-      if (!hud->Background()) hud->SetBackground(hud->GetNode().GetComponent<engine::Image>());
-      return true;
-    });
-    return LinkComponent<engine::Image>(
-        n, j, "background", b, "image", [hud](engine::Image* image) { hud->SetBackground(image); }, e);
+  r.Register("HUDController", [](Node& n, const json&, TemplateBuild&, std::string&) {
+    HUDController::AddTo(n);
+    return true;
   });
 }
 

@@ -26,7 +26,7 @@ void Register(engine::ComponentRegistry& registry, engine::TweenManager& tweens)
 // "iconRect", "page"}, HomePage {"canvas", "fullView", "duration", "playButton", "subtitle",
 // "progressText", "progressImage", "playIcon", "playBounce", "shopBounce"}, TitlePage {"canvas",
 // "fullView", "duration", "screen"}, MenuViewAnimator {"duration", "topButtonPosX", "bottomPanel",
-// "settingsButton"}, HUDController {"background"}. A page's and the menu's canvas is the one on
+// "settingsButton"}, HUDController (the theme's picture and decorations). A page's and the menu's canvas is the one on
 // their node unless a path names another.
 void RegisterMenu(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
