@@ -305,7 +305,7 @@ TEST_F(ThemeViewTest, WithAutoSwitchOnlyAcceptShowsAndItKeepsTheCurrentTheme) {
 TEST(AutoSwitchTest, OneSwitchesOnlyForPlayersWithoutTheOldUserFlag) {
   RemoteEnv env;
   for (auto [remote, oldUser, expected] : std::vector<std::tuple<const char*, int, bool>>{
-           {"0", 0, false}, {"1", 0, true}, {"1", 1, false}, {"2", 1, true}}) {
+           {"0", 0, false}, {"0", 1, false}, {"1", 0, true}, {"1", 1, false}, {"2", 0, true}, {"2", 1, true}}) {
     env.Remote("background_autoswitch", remote);
     engine::PlayerPrefs::SetInt(HUDController::AUTO_SWITCH_OLD_USER_KEY, oldUser);
     EXPECT_EQ(HUDController::IsAutoSwitch(), expected) << remote << " " << oldUser;

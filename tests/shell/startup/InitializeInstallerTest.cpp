@@ -19,6 +19,7 @@
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/device/statusbar/StatusBar.h"
 #include "foundation/logging/DDebug.h"
+#include "engine/prefs/PrefsStore.h"
 #include "level/themes/HUDController.h"
 #include "remote/config/FirebaseManager.h"
 #include "remote/config/RemoteConfigManager.h"
@@ -223,6 +224,12 @@ TEST_P(InitializeInstallerWaitTest, HoldsUntilReadyOrItsLimitAndThenGoesOn) {
     if (level == DDebug::LogLevel::Error) errors.emplace_back(text);
   });
   if (c.theme) HUDController::PreloadLastHUD();
+  // Without the splash, a chosen theme that cannot be had (no resource, no cached picture, no
+  // server) keeps the theme not ready; theme 0 would be ready as soon as the loader starts.
+  if (!c.theme) {
+    engine::PlayerPrefs::SetInt(HUDController::THEME_KEY, 7);
+    engine::PlayerPrefs::SetInt(HUDController::THEME_LAST_KEY, 7);
+  }
   catalogueReady = [&] { return c.catalogue; };
   Load();
   if (c.backend) AnswerBackend();
@@ -236,6 +243,8 @@ TEST_P(InitializeInstallerWaitTest, HoldsUntilReadyOrItsLimitAndThenGoesOn) {
   Run(3);
   EXPECT_TRUE(InitializeInstaller::MenuLoaded) << "the start-up ended";
   EXPECT_EQ(launched.size(), 1u);
+  engine::PlayerPrefs::DeleteKey(HUDController::THEME_KEY);
+  engine::PlayerPrefs::DeleteKey(HUDController::THEME_LAST_KEY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, InitializeInstallerWaitTest, ::testing::ValuesIn(kWaitCases),
