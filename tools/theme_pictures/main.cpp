@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/render/PngFile.h"
 
@@ -77,6 +79,22 @@ void Disc(RgbaImage& image, float cx, float cy, float radius, Rgb c, float alpha
     }
 }
 
+// A cloud: the union of a few discs (x, y, radius in pixels), blended once.
+void Cloud(RgbaImage& image, const std::vector<std::tuple<float, float, float>>& discs, Rgb c, float alpha) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (auto [x, y, r] : discs) {
+    x0 = std::min(x0, x - r - 1), x1 = std::max(x1, x + r + 1);
+    y0 = std::min(y0, y - r - 1), y1 = std::max(y1, y + r + 1);
+  }
+  for (int y = static_cast<int>(y0); y <= static_cast<int>(y1); ++y)
+    for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x) {
+      float cover = 0;
+      for (auto [cx, cy, r] : discs)
+        cover = std::max(cover, std::clamp(r - std::hypot(x + 0.5f - cx, y + 0.5f - cy) + 0.5f, 0.0f, 1.0f));
+      Blend(image, x, y, c, cover * alpha);
+    }
+}
+
 // Everything below the curve y = height(x) (in pixels from the top), with a soft edge.
 void Fill(RgbaImage& image, const std::function<float(float)>& height, Rgb c) {
   for (int x = 0; x < image.width; ++x) {
@@ -102,9 +120,10 @@ using Scene = std::function<void(RgbaImage&)>;
 void Sky(RgbaImage& img) {  // theme 0: the blue sky of the game's own look
   Gradient(img, Hex(0xA9C6F7), Hex(0x6E98E6));
   const float w = img.width, h = img.height;
-  for (auto [x, y, r] : {std::tuple{0.2f, 0.18f, 0.07f}, {0.3f, 0.17f, 0.09f}, {0.4f, 0.19f, 0.06f},
-                         {0.72f, 0.36f, 0.06f}, {0.8f, 0.35f, 0.08f}, {0.88f, 0.37f, 0.05f}})
-    Disc(img, x * w, y * h, r * w, Hex(0xFFFFFF), 0.35f);
+  Cloud(img, {{0.2f * w, 0.18f * h, 0.07f * w}, {0.3f * w, 0.17f * h, 0.09f * w}, {0.4f * w, 0.19f * h, 0.06f * w}},
+        Hex(0xFFFFFF), 0.35f);
+  Cloud(img, {{0.72f * w, 0.36f * h, 0.06f * w}, {0.8f * w, 0.35f * h, 0.08f * w}, {0.88f * w, 0.37f * h, 0.05f * w}},
+        Hex(0xFFFFFF), 0.35f);
 }
 
 void Meadow(RgbaImage& img) {  // theme 1
