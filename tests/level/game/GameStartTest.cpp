@@ -1,12 +1,14 @@
 // How a level starts: which board it plays (the saved one, the layout, a random one), what the
 // record counts for the try, the fall-back chain of board sources with its retries, copies and
-// waits, and what a start without any board leaves behind.
+// waits, what a start without any board leaves behind, and a weekly level's day against today.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "level/packs/CellsRendererSwitcher.h"
+#include "progression/weekly/ChallengeController.h"
+#include "progression/weekly/WeekController.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
 #include "puzzle/levels/RandomFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
@@ -329,6 +331,53 @@ TEST_F(RemoteStart, LevelsFromTheRemoteThresholdStartWithAnotherPack) {
     level->DisposeGameFast();
   }
   CellsRendererSwitcher::SetIsActive(true);
+}
+
+// A weekly level's day against today: the days before are outdated, today's is actual, the days
+// after are unlocked.
+class WeeklyStart : public GameFixture {
+ protected:
+  void SetUp() override {
+    challenge = std::make_unique<ChallengeController>(world.files, nullptr);
+    challenge->Initialize();
+    GameFixture::SetUp();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    challenge.reset();
+  }
+  void Decorate(GameManager::Deps& deps) override { deps.services.challenge = challenge.get(); }
+  // Noon of a Wednesday, local time.
+  engine::ScopedManualNow now{
+      engine::DateTime(2026, 3, 11, 12, 0, 0, 0, engine::DateTimeKind::Local).ToUniversalTime()};
+  std::unique_ptr<ChallengeController> challenge;
+};
+
+TEST_F(WeeklyStart, ALevelsDayIsOutdatedActualOrUnlockedAgainstToday) {
+  WeekController* week = challenge->GetWeekController();
+  ASSERT_NE(week, nullptr);
+  ASSERT_NE(week->Week(), nullptr);
+  const int today = week->GetIndexOfDate(engine::DateTime::Now());
+  ASSERT_GE(today, 1);
+  ASSERT_LE(today, WeekData::DAYS_IN_WEEK - 2);
+  const struct {
+    int day;
+    const char* expected;
+  } cases[] = {{0, "outdated"}, {today - 1, "outdated"}, {today, "actual"},
+               {today + 1, "unlocked"}, {WeekData::DAYS_IN_WEEK - 1, "unlocked"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("day " + std::to_string(c.day));
+    const int32_t id = week->Week()->Days()[static_cast<size_t>(c.day)].Levels()[1].LevelID;
+    level->StartGame(week->CombineID(id), Placement::main, Placement::main, true, GameMode::Weekly, false);
+    ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+    EXPECT_EQ(level->LevelInfo().LevelID, id);
+    EXPECT_EQ(level->LevelInfo().DayIndex, c.day);
+    EXPECT_EQ(level->LevelInfo().Day, c.expected);
+    EXPECT_EQ(level->AnalyticsInfo().Day, c.expected) << "the day the weekly events carry";
+    level->DisposeGameFast();
+    SettleSaves();
+  }
+  EXPECT_TRUE(challenge->AlreadyOnceOpened());
 }
 
 }  // namespace
