@@ -49,7 +49,21 @@ struct FakeFetcher final : HUDLoader::Fetcher {
   void Get(const HudInfo& info, HUDLoader::Callback callback) override {
     requests->push_back({info.hudIndex, info.Path(), info.Url(), std::move(callback)});
   }
-  void CancelLoadIcon(const HudInfo& info) override { cancelled->push_back(info.hudIndex); }
+  // As the picture loader does: a cancelled load answers its waiting callbacks with null at once.
+  void CancelLoadIcon(const HudInfo& info) override {
+    cancelled->push_back(info.hudIndex);
+    std::vector<HUDLoader::Callback> due;
+    for (auto it = requests->begin(); it != requests->end();) {
+      if (it->index == info.hudIndex) {
+        due.push_back(std::move(it->callback));
+        it = requests->erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& callback : due)
+      if (callback) callback(nullptr);
+  }
   void RemoveLoadedIconCache(const HudInfo& info) override {
     removed->push_back(info.Path());
     if (engine::FileIO::Exists(info.Path())) engine::FileIO::Delete(info.Path());

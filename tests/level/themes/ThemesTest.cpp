@@ -31,7 +31,9 @@ TEST_F(ThemeRequestsTest, OnlyTheNewestRequestIsAppliedAndStoredAsLastSet) {
   EXPECT_EQ(HUDController::ThemeIndex(), 3) << "the choice is stored before its load ends";
   ASSERT_FALSE(cancelled.empty());
   EXPECT_EQ(cancelled.back(), 2) << "the download of the theme asked for before goes";
-  Complete(2, 9, 16);  // came anyway, after the newer request
+  // The cancelled load answered null at once: that is no failure of theme 2 nor of theme 3.
+  EXPECT_TRUE(HUDController::BadIDs().empty());
+  EXPECT_EQ(HUDController::CurrentID(), 3);
   EXPECT_EQ(HUDController::Current()->name, "Theme 0");
   EXPECT_EQ(HUDController::ThemeLastSetIndex(), 0);
   Complete(3, 10, 20);
@@ -146,6 +148,9 @@ TEST_F(ThemesFixture, WithNothingAtHandThemeZeroShowsAndTheChosenThemeIsAskedFor
   PlayerPrefs::SetInt(HUDController::THEME_KEY, 4);
   HUDController::PreloadLastHUD();
   ASSERT_TRUE(HUDController::Initialized());
+  // A screen that starts before the loader asks for the chosen theme: that waits, it is no failure.
+  HUDController::UpdateView();
+  EXPECT_TRUE(HUDController::BadIDs().empty());
   StartFakeLoader();
   EXPECT_EQ(Asked(4), 1);
   Complete(4, 9, 16);
