@@ -1,5 +1,7 @@
 #include "app/game/MenuGameScene.h"
 
+#include "app/game/SceneLaunch.h"
+
 #include "shell/root/ProjectInstaller.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Canvas.h"
@@ -10,7 +12,7 @@
 #include "progression/progress/ProgressManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
 #include "shop/offers/BoostersOfferWindow.h"
@@ -222,12 +224,19 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(_level->GameView());
   _container.Bind(*_level);
   _container.InjectHierarchy(*_menuRoot);
-  services.StartScreen().AttachScene(_flow.get(), _tabs);
+  _launch = std::make_unique<SceneLaunch>(
+      SceneLaunch::Deps{_d.tweens, *_flow, *_tabs, *_windows, *_level, _settings.openHelp});
+  services.StartScreen().AttachScene(_launch.get());
   _testVideo = std::make_unique<TestVideo>(services.Ads(), services.Wallet(), *_windows);
 
-  // The scene opens on the menu.
+  // The scene opens on the menu, unless the launch goes straight into a level or a mini game: then
+  // the menu stays hidden behind the loading screen and never shows before the level.
   _level->GameView().HideFast();
-  _menu->ShowFast();
+  if (services.StartScreen().LaunchOpensGame()) {
+    _menu->HideFast();
+  } else {
+    _menu->ShowFast();
+  }
 }
 
 void MenuGameScene::BindSettings() {
@@ -324,7 +333,7 @@ void MenuGameScene::BindConsent() {
 }
 
 MenuGameScene::~MenuGameScene() {
-  _d.services.StartScreen().AttachScene(nullptr, nullptr);
+  _d.services.StartScreen().AttachScene(nullptr);
   if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
   _windows->HandBack();
   _testVideo.reset();

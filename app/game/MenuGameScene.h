@@ -29,6 +29,9 @@ class TweenController;
 class ProjectInstaller;
 class TestVideo;
 class ZendaloGameInstaller;
+namespace game {
+class SceneLaunch;
+}
 
 class ShopConfig;
 namespace Shop {
@@ -113,6 +116,7 @@ class MenuGameScene {
   std::unique_ptr<ZendaloGameInstaller> _installer;  // its pools outlive the level
   std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;
+  std::unique_ptr<SceneLaunch> _launch;
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
   SettingsWindow::Neighbours _settings;

@@ -26,7 +26,7 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestStars.h"
-#include "shell/flow/ScreenManager.h"
+#include "shell/launch/ScreenManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/wallet/ShopContainer.h"

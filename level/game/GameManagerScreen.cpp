@@ -24,7 +24,7 @@
 #include "puzzle/levels/RandomFieldGenerator.h"
 #include "puzzle/levels/RandomSource.h"
 #include "remote/config/RemoteConfigManager.h"
-#include "shell/flow/ScreenManager.h"
+#include "shell/launch/ScreenManager.h"
 #include "shell/layout/SafeArea.h"
 #include "shell/screen/RectScalerByParent.h"
 #include "shell/templates/ShellTemplates.h"

@@ -6,8 +6,8 @@
 #include "progression/chapters/IChapterManager.h"
 #include "progression/progress/ProgressManager.h"
 #include "shell/flow/GameFlowHosts.h"
-#include "shell/flow/ScreenManager.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/ScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/windows/WindowsManager.h"
 
@@ -15,7 +15,6 @@ using namespace engine;
 
 void HomePage::Inject(const Windows::DiContainer& container) {
   _progressManager = container.Resolve<ProgressManager>();
-  _challengeController = container.Resolve<IChallengeLevelSource>();
   _tweenController = container.Resolve<TweenController>();
   _windowsManager = container.Resolve<WindowsManager>();
   _startScreenManager = container.Resolve<StartScreenManager>();
@@ -43,15 +42,9 @@ void HomePage::StartLevel(Placement gamePlacement) {
 }
 
 void HomePage::StartScreen() {
-  using Type = ScreenManager::ScreenType;
-  const Type pending = _startScreenManager ? _startScreenManager->StartScreen() : Type::None;
-  const bool firstSession = _startScreenManager && _startScreenManager->FirstSession();
-  const bool intoGame = pending == Type::Game || pending == Type::MGFortune || pending == Type::MGSlots ||
-                        pending == Type::MGLottery || pending == Type::MGMemo;
-  const bool intoChallenge =
-      pending == Type::WeeklyGame && _challengeController && _challengeController->GetLevelToLoad() != -1;
-  // These launches go straight into a level or a mini game: the page must not flash first.
-  if (firstSession || intoGame || intoChallenge) HideFast();
+  // The launch goes straight into a level or a mini game (the first level before consent, or a
+  // pending request that opens one): the page must not flash first.
+  if (_startScreenManager && _startScreenManager->LaunchOpensGame()) HideFast();
 }
 
 void HomePage::SetPlayView() {

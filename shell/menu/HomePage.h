@@ -21,7 +21,6 @@ class ProgressManager;
 class TweenController;
 class WindowsManager;
 class StartScreenManager;
-class IChallengeLevelSource;
 
 class HomePage : public ASlidingPage, public Windows::IInjectable {
  public:
@@ -78,7 +77,6 @@ class HomePage : public ASlidingPage, public Windows::IInjectable {
 
   Parts _parts;
   ProgressManager* _progressManager = nullptr;
-  IChallengeLevelSource* _challengeController = nullptr;
   TweenController* _tweenController = nullptr;
   WindowsManager* _windowsManager = nullptr;
   StartScreenManager* _startScreenManager = nullptr;

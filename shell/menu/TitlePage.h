@@ -3,7 +3,7 @@
 // achievements and challenge pages, until they are built): it slides like the others and names
 // the screen it stands for.
 #include "engine/ui/Label.h"
-#include "shell/flow/ScreenManager.h"
+#include "shell/launch/ScreenManager.h"
 #include "shell/menu/SlidingPage.h"
 
 class TitlePage : public ASlidingPage {

@@ -51,7 +51,7 @@
 #include "sdk/store/DesktopStoreService.h"
 #include "sdk/links/DesktopDynamicLinksService.h"
 #include "shell/consent/GDPRWindow.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "shop/store/StoreManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -322,8 +322,20 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   _support = std::make_unique<Support>(_userManager.get(), _analytics.get(), _links->supportEmail,
                                        [](const std::string& url) { engine::Url::Open(url); });
   // Consent is read from the consent window's stored answer: the launch before it goes straight
-  // into the first level.
-  _startScreen = std::make_unique<StartScreenManager>(_runtime.Signals(), [] { return !GDPRWindow::GDPRAccepted(); });
+  // into the first level. The progress store, the tutorial and the challenge come later in the
+  // order and are reached when a launch runs.
+  StartScreenManager::Services launch;
+  launch.gdprAccepted = [] { return GDPRWindow::GDPRAccepted(); };
+  launch.allAccepted = [] { return GDPRWindow::IsAllAccepted(); };
+  launch.progress = [this] { return _progress.get(); };
+  launch.tutorial = [this]() -> const TutorialManager* { return _tutorial.get(); };
+  launch.challengeLevelToLoad = [this] { return _challenge ? _challenge->GetLevelToLoad() : -1; };
+  launch.challengeInitPlay = [this](int32_t level) {
+    if (_challenge) _challenge->InitPlay(level);
+  };
+  launch.contextMenu = [this](std::string_view action) { _analytics->ContextMenu(action); };
+  launch.sendSupportEmail = [] { Support::SendEmail(); };
+  _startScreen = std::make_unique<StartScreenManager>(_runtime.Signals(), std::move(launch));
 
   LogLoading(10);
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());

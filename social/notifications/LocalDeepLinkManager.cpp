@@ -5,7 +5,7 @@
 
 #include "engine/core/CompositeFormat.h"
 #include "foundation/logging/DDebug.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "social/notifications/LocalNotificationManager.h"
 
 using Type = ScreenManager::ScreenType;

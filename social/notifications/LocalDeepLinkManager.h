@@ -9,7 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "sdk/notifications/NotificationData.h"
-#include "shell/flow/ScreenManager.h"
+#include "shell/launch/ScreenManager.h"
 
 class StartScreenManager;
 

@@ -16,7 +16,7 @@
 #include "sdk/notifications/Notifications.h"
 #include "sdk/push/PushService.h"
 #include "sdk/remote_config/FakeRemoteConfigService.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "social/notifications/LocalDeepLinkManager.h"
 #include "social/notifications/LocalNotificationManager.h"
 #include "social/notifications/PushNotificationsManager.h"
@@ -40,7 +40,7 @@ class LaunchScreenTest : public testing::Test {
   void Open(const NotificationClickData& data) { LocalNotificationManager::OnNotificationClicked.Invoke(data); }
 
   engine::SignalBus bus;
-  StartScreenManager startScreen{bus, [] { return false; }};
+  StartScreenManager startScreen{bus, {}};
   LocalDeepLinkManager links{startScreen};
   engine::Subscription clicks;
   int clickByPush = 0;
@@ -56,7 +56,7 @@ TEST_F(LaunchScreenTest, KeysOfTheTableRequestTheirScreensWithPriorityTwo) {
                         {"local_first_challenge", Type::WeeklyGame}, {"local_memo_reward_4", Type::MGMemo},
                         {"local_lotto_reward_2", Type::MGLottery},   {"local_0d_complete_2", Type::Levels}};
   for (const Case& c : cases) {
-    StartScreenManager fresh(bus, [] { return false; });
+    StartScreenManager fresh(bus, {});
     LocalDeepLinkManager one(fresh);
     one.OnLinkReceived(Data{{"on_open_screen", c.key}});
     EXPECT_EQ(fresh.StartScreen(), c.screen) << c.key;

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "foundation/localization/LocalizedComponents.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "shell/menu/HomePage.h"
 #include "tests/progression/ProgressFixture.h"
 #include "tests/shell/flow/FlowFixture.h"
@@ -43,14 +43,20 @@ class HomePageTest : public FlowFixture {
     page = node->AddComponent<HomePage>(tweens);
     page->SetParts(parts);
     page->SetView({canvas, view, 0.3f});
-    start = std::make_unique<StartScreenManager>(signals, [this] { return firstSession; });
+    start = std::make_unique<StartScreenManager>(signals, LaunchServices());
     container.Bind(*progress);
     container.Bind(*flow);
     container.Bind(*start);
-    container.Bind<IChallengeLevelSource>(challenge);
     container.Inject(*page);
   }
   ~HomePageTest() override { ProgressManager::SaveLastFinishedLevel(-1); }
+  // Consent follows firstSession (a first session has not given it); the challenge's level.
+  StartScreenManager::Services LaunchServices() {
+    StartScreenManager::Services s;
+    s.gdprAccepted = [this] { return !firstSession; };
+    s.challengeLevelToLoad = [this] { return challenge.level; };
+    return s;
+  }
   const Localization::Rule* Subtitle() {
     return Localization::LocalizationText::RuleOf(page->GetParts().playButtonSybTitle);
   }
@@ -140,7 +146,7 @@ TEST_F(HomePageTest, ItStaysHiddenAtALaunchIntoALevelOrAMiniGame) {
   for (const Case& c : cases) {
     firstSession = c.firstSession;
     challenge.level = c.challengeLevel;
-    start = std::make_unique<StartScreenManager>(signals, [this] { return firstSession; });
+    start = std::make_unique<StartScreenManager>(signals, LaunchServices());
     start->SetStartScreen(c.pending, 1);
     container.Bind(*start);
     container.Inject(*page);

@@ -1,4 +1,4 @@
-#include "shell/flow/ScreenManager.h"
+#include "shell/launch/ScreenManager.h"
 
 std::string_view ScreenManager::ToAnalyticsString(ScreenType screenType) {
   switch (screenType) {
