@@ -186,6 +186,8 @@ engine::Sequence StartScreenManager::PrepareScreen() {
 
 void StartScreenManager::OnApplicationUnpause() {
   if (!AllAccepted() || !_scene) return;
+  DDebug::LogFormat("[deep_check] resume: request {0}, showing {1}", ScreenManager::Name(_startScreen),
+                    ScreenManager::Name(ScreenManager::CurrentScreen));
   engine::Sequence s = _scene->Tweens().CreateSequence();
   s.AppendInterval(ResumeDelaySeconds);
   s.Append(PrepareScreen());

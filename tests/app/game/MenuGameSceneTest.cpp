@@ -12,6 +12,7 @@
 
 #include "shell/root/ProjectInstaller.h"
 #include "engine/app/KeyState.h"
+#include "engine/ui/Canvas.h"
 #include "engine/files/DataPaths.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RedrawFilter.h"
@@ -85,6 +86,7 @@ class MenuSceneTest : public ::testing::Test {
     scenes->Update();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->Errors(), "");
+    menuSeen = Drawn(scene->Menu().GetParts().canvas);
     Run(0.5f);
     runtime.Signals().Fire<AppLaunchedSignal>();
   }
@@ -98,6 +100,7 @@ class MenuSceneTest : public ::testing::Test {
     ui->Layout();
     ui->EndFrame();
     engine::KeyState::Main().EndFrame();
+    if (Drawn(scene->Menu().GetParts().canvas) || Drawn(scene->Home().GetView().canvas)) menuSeen = true;
   }
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kDt) Frame();
@@ -107,6 +110,12 @@ class MenuSceneTest : public ::testing::Test {
     return done();
   }
   bool MenuShown() const { return scene->Menu().GetParts().canvas->Enabled(); }
+  // A canvas draws when it and every canvas above it are enabled.
+  static bool Drawn(const engine::Canvas* canvas) {
+    for (const engine::Node* n = &canvas->GetNode(); n; n = n->Parent())
+      if (const auto* c = n->GetComponent<engine::Canvas>(); c && !c->Enabled()) return false;
+    return true;
+  }
   bool Playing() const { return scene->Level().GetState() == GameManager::State::Playing; }
 
   test_support::TempFolder folder;
@@ -127,6 +136,8 @@ class MenuSceneTest : public ::testing::Test {
   std::unique_ptr<engine::SceneManager> scenes;
   game::MenuGameScene* scene = nullptr;
   engine::Scene* loaded = nullptr;
+  // The menu's frame or the home page was drawn at some frame since the scene was built.
+  bool menuSeen = false;
 };
 
 TEST_F(MenuSceneTest, AFirstSessionGoesStraightIntoTheFirstLevel) {
@@ -134,6 +145,7 @@ TEST_F(MenuSceneTest, AFirstSessionGoesStraightIntoTheFirstLevel) {
   ASSERT_TRUE(RunUntil([&] { return Playing(); }));
   EXPECT_EQ(scene->Level().LevelIndex(), 0);
   EXPECT_FALSE(MenuShown());
+  EXPECT_FALSE(menuSeen) << "the menu showed before the first level";
   EXPECT_TRUE(scene->Level().GameView().IsShown);
   EXPECT_EQ(ScreenManager::CurrentScreen, ScreenManager::ScreenType::Game);
   EXPECT_EQ(services.Screen().LockCount(), 0);
@@ -147,6 +159,7 @@ TEST_F(MenuSceneTest, AReturningPlayerPlaysFromTheMenuAndComesBack) {
   Launch(2);
   Run(1);
   EXPECT_TRUE(MenuShown()) << "the menu, on the home tab";
+  EXPECT_TRUE(menuSeen);
   EXPECT_EQ(scene->Tabs().NowTabIndex(), static_cast<int>(TabBar::Home));
   EXPECT_EQ(ScreenManager::CurrentScreen, ScreenManager::ScreenType::Home);
   EXPECT_FALSE(scene->Level().GameView().IsShown);
