@@ -23,6 +23,7 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "shell/flow/TweenController.h"
 #include "shell/launch/ScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "shell/menu/HomePage.h"
 #include "shell/menu/MenuViewAnimator.h"
 #include "shell/menu/TabSystem.h"
@@ -177,6 +178,31 @@ TEST_F(MenuSceneTest, AReturningPlayerPlaysFromTheMenuAndComesBack) {
   EXPECT_EQ(scene->Level().GetState(), GameManager::State::Idle);
   EXPECT_FALSE(scene->Level().GameView().IsShown);
   EXPECT_TRUE(scene->Home().GetView().canvas->Enabled()) << "the home page shows again";
+}
+
+TEST_F(MenuSceneTest, AResumeWithARequestPendingLeavesTheLevelForTheRequestedTab) {
+  Launch(2);
+  Run(1);
+  scene->Home().GetParts().playButton->Press();
+  ASSERT_TRUE(RunUntil([&] { return Playing(); }));
+  Run(0.5f);
+  // A resume with nothing pending leaves the level alone.
+  runtime.Signals().Fire<ApplicationPause>();
+  runtime.Signals().Fire<ApplicationUnpause>();
+  Run(1);
+  EXPECT_TRUE(Playing());
+  EXPECT_FALSE(MenuShown());
+  services.StartScreen().SetStartScreen(ScreenManager::ScreenType::Levels, 2);
+  runtime.Signals().Fire<ApplicationPause>();
+  runtime.Signals().Fire<ApplicationUnpause>();
+  ASSERT_TRUE(RunUntil([&] {
+    return ScreenManager::CurrentScreen == ScreenManager::ScreenType::Levels && services.Screen().LockCount() == 0;
+  }));
+  EXPECT_TRUE(MenuShown());
+  EXPECT_EQ(scene->Tabs().NowTabIndex(), static_cast<int>(TabBar::Levels));
+  EXPECT_FALSE(scene->Level().GameView().IsShown);
+  EXPECT_EQ(scene->Level().GetState(), GameManager::State::Idle);
+  EXPECT_EQ(services.StartScreen().StartScreen(), ScreenManager::ScreenType::None);
 }
 
 TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheMenu) {
