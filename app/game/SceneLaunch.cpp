@@ -1,8 +1,5 @@
 #include "app/game/SceneLaunch.h"
 
-#include <string>
-
-#include "foundation/logging/DDebug.h"
 #include "level/game/GameManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/menu/TabSystem.h"
@@ -20,12 +17,8 @@ engine::Tween SceneLaunch::FromGameToMenu(bool fast, std::optional<TabBar> selec
   return _d.flow.FromGameToMenu(fast, selectTab);
 }
 
-engine::Tween SceneLaunch::LoadMiniGame(MiniGameType type, bool, bool) {
-  // No mini-game window in the game yet: the request is dropped with a note.
-  DDebug::LogWarning([type] {
-    return "[deep_check] no mini game " + std::to_string(static_cast<int>(type)) + " to open in this build";
-  });
-  return _d.tweens.CreateSequence();
+engine::Tween SceneLaunch::LoadMiniGame(MiniGameType type, bool isHideBannerAfterClose, bool isFromReward) {
+  return _d.flow.LoadMiniGame(type, isHideBannerAfterClose, isFromReward);
 }
 
 void SceneLaunch::SilentChangeTab(TabBar tab, bool force) {
