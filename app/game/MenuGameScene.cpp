@@ -229,10 +229,10 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   services.StartScreen().AttachScene(_launch.get());
   _testVideo = std::make_unique<TestVideo>(services.Ads(), services.Wallet(), *_windows);
 
-  // The scene opens on the menu, unless the launch goes straight into a level or a mini game: then
-  // the menu stays hidden behind the loading screen and never shows before the level.
+  // The scene opens on the menu, unless the launch goes straight into a level: then the menu
+  // stays hidden behind the loading screen and never shows before the level.
   _level->GameView().HideFast();
-  if (services.StartScreen().LaunchOpensGame()) {
+  if (services.StartScreen().LaunchOpensLevel()) {
     _menu->HideFast();
   } else {
     _menu->ShowFast();

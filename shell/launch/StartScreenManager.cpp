@@ -52,6 +52,19 @@ bool StartScreenManager::LaunchOpensGame() const {
   }
 }
 
+bool StartScreenManager::LaunchOpensLevel() const {
+  if (!LaunchOpensGame()) return false;
+  switch (_startScreen) {
+    case Type::MGFortune:
+    case Type::MGSlots:
+    case Type::MGLottery:
+    case Type::MGMemo:
+      return !GdprAccepted();
+    default:
+      return true;
+  }
+}
+
 void StartScreenManager::ProcessLaunch() {
   if (_isProcessed) return;
   if (!_scene) {

@@ -70,6 +70,9 @@ class StartScreenManager {
   // The coming launch opens a level or a mini game, so the menu should not show before it: the
   // first run before consent, a pending Game or mini game, or a pending WeeklyGame with a level.
   bool LaunchOpensGame() const;
+  // The same for a level only (the first run, Game, WeeklyGame with a level): the menu's frame
+  // stays hidden until then. A mini game opens over the menu, which must be there behind it.
+  bool LaunchOpensLevel() const;
 
   // Carries out the pending request (or, before consent, the first level).
   void ProcessLaunch();

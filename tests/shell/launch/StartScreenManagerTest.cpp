@@ -239,6 +239,30 @@ TEST_F(StartScreenManagerTest, BeforeConsentTheLaunchOpensTheFirstLevelAndDropsT
   EXPECT_FALSE(manager->IsProcessed());
 }
 
+TEST_F(StartScreenManagerTest, TheComingLaunchSaysWhetherItOpensALevelOrAMiniGame) {
+  struct Case {
+    bool consent;
+    Type request;
+    int32_t challenge;
+    bool game;
+    bool level;
+  } cases[] = {
+      {false, Type::None, -1, true, true},          {false, Type::MGMemo, -1, true, true},
+      {true, Type::Game, -1, true, true},           {true, Type::MGFortune, -1, true, false},
+      {true, Type::MGSlots, -1, true, false},       {true, Type::WeeklyGame, 2027010, true, true},
+      {true, Type::WeeklyGame, -1, false, false},   {true, Type::Levels, -1, false, false},
+      {true, Type::None, -1, false, false},         {true, Type::Bonus, -1, false, false},
+  };
+  for (const Case& c : cases) {
+    Make();
+    consent = c.consent;
+    challengeLevel = c.challenge;
+    manager->SetStartScreen(c.request, 1);
+    EXPECT_EQ(manager->LaunchOpensGame(), c.game) << ScreenManager::Name(c.request) << " consent " << c.consent;
+    EXPECT_EQ(manager->LaunchOpensLevel(), c.level) << ScreenManager::Name(c.request) << " consent " << c.consent;
+  }
+}
+
 TEST_F(StartScreenManagerTest, ARequestForTheScreenShowingStaysPending) {
   ScreenManager::CurrentScreen = Type::Levels;
   manager->SetStartScreen(Type::Levels, 3);
