@@ -182,6 +182,18 @@ Vector2 GridLayoutGroup::PreferredSize() const {
   return {w, h};
 }
 
+void RadialLayout::ApplyLayout() {
+  std::vector<Node*>& children = t_children;
+  CollectChildren(GetNode(), children);
+  constexpr float kDegrees = 3.14159265358979f / 180.0f;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const float angle = (startAngle + step * static_cast<float>(i)) * kDegrees;
+    Node* child = children[i];
+    child->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    child->SetAnchoredPosition({radius * std::cos(angle), radius * std::sin(angle)});
+  }
+}
+
 void GridLayoutGroup::ApplyLayout() {
   std::vector<Node*>& children = t_children;
   CollectChildren(GetNode(), children);

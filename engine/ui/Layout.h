@@ -108,6 +108,20 @@ class ContentSizeFitter : public LayoutController {
   void OnRectTransformDimensionsChange() override {}
 };
 
+// Places the active children (not ignoring layout) on a circle around the node's centre: the
+// first at startAngle (degrees, counter-clockwise from the right), each next one `step` further.
+class RadialLayout : public LayoutController {
+ public:
+  float radius = 100;
+  float startAngle = 0;
+  float step = 90;
+  void SetStartAngle(float angle) {
+    startAngle = angle;
+    SetDirty();
+  }
+  void ApplyLayout() override;
+};
+
 // Keeps a node at a width-to-height ratio: one side follows the other, or the node is the largest
 // rectangle of that ratio inside its parent (FitInParent) or the smallest that covers it
 // (EnvelopeParent); the last two stretch the anchors over the parent and centre the node.

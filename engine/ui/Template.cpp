@@ -484,6 +484,11 @@ ComponentRegistry ComponentRegistry::WithBuiltIns() {
   r.Register("HorizontalLayoutGroup", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
     return BuildLinear(*n.AddComponent<HorizontalLayoutGroup>(), j, e);
   });
+  r.Register("RadialLayout", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
+    auto* radial = n.AddComponent<RadialLayout>();
+    return ReadNumber(j, "radius", radial->radius, e) && ReadNumber(j, "startAngle", radial->startAngle, e) &&
+           ReadNumber(j, "step", radial->step, e);
+  });
   r.Register("GridLayoutGroup", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
     auto* g = n.AddComponent<GridLayoutGroup>();
     return ReadPadding(j, g->padding, e) && ReadVec2(j, "cellSize", g->cellSize, e) &&
