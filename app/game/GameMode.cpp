@@ -99,6 +99,16 @@ Flags ReadFlags(int argc, char** argv) {
 
 int RunGame(int argc, char** argv) {
   const Flags flags = ReadFlags(argc, argv);
+  // Developer builds: the game's clock shifted by whole or partial hours, to reach a bonus's or an
+  // offer's time without waiting.
+  std::string clockError;
+  const std::optional<TimeSpan> clockOffset = DateTime::ClockOffsetFromArguments(argc, argv, &clockError);
+  if (!clockError.empty()) std::fprintf(stderr, "zendalo: %s\n", clockError.c_str());
+#if ZENDALO_DEV_BUILD
+  if (clockOffset) DateTime::SetClockOffset(*clockOffset);
+#else
+  if (clockOffset) std::fprintf(stderr, "zendalo: --clock-offset works in developer builds only\n");
+#endif
   std::string starsTypeError;
   const std::optional<StarsType> starsType = StarsTypeFromFlag(argc, argv, &starsTypeError);
   if (!starsTypeError.empty()) std::fprintf(stderr, "zendalo: %s\n", starsTypeError.c_str());

@@ -4,6 +4,8 @@
 
 #include "shell/root/ProjectInstaller.h"
 #include "engine/prefs/PrefsStore.h"
+#include "foundation/timer/MainTimer.h"
+#include "shop/offerpack/OfferPack.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/localization/LocalizationTemplates.h"
@@ -32,6 +34,8 @@
 #include "shell/windows/MessageWindows.h"
 #include "engine/files/FileIO.h"
 #include "engine/prefs/PrefsStore.h"
+#include "foundation/timer/MainTimer.h"
+#include "shop/offerpack/OfferPack.h"
 #include "foundation/data/prefs/PlayerPrefsExtensions.h"
 #include "foundation/device/anr/AnrCatcher.h"
 #include "foundation/localization/LocalizationManager.h"
@@ -210,6 +214,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind<IChestGrants>(services.TimedChests());
   _container.Bind(*_shopConfig);
   _container.Bind(services.Store());
+  _container.Bind(services.Timer());
   _shopTiles = ShopTileSource{&_d.templates, &_registry, &_d.sprites, tablet};
   _container.Bind(_shopTiles);
   // The store opens its windows (no connection, a pack's success) through this scene's manager.
@@ -217,6 +222,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _storeScreens->SetWindowsManager(_windows);
   _storeScreens->SetConfig(_shopConfig.get());
   services.Store().SetScreens(_storeScreens.get());
+  // The offer pack opens in place of an interstitial through this scene's manager.
+  services.OfferPack().SetWindowsManager(_windows);
   _container.Bind(*_windows);
   _container.Bind(*_flow);
   _container.Bind(*_tabs);
@@ -335,6 +342,7 @@ void MenuGameScene::BindConsent() {
 MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr);
   if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
+  if (_d.services.OfferPack().GetWindowsManager() == _windows) _d.services.OfferPack().SetWindowsManager(nullptr);
   _windows->HandBack();
   _testVideo.reset();
   if (_level) _level->SetTweenController(nullptr);

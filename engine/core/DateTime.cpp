@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -28,7 +31,7 @@ DateTime::UtcSource& Source() {
   return source;
 }
 
-DateTime SystemUtcNow() {
+DateTime SystemClockUtc() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
   return DateTime(DateTime::UnixEpochTicks + ticks, DateTimeKind::Utc);
@@ -124,10 +127,34 @@ DateTime DateTime::AddMonths(int months) const {
 DateTime DateTime::UtcNow() {
   std::lock_guard lock(SourceMutex());
   if (Source()) return Source()().WithKind(DateTimeKind::Utc);
-  return SystemUtcNow();
+  return SystemClockUtc();
 }
 
 DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+
+DateTime DateTime::SystemUtcNow() { return SystemClockUtc(); }
+
+void DateTime::SetClockOffset(TimeSpan offset) {
+  SetUtcSource([offset] { return SystemClockUtc().Add(offset); });
+}
+
+std::optional<TimeSpan> DateTime::ClockOffsetFromArguments(int argc, char** argv, std::string* error) {
+  constexpr std::string_view flag = "--clock-offset=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.substr(0, flag.size()) != flag) continue;
+    const std::string value(arg.substr(flag.size()));
+    char* end = nullptr;
+    const double hours = value.empty() ? NAN : std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(hours) ||
+        std::fabs(hours) > 366 * 24) {
+      if (error) *error = "--clock-offset needs hours within a year either way, got \"" + value + "\"";
+      return std::nullopt;
+    }
+    return TimeSpan::FromHours(hours);
+  }
+  return std::nullopt;
+}
 
 DateTime DateTime::FromUnixSeconds(int64_t seconds, DateTimeKind kind) {
   const int64_t maxSeconds = (MaxTicks - UnixEpochTicks) / TimeSpan::TicksPerSecond;

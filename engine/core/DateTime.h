@@ -124,6 +124,13 @@ class DateTime {
   // Source of Now/UtcNow. Tests install a manual clock; nullptr restores the system clock.
   using UtcSource = std::function<DateTime()>;
   static void SetUtcSource(UtcSource source);
+  // The system clock itself, whatever source is installed.
+  static DateTime SystemUtcNow();
+  // Developers' shifted clock: the system clock plus `offset` becomes the source.
+  static void SetClockOffset(TimeSpan offset);
+  // "--clock-offset=<hours>" among the arguments: hours as a decimal number (negative goes back),
+  // within a year either way. None without the flag; with a bad value none and `error` says why.
+  static std::optional<TimeSpan> ClockOffsetFromArguments(int argc, char** argv, std::string* error = nullptr);
 
  private:
   void Civil(int& year, int& month, int& day) const;

@@ -148,6 +148,7 @@ std::vector<Row> Rows() {
       {"app_custom_offer_action", "offer_ID:t product_id:t action:t shown_count:i session_count:i"},
       {"app_offer_offer_pack_shown", "placement:t", All, Direct},
       {"app_offer_offer_pack_action", "placement:t product_id:t action:t shown_count:i", All, Direct},
+      {"app_offer_offer_pack_buy", "placement:t product_id:t shown_count:i", All, Direct},
       // Menu, settings and consent
       {"app_tab_opened", "tab:t"},
       {"app_settings_screen_shown", "placement:t"},

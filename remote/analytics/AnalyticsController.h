@@ -265,6 +265,7 @@ class AnalyticsController final : public IRemoteConfigAnalytics {
   void SendOfferPackShown(std::string_view placement);
   void SendOfferPackAction(std::string_view placement, std::string_view productId, std::string_view action,
                            int shownCount);
+  void SendOfferPackBuy(std::string_view placement, std::string_view productId, int shownCount);
   // Menu, settings and consent
   void SendTabOpened(std::string_view tab);
   void SendSettingsScreenShown(std::string_view placement);

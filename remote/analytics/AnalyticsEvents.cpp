@@ -483,6 +483,11 @@ void AnalyticsController::SendOfferPackAction(std::string_view placement, std::s
                                         {"action", Text(action)},
                                         {"shown_count", int32_t{shownCount}}});
 }
+void AnalyticsController::SendOfferPackBuy(std::string_view placement, std::string_view productId, int shownCount) {
+  Emit("app_offer_offer_pack_buy", P{{"placement", Text(placement)},
+                                     {"product_id", Text(productId)},
+                                     {"shown_count", int32_t{shownCount}}});
+}
 
 // ---- Menu, settings and consent ----
 

@@ -28,6 +28,7 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/timer/MainTimer.h"
+#include "shop/offerpack/OfferPack.h"
 #include "progression/chapters/ChapterManager.h"
 #include "progression/progress/ProgressManager.h"
 #include "progression/weekly/ChallengeController.h"
@@ -366,9 +367,10 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   }
   _adsNeighbours = std::make_unique<AdsNeighbours>();
   _adsNeighbours->screen = _screen.get();
+  _offerPack = std::make_unique<Shop::OfferPack>();
   _ads = std::make_unique<AdsManager>(
       AdsManager::Deps{*_adsNeighbours, *_analytics, _runtime.Signals(), _runtime.Routines(),
-                       [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, nullptr,
+                       [] { return engine::PlayerPrefs::GetInt("completed_level_count", 0); }, _offerPack.get(),
                        _adsNeighbours.get(), !env.ui || adsMode == sdk::DesktopAdsMode::Editor});
   // 19: the store, over our own purchase dialog (drawn on the UI when there is one), after the
   // wallet it grants through.

@@ -56,6 +56,7 @@ class UiSystem;
 }  // namespace engine
 namespace Shop {
 class StoreManager;
+class OfferPack;
 }  // namespace Shop
 namespace sdk {
 class DesktopStoreService;
@@ -179,6 +180,7 @@ class ProjectInstaller {
   Chests::ChestLevel& LevelChest() { return *_chestLevel; }
   Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
+  Shop::OfferPack& OfferPack() { return *_offerPack; }
   // The store service and its desktop layer (without a UI its dialog is never drawn).
   Shop::StoreManager& Store() { return *_store; }
   sdk::DesktopStoreService& DesktopStore() { return *_desktopStore; }
@@ -254,6 +256,7 @@ class ProjectInstaller {
   std::unique_ptr<sdk::DesktopAdMediation> _adMediation;
   struct AdsNeighbours;  // the input lock and the consent answer the ad policy is given
   std::unique_ptr<AdsNeighbours> _adsNeighbours;
+  std::unique_ptr<Shop::OfferPack> _offerPack;  // the offer shown in an interstitial's place
   std::unique_ptr<AdsManager> _ads;                                     // 38
   std::unique_ptr<sdk::DesktopStoreService> _desktopStore;              // the store's desktop layer
   std::unique_ptr<Shop::StoreManager> _store;                           // 19

@@ -101,9 +101,12 @@ void BuyOfferPackWindow::SetProduct(const Shop::Product& product) {
 
 void BuyOfferPackWindow::OnBuyClicked() {
   if (_productId.empty() || !_store) return;
-  if (!_purchase)
+  if (!_purchase.IsActive())
     _purchase = _store->OnPurchaseDynamicProducts.Subscribe([this](const std::string& id) { OnStoreBought(id); });
-  if (_analytics) _analytics->SendOfferPackAction(_placement, _productId, "buy", ShownCount());
+  if (_analytics) {
+    _analytics->SendOfferPackAction(_placement, _productId, "buy", ShownCount());
+    _analytics->SendOfferPackBuy(_placement, _productId, ShownCount());
+  }
   _store->BuyProduct(_productId, _placement);
 }
 

@@ -1,6 +1,10 @@
 #include "shop/window/ItemShopView.h"
 
+#include <optional>
+
 #include "shell/windows/WindowsManager.h"
+#include "shop/bonuses/BonusIconAnimation.h"
+#include "shop/bonuses/ShopBonuses.h"
 #include "shop/wallet/CurrencyExtensions.h"
 #include "shop/wallet/ShopContainer.h"
 #include "shop/window/ShopWindow.h"
@@ -14,6 +18,7 @@ void ItemShopView::Inject(const Windows::DiContainer& container) {
     _wallet->AddObserver(this);
     UpdateView(_parts.currencyType);
   }
+  _bonuses = ShopBonuses::OnUpdatedBonuses.Subscribe([this] { UpdateBonuses(); });
   UpdateBonuses();
 }
 
@@ -31,12 +36,28 @@ void ItemShopView::UpdateView(CurrencyType type) {
 }
 
 void ItemShopView::UpdateBonuses() {
-  // No bonus is offered yet: the plus sign says the shop sells.
-  if (_parts.plusObj) _parts.plusObj->SetActive(true);
+  using Type = BonusIconAnimation::BonusIconAnimationType;
+  auto show = [](BonusIconAnimation* icon, std::optional<Type> type) {
+    if (!icon) return;
+    icon->StopAnimation();
+    icon->GetNode().SetActive(type.has_value());
+    if (type) icon->StartAnimation(*type, 1, true, 0);
+  };
+  const bool daily = ShopBonuses::IsReadyDailyBonus();
+  const bool crafting = ShopBonuses::IsReadyCraftingBonus();
+  if (_parts.plusObj) _parts.plusObj->SetActive(!daily && !crafting);
+  if (daily && crafting) {
+    show(_parts.bonusIconFg, Type::Left);
+    show(_parts.bonusIconBg, Type::Right);
+  } else {
+    show(_parts.bonusIconFg, daily ? std::optional<Type>(Type::Top) : std::nullopt);
+    show(_parts.bonusIconBg, crafting ? std::optional<Type>(Type::Top) : std::nullopt);
+  }
 }
 
 void ItemShopView::OnDestroy() {
   _click.Unsubscribe();
+  _bonuses.Unsubscribe();
   if (_wallet) _wallet->RemoveObserver(this);
   _wallet = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "foundation/utilities/Observer.h"
 #include "shell/windows/DiContainer.h"
 
+class BonusIconAnimation;
 class ShopContainer;
 class WindowsManager;
 
@@ -22,6 +23,8 @@ class ItemShopView final : public engine::Component, public IObserver<CurrencyTy
     engine::Label* countText = nullptr;
     engine::Button* buyButton = nullptr;
     engine::Node* plusObj = nullptr;
+    BonusIconAnimation* bonusIconFg = nullptr;
+    BonusIconAnimation* bonusIconBg = nullptr;
     std::string nonMgPlacement = "top_board_default";
   };
   void SetParts(const Parts& parts) { _parts = parts; }
@@ -41,4 +44,5 @@ class ItemShopView final : public engine::Component, public IObserver<CurrencyTy
   ShopContainer* _wallet = nullptr;
   WindowsManager* _windows = nullptr;
   engine::Subscription _click;
+  engine::Subscription _bonuses;
 };

@@ -49,7 +49,10 @@ void ShopWindow::Initialize(const std::string& placement, std::function<void()> 
 void ShopWindow::EnsureProducts() {
   if (_productsRead) return;
   _productsRead = true;
+  // A crafting reward that was never started is drawn again each time the shop is first built.
+  ShopBonuses::ResetCraftingBonusReward();
   InitializeProducts();
+  if (_parts.shopBonuses && _diContainer) _parts.shopBonuses->Inject(*_diContainer);
   auto setup = [this](ProductView* view) {
     if (!view) return;
     view->Setup(_store, _config, _tiles.sprites, "shop");
@@ -105,6 +108,10 @@ void ShopWindow::PlaceTile(ProductView& tile, size_t index) {
 
 void ShopWindow::UpdateView() {
   EnsureProducts();
+  if (_parts.shopBonuses) {
+    _parts.shopBonuses->UpdateDailyBonusView();
+    _parts.shopBonuses->UpdateCraftingBonusView();
+  }
   // The first pack marked as the special offer that can be sold now.
   const Product* special = nullptr;
   for (const Product& p : _products)
@@ -202,6 +209,8 @@ void ShopWindow::OnPurchased(const std::string& productId) {
 }
 
 void ShopWindow::OnNewSession() {
+  ShopBonuses::ResetCraftingBonusReward();
+  if (_parts.shopBonuses) _parts.shopBonuses->UpdateCraftingBonusView();
   UpdateView();
 }
 
@@ -230,6 +239,7 @@ void ShopWindow::Unsubscribe() {
 
 void ShopWindow::OnHided() {
   Unsubscribe();
+  if (_parts.shopBonuses) _parts.shopBonuses->Dispose();
   if (_cancelRewardWaiting) {
     auto cancel = std::move(_cancelRewardWaiting);
     _cancelRewardWaiting = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/ui/Template.h"
 #include "shell/windows/BaseWindow.h"
 #include "shop/ads/AdsInterfaces.h"
+#include "shop/bonuses/ShopBonuses.h"
 #include "shop/store/Product.h"
 #include "shop/config/ShopConfig.h"
 #include "shop/window/ProductView.h"
@@ -47,6 +48,7 @@ class ShopWindow final : public BaseWindow, public Ads::IRewardWaiterControl {
     ProductForRewardedView* productForRewardedView = nullptr;
     engine::Node* inviteView = nullptr;
     engine::Button* faqButton = nullptr;
+    ShopBonuses* shopBonuses = nullptr;
     float tileHeight = 300;
     float tileWidth = 480;
     float gap = 24;

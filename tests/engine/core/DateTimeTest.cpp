@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 using engine::DateTime;
@@ -48,6 +51,35 @@ TEST(DateTime, ManualNowDrivesBothClocks) {
   DateTime local = DateTime::Now();
   EXPECT_EQ(local.Kind(), DateTimeKind::Local);
   EXPECT_EQ(local.ToUniversalTime(), DateTime::UtcNow());
+}
+
+TEST(DateTime, ClockOffsetFlagShiftsTheClockByHours) {
+  struct Case {
+    const char* arg;
+    double hours;  // NAN: no offset
+    bool error;
+  };
+  const Case cases[] = {{"--clock-offset=5", 5, false},      {"--clock-offset=-26.5", -26.5, false},
+                        {"--clock-offset=0.25", 0.25, false}, {"--clock-offset=", NAN, true},
+                        {"--clock-offset=2h", NAN, true},     {"--clock-offset=nan", NAN, true},
+                        {"--clock-offset=9000", NAN, true},   {"--level=3", NAN, false}};
+  for (const Case& c : cases) {
+    char name[] = "zendalo";
+    std::string arg = c.arg;
+    char* argv[] = {name, arg.data()};
+    std::string error;
+    const auto offset = DateTime::ClockOffsetFromArguments(2, argv, &error);
+    EXPECT_EQ(offset.has_value(), !std::isnan(c.hours)) << c.arg;
+    if (offset) {
+      EXPECT_EQ(offset->Ticks(), TimeSpan::FromHours(c.hours).Ticks()) << c.arg;
+    }
+    EXPECT_EQ(!error.empty(), c.error) << c.arg;
+  }
+  DateTime::SetClockOffset(TimeSpan::FromHours(-48));
+  const TimeSpan behind = DateTime::SystemUtcNow() - DateTime::UtcNow();
+  DateTime::SetUtcSource(nullptr);
+  EXPECT_GE(behind.TotalHours(), 48.0);
+  EXPECT_LT(behind.TotalHours(), 48.1);
 }
 
 }  // namespace

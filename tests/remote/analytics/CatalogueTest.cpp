@@ -265,6 +265,8 @@ std::vector<Case> Cases() {
        "app_offer_offer_pack_shown|placement:t|15|direct"},
       {"app_offer_offer_pack_action", [](C& c) { c.SendOfferPackAction("menu", "p1", "buy", 1); },
        "app_offer_offer_pack_action|placement:t product_id:t action:t shown_count:i|15|direct"},
+      {"app_offer_offer_pack_buy", [](C& c) { c.SendOfferPackBuy("menu", "p1", 1); },
+       "app_offer_offer_pack_buy|placement:t product_id:t shown_count:i|15|direct"},
       // Menu, settings and consent
       {"app_tab_opened", [](C& c) { c.SendTabOpened("shop"); }, "app_tab_opened|tab:t|15|log"},
       {"app_settings_screen_shown", [](C& c) { c.SendSettingsScreenShown("menu"); },

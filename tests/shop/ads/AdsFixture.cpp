@@ -30,7 +30,7 @@ AdsFixture::~AdsFixture() {
 
 AdsManager& AdsFixture::Start(bool sdkReady, bool editor) {
   manager = std::make_unique<AdsManager>(AdsManager::Deps{
-      screen, *analytics, bus, routines, [this] { return completedLevels; }, &offers, &consent, editor});
+      screen, *analytics, bus, routines, [this] { return completedLevels; }, offerPlacement, &consent, editor});
   manager->Initialize();
   if (sdkReady && MopubWrapperPackage::MopubWrapper::Instance()) {
     ads.FireInitialized(MopubWrapperPackage::MopubWrapper::Instance()->Settings()->BannerKey());

@@ -96,6 +96,7 @@ class AdsFixture : public ::testing::Test {
   sdk::FakeConnectivity connectivity{true};
   CountingLock screen;
   FakeOffers offers;
+  Ads::IOfferPackPlacement* offerPlacement = &offers;  // what the policy is given
   FakeConsent consent;
   int completedLevels = 0;
   std::unique_ptr<AdsManager> manager;
