@@ -73,6 +73,7 @@ struct Flags {
   // Developer builds: this mini game ("Lottery", "Memo", "Slot", "Fortune", "Secret") opens once
   // the menu is up, as from the menu's row.
   MiniGameType miniGame = MiniGameType::Empty;
+  std::string openOffer;      // developer builds: an offer window opens once the menu is up
 };
 
 Flags ReadFlags(int argc, char** argv) {
@@ -90,6 +91,7 @@ Flags ReadFlags(int argc, char** argv) {
       if (f.miniGame == MiniGameType::Empty)
         std::fprintf(stderr, "zendalo: --open-mini-game takes Lottery, Memo, Slot, Fortune or Secret\n");
     }
+    if (a.rfind("--open-offer=", 0) == 0) f.openOffer = std::string(a.substr(13));
   }
   if (!f.screenshot.empty() && f.frames < 0) f.frames = 120;
   return f;
@@ -221,6 +223,7 @@ int RunGame(int argc, char** argv) {
     if (flags.testVideo) scene->TestVideoRequest().Request();
     if (flags.openShop) scene->OpenShop();
     if (flags.miniGame != MiniGameType::Empty) scene->Flow().LoadMiniGameFromMenu(flags.miniGame, true, false);
+    if (!flags.openOffer.empty()) scene->OpenOffer(flags.openOffer);
 #endif
   });
   scenes.Register(static_cast<int>(::Scene::Splash), "Splash", [&](engine::Scene& splash) {

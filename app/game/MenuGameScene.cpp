@@ -5,7 +5,11 @@
 #include "shell/root/ProjectInstaller.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/timer/MainTimer.h"
+#include "sdk/social/ShareSheet.h"
 #include "shop/offerpack/OfferPack.h"
+#include "social/friends/FirebaseInviteFriends.h"
+#include "shop/offers/OfferTemplates.h"
+#include "shop/offers/OfferWindows.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "foundation/localization/LocalizationTemplates.h"
@@ -91,10 +95,10 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   Localization::RegisterTemplateComponents(_registry);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
-  BoostersOfferWindow::RegisterTemplateComponent(_registry, _d.tweens);
   MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
   RewardTemplates::Register(_registry, _d.tweens);
   ShopTemplates::Register(_registry, _d.tweens);
+  OfferTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
@@ -215,6 +219,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_shopConfig);
   _container.Bind(services.Store());
   _container.Bind(services.Timer());
+  _shopInviteLinks.generateInviteLink = [&services](auto done) { services.InviteFriends().GenerateInviteLink(done); };
+  _container.Bind(_shopInviteLinks);
+  if (sdk::IShareSheet* share = services.ShareSheet()) _container.Bind<sdk::IShareSheet>(*share);
   _shopTiles = ShopTileSource{&_d.templates, &_registry, &_d.sprites, tablet};
   _container.Bind(_shopTiles);
   // The store opens its windows (no connection, a pack's success) through this scene's manager.
@@ -352,6 +359,16 @@ MenuGameScene::~MenuGameScene() {
 
 void MenuGameScene::OpenShop() const {
   if (auto* counter = FindIn<ItemShopView>(*_menuRoot)) counter->OpenShop();
+}
+
+void MenuGameScene::OpenOffer(std::string_view kind) const {
+  if (kind == "special") {
+    if (auto* offer = _windows->OpenWindow<SpecialOfferWindow>()) offer->Initialize(nullptr);
+  } else if (kind == "boosters") {
+    if (auto* offer = _windows->OpenWindow<BoostersOfferWindow>()) offer->Initialize(nullptr);
+  } else if (kind == "pack") {
+    _d.services.OfferPack().ShowOffer("developer", nullptr);
+  }
 }
 
 void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {

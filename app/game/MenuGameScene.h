@@ -5,6 +5,7 @@
 // screen flow. The scene object owns the screen flow and the level; its roots go with the scene.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/device/DeviceProfile.h"
 #include "engine/render/SpriteLibrary.h"
@@ -89,6 +90,8 @@ class MenuGameScene {
   TestVideo& TestVideoRequest() const { return *_testVideo; }
   // Opens the shop as the menu's coin counter does (developer use).
   void OpenShop() const;
+  // Developers: one of the booster offers as the level flow opens it ("special" or "boosters").
+  void OpenOffer(std::string_view kind) const;
   const Windows::DiContainer& Container() const { return _container; }
   engine::Node* MenuRoot() const { return _menuRoot; }
   // Developer trace: where the tabs, the play button and the level's home button are on screen.
@@ -103,6 +106,7 @@ class MenuGameScene {
   // What the consent and rating windows reach.
   void BindConsent();
 
+  ShopInviteLinks _shopInviteLinks;  // the shop's invitation tile asks the invitation service
   Deps _d;
   std::string _errors;
   engine::ComponentRegistry _registry = engine::ComponentRegistry::WithBuiltIns();

@@ -13,6 +13,7 @@
 #include "shop/window/ItemShopView.h"
 #include "shop/window/ProductView.h"
 #include "shop/window/ShopWindow.h"
+#include "shop/window/TicketInfoWindow.h"
 
 namespace ShopTemplates {
 
@@ -104,9 +105,15 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
                LinkNode<Node>(n, j, "products", b, part(&P::productsParent), e) &&
                LinkComponent<ProductForRewardedView>(n, j, "rewarded", b, "watch-an-ad tile",
                                                      part(&P::productForRewardedView), e) &&
-               LinkNode<Node>(n, j, "invite", b, part(&P::inviteView), e) &&
+               LinkComponent<InviteFriendsView>(n, j, "invite", b, "invitation tile", part(&P::inviteView), e) &&
                LinkComponent<engine::Button>(n, j, "faqButton", b, "button", part(&P::faqButton), e) &&
                LinkComponent<ShopBonuses>(n, j, "bonuses", b, "bonus tiles", part(&P::shopBonuses), e);
+      });
+  ShellTemplates::RegisterWindow<TicketInfoWindow>(
+      r, "TicketInfoWindow", tweens,
+      [](TicketInfoWindow& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
+        return LinkComponent<engine::Label>(n, j, "description", b, "label", Part(&w)(&TicketInfoWindow::Parts::description),
+                                            e);
       });
   ShellTemplates::RegisterWindow<InAppSuccessPack>(
       r, "InAppSuccessPack", tweens,
@@ -125,6 +132,21 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
                               },
                               e);
       });
+  r.Register("InviteFriendsView", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    auto* view = n.AddComponent<InviteFriendsView>();
+    auto part = Part(view);
+    using P = InviteFriendsView::Parts;
+    std::string sprite;
+    if (!ReadString(j, "iconSprite", sprite, e)) return false;
+    if (!sprite.empty() && b.Sprites()) {
+      P parts = view->GetParts();
+      parts.iconSprite = b.Sprites()->Find(sprite);
+      view->SetParts(parts);
+    }
+    return LinkComponent<engine::Label>(n, j, "title", b, "label", part(&P::title), e) &&
+           LinkComponent<engine::Image>(n, j, "icon", b, "image", part(&P::icon), e) &&
+           LinkComponent<engine::Button>(n, j, "button", b, "button", part(&P::button), e);
+  });
   r.Register("ItemShopView", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* view = n.AddComponent<ItemShopView>();
     ItemShopView::Parts parts;

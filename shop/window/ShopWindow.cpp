@@ -1,6 +1,7 @@
 #include "shop/window/ShopWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/ui/NodeTweens.h"
 #include "foundation/localization/LocalizationManager.h"
@@ -8,11 +9,13 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "shell/windows/MessageWindows.h"
+#include "sdk/social/ShareSheet.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/ads/AdsManager.h"
 #include "shop/store/StoreManager.h"
 #include "shop/wallet/ShopContainer.h"
 #include "shop/window/StoreScreens.h"
+#include "shop/window/TicketInfoWindow.h"
 
 using Localization::LocalizationManager;
 
@@ -27,6 +30,8 @@ void ShopWindow::Inject(const Windows::DiContainer& container) {
   _ads = container.Resolve<AdsManager>();
   _analytics = container.Resolve<AnalyticsController>();
   _config = container.Resolve<ShopConfig>();
+  _invites = container.Resolve<ShopInviteLinks>();
+  _shareSheet = container.Resolve<sdk::IShareSheet>();
   if (const ShopTileSource* tiles = container.Resolve<ShopTileSource>()) _tiles = *tiles;
 }
 
@@ -41,6 +46,16 @@ void ShopWindow::Initialize(const std::string& placement, std::function<void()> 
     _analytics->SendTicketStoreOpen(placement);
   }
   _placement = placement;
+  // The invitation link is asked once; the tile shares it when it has come.
+  if (_invites && _invites->generateInviteLink && !_inviteLinkAsked && _parts.inviteView && _parts.inviteView->InviteLink().empty()) {
+    _inviteLinkAsked = true;
+    std::weak_ptr<bool> alive = _alive;
+    _invites->generateInviteLink([this, alive](const std::optional<std::string>& link) {
+      if (alive.expired()) return;
+      if (link && _parts.inviteView) _parts.inviteView->SetInviteLink(*link);
+      else _inviteLinkAsked = false;  // asked again at the next opening
+    });
+  }
   _onClosed = std::move(onClosed);
   EnsureProducts();
   UpdateView();
@@ -58,6 +73,7 @@ void ShopWindow::EnsureProducts() {
     view->Setup(_store, _config, _tiles.sprites, "shop");
     view->AddClickAction([this](ProductView& v) { OnClickedBuyButton(v); });
   };
+  if (_parts.inviteView) _parts.inviteView->Setup(_shareSheet, _analytics);
   setup(_parts.specialOfferView);
   setup(_parts.productForRewardedView);
   if (_parts.productForRewardedView)
@@ -66,10 +82,7 @@ void ShopWindow::EnsureProducts() {
   if (_parts.faqButton && _windowsManager) {
     WindowsManager* windows = _windowsManager;
     _subscriptions += _parts.faqButton->OnClick.Subscribe([windows] {
-      if (auto* info = windows->OpenWindow<ToastInfoWindow>())
-        info->Initialize(LocalizationManager::TranslateKey("shop_title"),
-                         LocalizationManager::TranslateKey("shop_info_description_coin"), "Ok", nullptr);
-      if (auto* analytics = AnalyticsController::Instance()) analytics->TutorialPopupShow("tickets_store");
+      if (auto* info = windows->OpenWindow<TicketInfoWindow>()) info->Initialize();
     });
   }
 }
@@ -155,8 +168,13 @@ void ShopWindow::UpdateView() {
     _productsView[i]->UpdateView(*list[i]);
     PlaceTile(*_productsView[i], slot++);
   }
-  // Invitations need the share sheet, which the game does not have yet.
-  if (_parts.inviteView) _parts.inviteView->SetActive(false);
+  if (InviteFriendsView* invite = _parts.inviteView) {
+    const bool shown = RemoteConfigManager::GetInt(RemoteKey::invite_on_shop) == 1 && _invites && _shareSheet;
+    invite->GetNode().SetActive(shown);
+    if (shown)
+      invite->UpdateView(Shop::CoinsOf(RemoteConfigManager::GetLocalInt(RemoteKey::invite_friend_bonus_count),
+                                       RemoteConfigManager::GetInt(RemoteKey::reward_delta_other)));
+  }
 }
 
 void ShopWindow::OnClickedBuyButton(ProductView& productView) {
@@ -215,6 +233,7 @@ void ShopWindow::OnNewSession() {
 }
 
 void ShopWindow::SetButtonsEnabled(bool isActive) {
+  if (_parts.inviteView) _parts.inviteView->SetInteractable(isActive);
   std::vector<ProductView*> all = _productsView;
   all.push_back(_parts.specialOfferView);
   all.push_back(_parts.productForRewardedView);

@@ -8,6 +8,7 @@
 // Opening subscribes to the store's purchases and prices and to new analytics sessions; hiding
 // unsubscribes and ends a wait for a video the window asked for. Main thread only.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,15 @@
 #include "shop/bonuses/ShopBonuses.h"
 #include "shop/store/Product.h"
 #include "shop/config/ShopConfig.h"
+#include "shop/window/InviteFriendsView.h"
 #include "shop/window/ProductView.h"
 
 class AdsManager;
 class AnalyticsController;
 class ShopContainer;
+namespace sdk {
+class IShareSheet;
+}
 namespace Shop {
 class StoreManager;
 }
@@ -33,6 +38,12 @@ struct ShopTileSource {
   const engine::ComponentRegistry* registry = nullptr;
   engine::SpriteLibrary* sprites = nullptr;
   bool tablet = false;
+};
+
+// Where the shop gets the player's invitation link from (the invitation service): the answer is
+// the link, or none when it could not be made.
+struct ShopInviteLinks {
+  std::function<void(std::function<void(const std::optional<std::string>& link)>)> generateInviteLink;
 };
 
 class ShopWindow final : public BaseWindow, public Ads::IRewardWaiterControl {
@@ -46,7 +57,7 @@ class ShopWindow final : public BaseWindow, public Ads::IRewardWaiterControl {
     ProductView* specialOfferView = nullptr;
     engine::Node* productsParent = nullptr;
     ProductForRewardedView* productForRewardedView = nullptr;
-    engine::Node* inviteView = nullptr;
+    InviteFriendsView* inviteView = nullptr;
     engine::Button* faqButton = nullptr;
     ShopBonuses* shopBonuses = nullptr;
     float tileHeight = 300;
@@ -94,6 +105,9 @@ class ShopWindow final : public BaseWindow, public Ads::IRewardWaiterControl {
   AdsManager* _ads = nullptr;
   AnalyticsController* _analytics = nullptr;
   const ShopConfig* _config = nullptr;
+  const ShopInviteLinks* _invites = nullptr;
+  sdk::IShareSheet* _shareSheet = nullptr;
+  bool _inviteLinkAsked = false;
   ShopTileSource _tiles;
   std::vector<Product> _products;
   bool _productsRead = false;

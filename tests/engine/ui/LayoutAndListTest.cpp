@@ -92,6 +92,28 @@ TEST(Layout, ContentSizeFitterSizesANodeToItsGroup) {
   EXPECT_FLOAT_EQ(box->RectSize().y, 80) << "a new child grows the box";
 }
 
+TEST(Layout, RadialLayoutPlacesTheShownChildrenOnACircleFromTheStartAngle) {
+  UiSystem ui;
+  Node* ring = ui.CreateRoot("ring");
+  ring->SetSizeDelta({400, 400});
+  auto* radial = ring->AddComponent<RadialLayout>();
+  radial->radius = 100;
+  radial->step = -90;
+  for (int i = 0; i < 3; ++i) ring->CreateChild(std::to_string(i))->SetSizeDelta({10, 10});
+  ring->Child(1)->SetActive(false);  // a hidden child takes no place on the circle
+  radial->SetStartAngle(90);
+  ui.Layout();
+  const Vector2 first = ring->Child(0)->AnchoredPosition(), second = ring->Child(2)->AnchoredPosition();
+  EXPECT_NEAR(first.x, 0, 1e-3);
+  EXPECT_NEAR(first.y, 100, 1e-3);
+  EXPECT_NEAR(second.x, 100, 1e-3);  // 90 degrees on, clockwise
+  EXPECT_NEAR(second.y, 0, 1e-3);
+  radial->SetStartAngle(180);
+  ui.Layout();
+  EXPECT_NEAR(ring->Child(0)->AnchoredPosition().x, -100, 1e-3);
+  EXPECT_NEAR(ring->Child(2)->AnchoredPosition().y, 100, 1e-3);
+}
+
 struct ListScene {
   UiSystem ui;
   Node* view;

@@ -4,6 +4,10 @@
 // policy, a wait for a video that the closing shop cancels, and the counter that opens the shop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "sdk/social/ShareSheet.h"
+#include "shop/window/TicketInfoWindow.h"
 #include "tests/shop/window/ShopFixture.h"
 
 namespace {
@@ -119,6 +123,65 @@ TEST_F(ShopWindowTest, ATileBuysItsPackThroughTheStore) {
   EXPECT_EQ(lock.locks, 1);
   fake.EndFlow();
   EXPECT_EQ(lock.locks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopWindowTest, TheInformationButtonOpensTheCoinsWindowAndCountsItAsATutorialPopup) {
+  ShopWindow& shop = Open();
+  shop.GetParts().faqButton->Press();
+  Frames(30);
+  ASSERT_TRUE(wm->Front() && wm->Front()->WindowKey() == TicketInfoWindow::WindowName);
+  auto* info = static_cast<TicketInfoWindow*>(wm->Front());
+  EXPECT_EQ(info->GetParts().description->Text(), "shop_info_description_coin");
+  const auto names = BackendNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "app_tutorial_popup"), 1);
+  info->OnBack();
+  Frames(30);
+  EXPECT_EQ(wm->Front(), &shop);
+}
+
+}  // namespace
+
+namespace {
+
+class ShopInviteTest : public ShopFixture {
+ protected:
+  ShopInviteTest() {
+    links.generateInviteLink = [this](auto done) { pending.push_back(std::move(done)); };
+    container.Bind(links);
+    container.Bind<sdk::IShareSheet>(share);
+  }
+  ShopInviteLinks links;
+  std::vector<std::function<void(const std::optional<std::string>&)>> pending;
+  sdk::RecordingShareSheet share;
+};
+
+TEST_F(ShopInviteTest, TheInviteTileSharesTheLinkAskedOnceAndHidesWhenSwitchedOff) {
+  ShopWindow& shop = Open();
+  InviteFriendsView* invite = shop.GetParts().inviteView;
+  ASSERT_NE(invite, nullptr);
+  EXPECT_TRUE(invite->GetNode().ActiveSelf());
+  ASSERT_EQ(pending.size(), 1u);
+  invite->GetParts().button->Press();  // no link yet: nothing to share
+  EXPECT_TRUE(share.shared.empty());
+  pending[0](std::string("https://links.example/invite?invitedby=p1"));
+  invite->GetParts().button->Press();
+  ASSERT_EQ(share.shared.size(), 1u);
+  EXPECT_EQ(share.shared[0].mimeType, "text/html");
+  EXPECT_EQ(share.shared[0].chooserTitle, "Select sharing app");
+  EXPECT_EQ(share.shared[0].subject, "shop_invite_share_subject");
+  const auto names = BackendNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "app_tickets_store_tap"), 2);
+  // Opened again: the link is kept, not asked again.
+  shop.OnBack();
+  Frames(30);
+  env.Remote("invite_on_shop", "0");
+  Open();
+  EXPECT_EQ(pending.size(), 1u);
+  EXPECT_FALSE(invite->GetNode().ActiveSelf());
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Template components of the booster offers. Every one reads the booster slots: "boostSwitch",
+// "boostUndo", "boostHint", "boostShuffle" (the slot) with the same names + "Count" (its label),
+// "radialLayout" and "radialStartAngles" (numbers, for 1 to 4 slots shown). SpecialOfferWindow
+// {the sliding window's fields, "products", "giftLight", "priceGroup", "tickets", "ticketsCount",
+// "buyPackButton", "cost", "moveTo", "defaultPos"}; BoostersOfferWindow {"buyPackButton", "cost"};
+// InAppSuccessBoostersOffer; IAPPanel {"button", "icon", "iconStars", "title", "openShop"}.
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Template.h"
+
+namespace OfferTemplates {
+void Register(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
+}
