@@ -13,6 +13,7 @@
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "rewards/templates/RewardTemplates.h"
+#include "shop/offers/OfferTemplates.h"
 #include "shop/window/ShopTemplates.h"
 
 namespace {
@@ -45,6 +46,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   MiniGamesWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);
+  OfferTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
