@@ -17,6 +17,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/RedrawFilter.h"
 #include "engine/render/Renderer.h"
+#include "foundation/data/prefs/PlayerPrefsExtensions.h"
 #include "foundation/device/DesktopDevice.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/localization/LocalizedComponents.h"
@@ -29,6 +30,7 @@
 #include "shell/menu/TabSystem.h"
 #include "shell/startup/ZendaloGameInstaller.h"
 #include "shell/windows/WindowsManager.h"
+#include "shop/bonuses/ShopBonuses.h"
 #include "tests/level/game/GameFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -235,6 +237,9 @@ TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheM
 TEST_F(MenuSceneTest, ASettledMenuAndASettledLevelDrawOnlyWhatMoves) {
   Launch(2);
   Run(3);
+  // Settled means no bonus is ready: the coin counter shows its plus sign, not a hopping gift.
+  Tools::PlayerPrefsExtensions::SetDate(ShopBonuses::DailyTimeKey, engine::DateTime::Now());
+  ShopBonuses::OnUpdatedBonuses.Invoke();
   auto renderer = engine::Renderer::CreateSoftware(8, 8);
   ASSERT_NE(renderer, nullptr);
   engine::RedrawFilter redraws;
