@@ -183,6 +183,9 @@ struct Track {
   uint64_t written = 0;
   bool hasInFlight = false;
   uint64_t inFlight = 0;
+  // A pick was asked for and its save not reported: a losing pick removes the board before the
+  // step reports its board, so the level may have no board without a Picked message.
+  bool asked = false;
   bool won = false;
   bool lost = false;
   std::optional<uint64_t> resumeWith;  // the board the next player must resume
@@ -222,6 +225,7 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
         break;
       case Kind::Written:
         t.hasInFlight = false;
+        t.asked = false;
         t.hasWritten = true;
         t.written = m.hash;
         break;
@@ -256,7 +260,10 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
       } while (n < 0 && errno == EINTR);
       return n == static_cast<ssize_t>(sizeof m);
     };
-    auto go = [&] { ASSERT_EQ(::write(goFds[1], "g", 1), 1); };
+    auto go = [&] {
+      tracks[last].asked = true;
+      ASSERT_EQ(::write(goFds[1], "g", 1), 1);
+    };
     // The player's start, then steps one at a time.
     Message m{};
     ASSERT_TRUE(read1(m)) << "the player stopped on its own in round " << round;
@@ -340,7 +347,7 @@ TEST_F(ProgressTest, EveryReportedStepSurvivesKillsAtRandomMoments) {
         // No board: the step in flight won or lost the level, a lost try removed it, or a new
         // try's start was not written yet.
         const bool winInFlight = t.hasInFlight && record.Valid && record.Completed;
-        ASSERT_TRUE(t.hasInFlight || t.lost || !t.hasWritten) << "the board of a written step is gone";
+        ASSERT_TRUE(t.hasInFlight || t.asked || t.lost || !t.hasWritten) << "the board of a written step is gone";
         if (winInFlight) {
           ++inFlight;
           t.won = true;
