@@ -3,6 +3,9 @@
 #include "app/game/SceneLaunch.h"
 
 #include "shell/root/ProjectInstaller.h"
+
+#include <algorithm>
+
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/timer/MainTimer.h"
 #include "sdk/social/ShareSheet.h"
@@ -28,6 +31,8 @@
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
 #include "shell/startup/ZendaloGameInstaller.h"
+#include "sdk/links/DesktopDynamicLinksService.h"
+#include "sdk/notifications/NotificationSchedule.h"
 #include "shell/settings/SettingsButton.h"
 #include "shell/consent/AppLinks.h"
 #include "shell/consent/GDPRWindow.h"
@@ -314,6 +319,18 @@ void MenuGameScene::BindSettings() {
   _settings.testVideo = [this] {
     if (_testVideo) _testVideo->Request();
   };
+  ProjectInstaller* root = &services;
+  _settings.scheduledNotifications = [root] {
+    std::vector<SettingsWindow::ScheduledNotificationLine> lines;
+    for (const sdk::ScheduledNotification& e : root->NotificationSchedule().Entries()) {
+      std::string text = sdk::NotificationSchedule::Listing({e});
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      lines.push_back({e.id, std::move(text)});
+    }
+    return lines;
+  };
+  _settings.tapNotification = [root](int id) { root->OpenFromNotification(id); };
+  _settings.openLink = [root](std::string url) { root->DynamicLinks().Open(std::move(url)); };
   // The reward popup's theme view, shown through the window manager.
   _settings.showTheme = [this](int themeId) -> Tween {
     auto* popup = _windows->GetWindow<RewardWindow>();

@@ -538,6 +538,15 @@ bool ProjectInstaller::HandleOverlayInput(const SDL_Event& event) {
   return _shareSheet && _shareSheet->HandleSdlEvent(event);
 }
 
+bool ProjectInstaller::OpenFromNotification(int id) {
+  if (!_notificationSchedule->Tap(id)) return false;
+  engine::AppLifecycle& lifecycle = _runtime.Loop().Lifecycle();
+  lifecycle.PauseChanged.Invoke(true);
+  lifecycle.PauseChanged.Invoke(false);
+  _startScreen->ProcessLaunch();
+  return true;
+}
+
 sdk::IShareSheet* ProjectInstaller::ShareSheet() {
   return _shareSheet.get();
 }

@@ -190,6 +190,12 @@ class ProjectInstaller {
   // The support, terms and privacy addresses and the store's application id.
   AppLinks& Links() { return *_links; }
   LocalNotificationManager& LocalNotifications() { return *_localNotifications; }
+  // The desktop's schedule file (the developer listing reads it).
+  sdk::NotificationSchedule& NotificationSchedule() { return *_notificationSchedule; }
+  // The developer listing's tap: the player leaves the game, taps that notification and comes
+  // back through it, so the resume reports it and the launch step opens its screen. False when
+  // no such notification is scheduled.
+  bool OpenFromNotification(int id);
   // The invitations (the shop's invite tile asks it for the link), the card gifts and requests.
   Corvanta::FirebaseInviteFriends& InviteFriends() { return *_inviteFriends; }
   Corvanta::FirebaseCardShare& CardShare() { return *_cardShare; }

@@ -1,5 +1,6 @@
 #include "shell/settings/SettingsWindow.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/ExceptionReport.h"
@@ -92,6 +93,72 @@ void SettingsWindow::WireControls() {
   button(_parts.testVideo, [this] {
     if (DevManager::IsDev() && _n->testVideo) _n->testVideo();
   });
+  button(_parts.notifications, [this] {
+    if (DevManager::IsDev()) ToggleNotificationList();
+  });
+  // The typed link goes the way of an outside link: the link manager checks it as any other.
+  button(_parts.openLink, [this] {
+    if (!DevManager::IsDev() || !_parts.linkInput || !_n->openLink) return;
+    const std::string url = _parts.linkInput->Text();
+    if (url.empty()) return;
+    _n->openLink(url);
+  });
+}
+
+void SettingsWindow::ToggleNotificationList() {
+  if (!_parts.notificationList) return;
+  if (_parts.notificationList->ActiveSelf()) {
+    _parts.notificationList->SetActive(false);
+    return;
+  }
+  BuildNotificationRows();
+  _parts.notificationList->SetActive(true);
+}
+
+void SettingsWindow::BuildNotificationRows() {
+  Node& list = *_parts.notificationList;
+  _rowClicks.Clear();
+  _listedIds.clear();
+  // The old rows go at the end of the frame; the new ones are built on a fresh node.
+  if (_rows) _rows->Destroy();
+  _rows = list.CreateChild("Rows");
+  _rows->Stretch();
+  std::vector<ScheduledNotificationLine> lines;
+  if (_n->scheduledNotifications) lines = _n->scheduledNotifications();
+  constexpr float RowHeight = 84, Gap = 8, Top = 90;
+  auto row = [&](int index, const std::string& text, bool tappable) {
+    Node* r = _rows->CreateChild("Row" + std::to_string(index));
+    r->SetAnchors({0.5f, 1}, {0.5f, 1});
+    r->SetPivot({0.5f, 1});
+    r->SetSizeDelta({list.RectSize().x - 40, RowHeight});
+    r->SetAnchoredPosition({0, -(Top + index * (RowHeight + Gap))});
+    auto* back = r->AddComponent<Image>(nullptr, tappable ? Color(0.20f, 0.60f, 0.86f) : Color(0.50f, 0.55f, 0.55f));
+    Node* t = r->CreateChild("Text");
+    t->Stretch();
+    t->SetOffsetMin({16, 0});
+    auto* label = t->AddComponent<Label>(text, 24, Color::White());
+    label->SetAlignment(TextAnchor::MiddleLeft);
+    label->SetWrap(true);
+    label->SetRaycastTarget(false);
+    if (!tappable) return static_cast<Button*>(nullptr);
+    auto* b = r->AddComponent<Button>();
+    b->SetTargetGraphic(back);
+    return b;
+  };
+  if (lines.empty()) row(0, "No notifications scheduled", false);
+  const int shown = std::min(static_cast<int>(lines.size()), MaxListedNotifications);
+  for (int i = 0; i < shown; ++i) {
+    const int id = lines[i].id;
+    _listedIds.push_back(id);
+    Button* b = row(i, lines[i].text, true);
+    _rowClicks += b->OnClick.Subscribe([this, id] {
+      if (!DevManager::IsDev()) return;
+      if (_parts.notificationList) _parts.notificationList->SetActive(false);
+      if (_n->tapNotification) _n->tapNotification(id);
+    });
+  }
+  if (static_cast<int>(lines.size()) > shown)
+    row(shown, "... and " + std::to_string(lines.size() - shown) + " more (zendalo --list-notifications)", false);
 }
 
 void SettingsWindow::StartCustomLevel() {
@@ -123,6 +190,8 @@ void SettingsWindow::Toast(const std::string& title, const std::string& text) {
 void SettingsWindow::ChangeDevVisible(bool) {
   const bool dev = DevManager::IsDev();
   if (_parts.devPanel) _parts.devPanel->SetActive(dev);
+  if (_parts.notificationList && (!dev || !_parts.notificationList->ActiveSelf()))
+    _parts.notificationList->SetActive(false);
   if (!dev) {
     _anrClick = {};
     _crashClick = {};

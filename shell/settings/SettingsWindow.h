@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/SignalBus.h"
 #include "engine/ui/InputField.h"
@@ -28,6 +29,13 @@ class SettingsWindow : public BaseWindow {
   static constexpr int GestureTaps = 3;
   static constexpr float GestureSeconds = 5.0f;
   static constexpr const char* CrashMessage = "test exception please ignore";
+
+  // The notification listing shows at most this many rows (the earliest).
+  static constexpr int MaxListedNotifications = 12;
+  struct ScheduledNotificationLine {
+    int id = 0;
+    std::string text;
+  };
 
   struct Neighbours {
     engine::SignalBus* signals = nullptr;
@@ -61,6 +69,12 @@ class SettingsWindow : public BaseWindow {
     std::function<void()> testAnr;
     // The test video at placement `test` through the ad policy.
     std::function<void()> testVideo;
+    // The scheduled notifications by time, each with its listing line; a tap on one of them, as
+    // if the player had opened the game from it.
+    std::function<std::vector<ScheduledNotificationLine>()> scheduledNotifications;
+    std::function<void(int id)> tapNotification;
+    // A link opened as if it had come from outside (the dynamic-links service's event).
+    std::function<void(std::string url)> openLink;
     // The reward popup's theme view (its show), and the interaction lock it gives back.
     std::function<engine::Tween(int themeId)> showTheme;
     std::function<void()> lock;
@@ -93,6 +107,12 @@ class SettingsWindow : public BaseWindow {
     engine::Button* randomLevel = nullptr;
     engine::Button* testThemes = nullptr;
     engine::Button* testVideo = nullptr;
+    // The notification listing: its button, and the page its rows are built on.
+    engine::Button* notifications = nullptr;
+    engine::Node* notificationList = nullptr;
+    // The link field and its button.
+    engine::InputField* linkInput = nullptr;
+    engine::Button* openLink = nullptr;
     engine::Slider* fieldAnimationSlider = nullptr;
     engine::Label* fieldAnimationText = nullptr;
     // The gesture's corners, by index.
@@ -117,6 +137,11 @@ class SettingsWindow : public BaseWindow {
   void TestThemeReward();
   void OnChangeFieldAnimation(float value);
   void ChangeDevVisible(bool ignore = false);
+  // The listing page: shown with a row per scheduled notification (a tap on a row taps that
+  // notification), or hidden.
+  void ToggleNotificationList();
+  // The listing's rows: their ids, in order (tests).
+  const std::vector<int>& ListedNotificationIds() const { return _listedIds; }
   int CurrentThemeId() const { return _currentThemeId; }
 
   void OnBack() override;
@@ -143,6 +168,10 @@ class SettingsWindow : public BaseWindow {
   int _gestureTaps = 0;
   float _gestureStart = 0;
   float _clock = 0;
+  void BuildNotificationRows();
+  std::vector<int> _listedIds;
+  engine::Node* _rows = nullptr;
+  engine::SubscriptionBag _rowClicks;
   engine::SubscriptionBag _controls;
   engine::Subscription _devChanged;
   // The four risky developer controls: set while developer mode is on, dropped when it goes.

@@ -53,7 +53,8 @@ bool ReadSettingsParts(SettingsWindow& w, Node& n, const json& j, TemplateBuild&
   const std::pair<const char*, Node* P::*> nodes[] = {{"topPanel", &P::topPanel},
                                                       {"vibrationRow", &P::vibrationRow},
                                                       {"autoSwitchRow", &P::autoSwitchRow},
-                                                      {"devPanel", &P::devPanel}};
+                                                      {"devPanel", &P::devPanel},
+                                                      {"notificationList", &P::notificationList}};
   const std::pair<const char*, Toggle* P::*> toggles[] = {{"sounds", &P::sounds},
                                                           {"music", &P::music},
                                                           {"vibration", &P::vibration},
@@ -74,6 +75,8 @@ bool ReadSettingsParts(SettingsWindow& w, Node& n, const json& j, TemplateBuild&
       {"randomLevel", &P::randomLevel},
       {"testThemes", &P::testThemes},
       {"testVideo", &P::testVideo},
+      {"notifications", &P::notifications},
+      {"openLink", &P::openLink},
       {"devAreaLeft", &P::devAreaLeft},
       {"devAreaRight", &P::devAreaRight}};
   for (const auto& [key, field] : nodes)
@@ -83,6 +86,7 @@ bool ReadSettingsParts(SettingsWindow& w, Node& n, const json& j, TemplateBuild&
   for (const auto& [key, field] : buttons)
     if (!LinkPart(w, n, j, b, key, field, e)) return false;
   return LinkPart(w, n, j, b, "levelIdInput", &P::levelIdInput, e) &&
+         LinkPart(w, n, j, b, "linkInput", &P::linkInput, e) &&
          LinkPart(w, n, j, b, "fieldAnimationSlider", &P::fieldAnimationSlider, e) &&
          LinkPart(w, n, j, b, "fieldAnimationText", &P::fieldAnimationText, e);
 }

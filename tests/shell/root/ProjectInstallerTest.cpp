@@ -38,6 +38,9 @@
 #include "rewards/chests/ChestStars.h"
 #include "shop/wallet/ShopContainer.h"
 #include "sdk/links/DesktopDynamicLinksService.h"
+#include "sdk/notifications/NotificationSchedule.h"
+#include "shell/flow/StartScreenManager.h"
+#include "remote/analytics/AnalyticsController.h"
 #include "social/links/FirebaseLinkManger.h"
 #include "shell/consent/GDPRWindow.h"
 #include "social/friends/FirebaseInviteFriends.h"
@@ -323,6 +326,34 @@ TEST_F(ProjectInstallerTest, AnOpenedLinkWaitsForTheMenuAndTheConsentBeforeItsHa
   EXPECT_EQ(server.InviterOf(server.Requests("app", "rewards")[0].uid), std::optional<std::string>("friend_x"));
   game.Dispose();
   server.Stop();
+  engine::DataPaths::SetPersistentDataPathOverride("");
+}
+
+TEST_F(ProjectInstallerTest, TheDeveloperListingsTapOpensTheGameFromThatNotificationOnce) {
+  engine::ScopedPrefsStore prefs;
+  test_support::TempFolder data("app-notification-tap");
+  engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
+  GDPRWindow::SetGDPRAccepted(true);  // past the first session: the launch takes requests
+  ProjectInstaller game{runtime, 1, argv};
+  game.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
+  sdk::ScheduledNotification chest;
+  chest.id = 114;
+  chest.kind = "Chest";
+  chest.time = engine::DateTime::UtcNow().AddHours(2);
+  chest.data = R"({"on_open_screen":"chest_opened_push"})";
+  ASSERT_TRUE(game.NotificationSchedule().Schedule(chest));
+  AnalyticsController::StartSessionFromNotification = false;
+  EXPECT_FALSE(game.OpenFromNotification(115)) << "no such notification";
+  EXPECT_EQ(game.StartScreen().StartScreen(), ScreenManager::ScreenType::None);
+  EXPECT_FALSE(AnalyticsController::StartSessionFromNotification);
+  ASSERT_TRUE(game.OpenFromNotification(114));
+  EXPECT_EQ(game.StartScreen().StartScreen(), ScreenManager::ScreenType::Chests);
+  EXPECT_EQ(game.StartScreen().Priority(), 2);
+  EXPECT_TRUE(AnalyticsController::StartSessionFromNotification) << "the next session is opened by a push";
+  // The resume cancelled the old schedule: the entry is gone, so a second tap names nothing.
+  EXPECT_FALSE(game.OpenFromNotification(114));
+  AnalyticsController::StartSessionFromNotification = false;
+  game.Dispose();
   engine::DataPaths::SetPersistentDataPathOverride("");
 }
 

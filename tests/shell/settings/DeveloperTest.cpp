@@ -215,3 +215,66 @@ TEST_F(DeveloperTest, TheTestVideoButtonAsksTheVideoOnlyInDeveloperMode) {
 
 }  // namespace
 }  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+TEST_F(DeveloperTest, TheNotificationListingTapsTheRowsNotificationOnlyInDeveloperMode) {
+  std::vector<SettingsWindow::ScheduledNotificationLine> scheduled;
+  for (int i = 0; i < SettingsWindow::MaxListedNotifications + 2; ++i)
+    scheduled.push_back({300 + i, "entry " + std::to_string(i)});
+  std::vector<int> tapped;
+  n.scheduledNotifications = [&] { return scheduled; };
+  n.tapNotification = [&](int id) { tapped.push_back(id); };
+  SettingsWindow& w = Open();
+  const SettingsWindow::Parts& p = w.GetParts();
+  ASSERT_NE(p.notifications, nullptr) << "the template names the button";
+  ASSERT_NE(p.notificationList, nullptr) << "the template names the listing";
+  p.notifications->Press();
+  EXPECT_FALSE(p.notificationList->ActiveSelf()) << "no listing outside developer mode";
+  DevOn();
+  p.notifications->Press();
+  ASSERT_TRUE(p.notificationList->ActiveSelf());
+  // The earliest rows, in the order given, each tapping its own id.
+  ASSERT_EQ(w.ListedNotificationIds().size(), static_cast<size_t>(SettingsWindow::MaxListedNotifications));
+  EXPECT_EQ(w.ListedNotificationIds().front(), 300);
+  EXPECT_EQ(w.ListedNotificationIds().back(), 300 + SettingsWindow::MaxListedNotifications - 1);
+  engine::Node* rows = p.notificationList->Find("Rows");
+  ASSERT_NE(rows, nullptr);
+  engine::Node* third = rows->Find("Row2");
+  ASSERT_NE(third, nullptr);
+  ASSERT_NE(third->Find("Text"), nullptr);
+  EXPECT_EQ(third->Find("Text")->GetComponent<engine::Label>()->Text(), "entry 2");
+  third->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(tapped, std::vector<int>{302});
+  EXPECT_FALSE(p.notificationList->ActiveSelf()) << "the tap closes the listing";
+  // Built again on each showing: an entry gone is no longer listed.
+  scheduled = {{65, "daily"}};
+  p.notifications->Press();
+  EXPECT_EQ(w.ListedNotificationIds(), std::vector<int>{65});
+  p.notifications->Press();
+  EXPECT_FALSE(p.notificationList->ActiveSelf());
+}
+
+TEST_F(DeveloperTest, TheLinkFieldOpensTheTypedLinkOnlyInDeveloperMode) {
+  std::vector<std::string> opened;
+  n.openLink = [&](std::string url) { opened.push_back(std::move(url)); };
+  SettingsWindow& w = Open();
+  const SettingsWindow::Parts& p = w.GetParts();
+  ASSERT_NE(p.linkInput, nullptr);
+  ASSERT_NE(p.openLink, nullptr);
+  const std::string link = "https://zendalo.example/invite?invitedby=abc";
+  p.linkInput->SetText(link);
+  p.openLink->Press();
+  EXPECT_TRUE(opened.empty());
+  DevOn();
+  p.linkInput->SetText("");
+  p.openLink->Press();
+  EXPECT_TRUE(opened.empty()) << "an empty field opens nothing";
+  p.linkInput->SetText(link);
+  p.openLink->Press();
+  EXPECT_EQ(opened, std::vector<std::string>{link});
+}
+
+}  // namespace
+}  // namespace settings_test
