@@ -32,6 +32,7 @@
 #include "shell/screen/BackButton.h"
 #include "shell/startup/ZendaloGameInstaller.h"
 #include "sdk/links/DesktopDynamicLinksService.h"
+#include "social/friends/FirebaseInviteFriends.h"
 #include "sdk/notifications/NotificationSchedule.h"
 #include "shell/settings/SettingsButton.h"
 #include "shell/consent/AppLinks.h"
@@ -168,6 +169,12 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _installer->InstallBindings();
   level.cellItems = _installer->CellItems();
   level.stars = _installer->Stars();
+  // The invites booked their coins as they came; the popup shows them (it books nothing).
+  level.inviteCoinsPerFriend = [] { return Corvanta::FirebaseInviteFriends::DefaultCoinsPerFriend(); };
+  level.showInviteReward = [this](int coins, const std::string& titleKey) {
+    if (auto* popup = _windows->OpenWindow<RewardWindow>())
+      popup->Initialize(CurrencyType::Coin, coins, nullptr, false, titleKey, "", true, false);
+  };
   _level = std::make_unique<GameManager>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 

@@ -53,6 +53,7 @@
 #include "shell/windows/DiContainer.h"
 
 class WindowsManager;
+struct ShowInviteRewardPopupSignal;
 class LevelResultWindow;
 class TweenController;
 class AnalyticsController;
@@ -143,7 +144,19 @@ class GameManager final : public IGameplayHost,
     // Before the win window, when it was due: true when the rating window opened, which then
     // calls `next` once it has closed.
     std::function<bool(std::function<void()> next)> openRating;
+    // The invite reward popup for the coins the invites have already booked, with its title key
+    // (none: no popup).
+    std::function<void(int coins, const std::string& titleKey)> showInviteReward;
+    // The coins one invited friend brings (what the invites booked for each).
+    std::function<int()> inviteCoinsPerFriend;
   };
+  // What the invite reward popup shows for this many new friends at this many coins each: the
+  // title key (plural for more than one friend) and the coins, cut to the int range.
+  struct InviteReward {
+    std::string titleKey;
+    int coins = 0;
+  };
+  static InviteReward InviteRewardFor(int newUsersCount, int coinsPerFriend);
   enum class State { Idle, Opening, Playing, Lost, Won };
 
   // `seed` deals the boards (0: a new deal every run).
@@ -184,6 +197,8 @@ class GameManager final : public IGameplayHost,
   // The answers to TouchManagerPause and TouchManagerUnpause.
   void Pause();
   void Unpause();
+  // The first invite reward signal of the controller's life opens the popup; later ones do not.
+  void ShowInviteRewardWindow(const ShowInviteRewardPopupSignal& signal);
   void GameSave(bool completed, bool startProgress);
   void SendFirstActionInGame();
   // Developer actions: win at once, or by playing on with random stars.
@@ -404,6 +419,7 @@ class GameManager final : public IGameplayHost,
   engine::Sequence _sequenceAllPanels;
   engine::Tween _waitInterstitialGameStop;
   bool _levelCompleted = false;
+  bool _inviteRewardShown = false;
   bool _afterWin = false;
   bool _timerTickReady = false;
   bool _wasFirstCellPick = false;

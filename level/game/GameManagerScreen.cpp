@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/files/FileIO.h"
 #include "engine/ui/Canvas.h"
@@ -101,6 +103,8 @@ GameManager::GameManager(Deps deps, uint64_t seed)
   _gameView->HideFast();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerUnpause>([this] { Unpause(); });
+  _subscriptions += _d.signals.Subscribe<ShowInviteRewardPopupSignal>(
+      [this](const ShowInviteRewardPopupSignal& signal) { ShowInviteRewardWindow(signal); });
   // Triples and wallet changes refresh the booster bar while a level runs.
   _subscriptions += _hand->OnCellsCollected.Subscribe([this] {
     if (_rules && _state == State::Playing) SetActiveInteractions(BoostersFree());
@@ -110,6 +114,24 @@ GameManager::GameManager(Deps deps, uint64_t seed)
     if (_renderer && _rules) _renderer->UpdateBlockers();
   });
   DDebug::Log("[deep_check] check log");
+}
+
+GameManager::InviteReward GameManager::InviteRewardFor(int newUsersCount, int coinsPerFriend) {
+  InviteReward reward;
+  reward.titleKey = newUsersCount > 1 ? "invite_share_reward_window_title_plural"
+                                      : "invite_share_reward_window_title_singular";
+  const int64_t coins = static_cast<int64_t>(std::max(newUsersCount, 0)) * std::max(coinsPerFriend, 0);
+  reward.coins = static_cast<int>(std::min<int64_t>(coins, std::numeric_limits<int>::max()));
+  return reward;
+}
+
+void GameManager::ShowInviteRewardWindow(const ShowInviteRewardPopupSignal& signal) {
+  if (_inviteRewardShown) return;
+  _inviteRewardShown = true;
+  // The coins were booked with the invites themselves; the popup only shows them.
+  if (!_d.showInviteReward) return;
+  const InviteReward reward = InviteRewardFor(signal.NewUsersCount, _d.inviteCoinsPerFriend ? _d.inviteCoinsPerFriend() : 0);
+  _d.showInviteReward(reward.coins, reward.titleKey);
 }
 
 GameManager::~GameManager() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "engine/prefs/PrefsStore.h"
@@ -286,6 +287,48 @@ TEST_F(GameStop, TheInterstitialWaitsTheRemoteSecondsThenRetriesEverySecondUntil
   Run(40.0f);
   EXPECT_EQ(ads.readyChecks, checks);
   EXPECT_EQ(ads.shown.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class InviteRewardTest : public GameFixture {
+ protected:
+  void Decorate(GameManager::Deps& d) override {
+    d.inviteCoinsPerFriend = [this] { return coinsPerFriend; };
+    d.showInviteReward = [this](int coins, const std::string& titleKey) { shown.push_back({titleKey, coins}); };
+  }
+  int coinsPerFriend = 500;
+  std::vector<std::pair<std::string, int>> shown;
+};
+
+TEST_F(InviteRewardTest, TheFirstInviteSignalOfTheControllersLifeShowsTheBookedCoinsOnce) {
+  signals.Fire(ShowInviteRewardPopupSignal{3});
+  signals.Fire(ShowInviteRewardPopupSignal{1});
+  ASSERT_EQ(shown.size(), 1u) << "one popup per controller";
+  EXPECT_EQ(shown[0].first, "invite_share_reward_window_title_plural");
+  EXPECT_EQ(shown[0].second, 1500);
+}
+
+TEST(InviteRewardForTest, TitleAndCoinsForTheNewFriends) {
+  const struct {
+    int users, perFriend;
+    const char* title;
+    int coins;
+  } cases[] = {
+      {1, 500, "invite_share_reward_window_title_singular", 500},
+      {2, 500, "invite_share_reward_window_title_plural", 1000},
+      {0, 500, "invite_share_reward_window_title_singular", 0},
+      {-4, 500, "invite_share_reward_window_title_singular", 0},
+      {3, -10, "invite_share_reward_window_title_plural", 0},
+      {100000, 100000, "invite_share_reward_window_title_plural", std::numeric_limits<int>::max()},
+  };
+  for (const auto& c : cases) {
+    const GameManager::InviteReward r = GameManager::InviteRewardFor(c.users, c.perFriend);
+    EXPECT_EQ(r.titleKey, c.title) << c.users;
+    EXPECT_EQ(r.coins, c.coins) << c.users << " x " << c.perFriend;
+  }
 }
 
 }  // namespace
