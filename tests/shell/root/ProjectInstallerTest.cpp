@@ -334,6 +334,8 @@ TEST_F(ProjectInstallerTest, TheDeveloperListingsTapOpensTheGameFromThatNotifica
   test_support::TempFolder data("app-notification-tap");
   engine::DataPaths::SetPersistentDataPathOverride(data.path.string());
   GDPRWindow::SetGDPRAccepted(true);  // past the first session: the launch takes requests
+  // The platform's pause and resume reach the bus as in the game.
+  ApplicationPauseExecute pauses(runtime.Loop().Lifecycle(), runtime.Signals());
   ProjectInstaller game{runtime, 1, argv};
   game.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
   sdk::ScheduledNotification chest;
