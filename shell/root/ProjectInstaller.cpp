@@ -543,7 +543,6 @@ bool ProjectInstaller::OpenFromNotification(int id) {
   engine::AppLifecycle& lifecycle = _runtime.Loop().Lifecycle();
   lifecycle.PauseChanged.Invoke(true);
   lifecycle.PauseChanged.Invoke(false);
-  _startScreen->ProcessLaunch();
   return true;
 }
 

@@ -193,7 +193,7 @@ class ProjectInstaller {
   // The desktop's schedule file (the developer listing reads it).
   sdk::NotificationSchedule& NotificationSchedule() { return *_notificationSchedule; }
   // The developer listing's tap: the player leaves the game, taps that notification and comes
-  // back through it, so the resume reports it and the launch step opens its screen. False when
+  // back through it, so the resume reports it and the resume's launch step opens its screen. False when
   // no such notification is scheduled.
   bool OpenFromNotification(int id);
   // The invitations (the shop's invite tile asks it for the link), the card gifts and requests.

@@ -39,7 +39,7 @@
 #include "shop/wallet/ShopContainer.h"
 #include "sdk/links/DesktopDynamicLinksService.h"
 #include "sdk/notifications/NotificationSchedule.h"
-#include "shell/flow/StartScreenManager.h"
+#include "shell/launch/StartScreenManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "social/links/FirebaseLinkManger.h"
 #include "shell/consent/GDPRWindow.h"
