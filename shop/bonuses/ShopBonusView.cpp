@@ -14,19 +14,28 @@ std::string ShopBonusView::FormatSpan(engine::TimeSpan span) {
   return text;
 }
 
-void ShopBonusView::SetLook(const engine::Sprite* picture, const std::string& title) {
-  Dispose();
+void ShopBonusView::SetLook(const engine::Sprite* picture, const std::string& title, State state) {
+  // As Dispose, but each part is set once to what the new state shows: a part turned off and on
+  // again re-registers with the UI.
+  _second.Unsubscribe();
+  _click.Unsubscribe();
+  if (_parts.bonusIconAnimation) _parts.bonusIconAnimation->StopAnimation();
+  _state = state;
+  auto show = [](engine::Button* b, bool shown) {
+    if (b) b->GetNode().SetActive(shown);
+  };
+  show(_parts.textButton, state == State::Collect);
+  show(_parts.timerButton.button, state == State::Countdown);
+  show(_parts.timeButton.button, state == State::Start);
+  Show(_parts.subtitle, state == State::Countdown);
   if (_parts.iconImage) _parts.iconImage->SetSprite(picture);
   if (_parts.titleText) _parts.titleText->SetText(title);
 }
 
 void ShopBonusView::Initialize(const engine::Sprite* picture, const std::string& title,
                                engine::DateTime activateTime, MainTimer& mainTimer) {
-  SetLook(picture, title);
+  SetLook(picture, title, State::Countdown);
   if (!_mainTimer) _mainTimer = &mainTimer;
-  _state = State::Countdown;
-  Show(_parts.subtitle, true);
-  if (_parts.timerButton.button) Show(&_parts.timerButton.button->GetNode(), true);
   _activateTime = activateTime;
   UpdateTimer();
   _second = _mainTimer->EverySecondTime.Subscribe([this] { UpdateTimer(); });
@@ -34,10 +43,8 @@ void ShopBonusView::Initialize(const engine::Sprite* picture, const std::string&
 
 void ShopBonusView::Initialize(const engine::Sprite* picture, const std::string& title, std::function<void()> onClick,
                                engine::TimeSpan timer) {
-  SetLook(picture, title);
-  _state = State::Start;
+  SetLook(picture, title, State::Start);
   if (_parts.timeButton.button) {
-    Show(&_parts.timeButton.button->GetNode(), true);
     _click = _parts.timeButton.button->OnClick.Subscribe(std::move(onClick));
   }
   if (_parts.timeButton.timer) _parts.timeButton.timer->SetText(FormatSpan(timer));
@@ -45,10 +52,8 @@ void ShopBonusView::Initialize(const engine::Sprite* picture, const std::string&
 
 void ShopBonusView::Initialize(const engine::Sprite* picture, const std::string& title,
                                std::function<void()> onClick) {
-  SetLook(picture, title);
-  _state = State::Collect;
+  SetLook(picture, title, State::Collect);
   if (_parts.textButton) {
-    Show(&_parts.textButton->GetNode(), true);
     _click = _parts.textButton->OnClick.Subscribe(std::move(onClick));
   }
   if (_parts.bonusIconAnimation)

@@ -57,7 +57,7 @@ class ShopBonusView final : public engine::Component {
   static std::string FormatSpan(engine::TimeSpan span);
 
  private:
-  void SetLook(const engine::Sprite* picture, const std::string& title);
+  void SetLook(const engine::Sprite* picture, const std::string& title, State state);
   static void Show(engine::Node* node, bool shown) {
     if (node) node->SetActive(shown);
   }

@@ -162,11 +162,16 @@ void ShopWindow::UpdateView() {
     else video->SetActive(false);
     if (video->GetNode().ActiveSelf()) PlaceTile(*video, slot++);
   }
-  for (ProductView* view : _productsView) view->SetActive(false);
-  for (size_t i = 0; i < list.size() && i < _productsView.size(); ++i) {
-    _productsView[i]->SetActive(true);
-    _productsView[i]->UpdateView(*list[i]);
-    PlaceTile(*_productsView[i], slot++);
+  // Each tile's state is set once: turning a tile off and on again re-registers all its parts.
+  for (size_t i = 0; i < _productsView.size(); ++i) {
+    ProductView* view = _productsView[i];
+    if (i >= list.size()) {
+      view->SetActive(false);
+      continue;
+    }
+    view->SetActive(true);
+    view->UpdateView(*list[i]);
+    PlaceTile(*view, slot++);
   }
   if (InviteFriendsView* invite = _parts.inviteView) {
     const bool shown = RemoteConfigManager::GetInt(RemoteKey::invite_on_shop) == 1 && _invites && _shareSheet;
