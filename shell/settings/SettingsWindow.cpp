@@ -136,7 +136,8 @@ void SettingsWindow::BuildNotificationRows() {
     Node* t = r->CreateChild("Text");
     t->Stretch();
     t->SetOffsetMin({16, 0});
-    auto* label = t->AddComponent<Label>(text, 24, Color::White());
+    // Three wrapped lines of the small size fit a row: a notification line with its data runs long.
+    auto* label = t->AddComponent<Label>(text, 18, Color::White());
     label->SetAlignment(TextAnchor::MiddleLeft);
     label->SetWrap(true);
     label->SetRaycastTarget(false);
