@@ -40,7 +40,6 @@
 #include "level/packs/PackSettings.h"
 #include "progression/chapters/ChapterManager.h"
 #include "progression/progress/ProgressManager.h"
-#include "puzzle/hint/EngineHintWorker.h"
 #include "puzzle/input/TouchSource.h"
 #include "puzzle/stars/StarsTypeFlag.h"
 #include "puzzle/view/ScriptableCellPack.h"
@@ -188,7 +187,6 @@ int RunGame(int argc, char** argv) {
   EventSystem events(ui);
   TemplateLibrary templates(resources);
   Touches::SdlTouchSource touches(profile.WidthPixels, profile.HeightPixels);
-  EngineHintWorker hintWorker(runtime.Pool(), runtime.Dispatcher());
 
   SceneManager scenes(ui);
   MenuGameScene* scene = nullptr;
@@ -201,7 +199,7 @@ int RunGame(int argc, char** argv) {
             scenes,
             services,
             *pack,
-            hintWorker,
+            nullptr,
             touches,
             events,
             profile,

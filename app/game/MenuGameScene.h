@@ -58,7 +58,7 @@ class MenuGameScene {
     engine::SceneManager& scenes;
     ProjectInstaller& services;
     ScriptableCellPack& pack;
-    IHintWorker& hintWorker;
+    IHintWorker* hintWorker;  // none: the level's own search queue
     Touches::ITouchSource& touches;
     engine::EventSystem& events;
     engine::DeviceProfile profile;

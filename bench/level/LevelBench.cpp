@@ -61,7 +61,7 @@ struct Level {
     events = std::make_unique<engine::EventSystem>(*ui);
     GameManager::Services services{*store, *chapters, files, runtime->Routines(), runtime->Pool()};
     level = std::make_unique<GameManager>(GameManager::Deps{*ui, *events, tweens, signals, *sprites, templates,
-                                                            *pack, hints, touches, profile, services},
+                                                            *pack, &hints, touches, profile, services},
                                           19);
     level->GameView().ShowFast();
   }

@@ -17,3 +17,8 @@ bool AdsManagerGameAds::IsPlacementInterReady(Placement placement, bool isHardCh
 int64_t AdsManagerGameAds::GetPlacementDelay(Placement placement) const {
   return _ads.GetPlacementDelay(placement);
 }
+
+void AdsManagerGameAds::WatchVideo(std::function<void(AdsManager::RewardResult)> result, std::function<void()> reward,
+                                   Placement placement, Ads::IRewardWaiterControl* waiter) {
+  _ads.WatchVideo(std::move(result), std::move(reward), placement, waiter);
+}

@@ -1,13 +1,13 @@
 #pragma once
-// What a level asks of the ad policy: the interstitial before a start and the game-stop
-// interstitial while it runs. The game passes its ad policy through AdsManagerGameAds; tests pass
+// What a level asks of the ad policy: the interstitial before a start, the game-stop
+// interstitial while it runs, and the rewarded videos of the booster windows. The game passes its ad policy through AdsManagerGameAds; tests pass
 // a recording fake.
 #include <cstdint>
 #include <functional>
 
+#include "shop/ads/AdsInterfaces.h"
+#include "shop/ads/AdsManager.h"
 #include "shop/ads/Placement.h"
-
-class AdsManager;
 
 class IGameAds {
  public:
@@ -17,6 +17,11 @@ class IGameAds {
   virtual bool IsPlacementInterActive(Placement placement) const = 0;
   virtual bool IsPlacementInterReady(Placement placement, bool isHardCheck) const = 0;
   virtual int64_t GetPlacementDelay(Placement placement) const = 0;
+  // Rewarded videos can be asked for (AdsManager.IsRewardEnabled).
+  virtual bool IsRewardEnabled() const = 0;
+  // A rewarded video: `reward` when it was earned, then `result` (AdsManager.WatchVideo).
+  virtual void WatchVideo(std::function<void(AdsManager::RewardResult)> result, std::function<void()> reward,
+                          Placement placement, Ads::IRewardWaiterControl* waiter) = 0;
 };
 
 class AdsManagerGameAds final : public IGameAds {
@@ -26,6 +31,9 @@ class AdsManagerGameAds final : public IGameAds {
   bool IsPlacementInterActive(Placement placement) const override;
   bool IsPlacementInterReady(Placement placement, bool isHardCheck) const override;
   int64_t GetPlacementDelay(Placement placement) const override;
+  bool IsRewardEnabled() const override { return AdsManager::IsRewardEnabled(); }
+  void WatchVideo(std::function<void(AdsManager::RewardResult)> result, std::function<void()> reward,
+                  Placement placement, Ads::IRewardWaiterControl* waiter) override;
 
  private:
   AdsManager& _ads;

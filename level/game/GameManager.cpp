@@ -9,6 +9,7 @@
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
+#include "level/game/BoosterWindows.h"
 #include "level/game/LevelResultWindows.h"
 #include "level/packs/CellsRendererSwitcher.h"
 #include "level/packs/PackSettings.h"
@@ -29,7 +30,9 @@
 #include "shell/launch/ScreenManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/windows/WindowsManager.h"
+#include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/ShopContainer.h"
+#include "foundation/utilities/EnumExtensions.h"
 
 using namespace engine;
 
@@ -148,7 +151,9 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   _levelInfo.Placement = std::string(ToString(gamePlacement));
   _levelCompleted = _wasFirstCellPick = _gameOverNow = _afterWin = false;
   _timerTickReady = true;
-  _boosterRunning = 0;
+  _isBackTile = _isHintTile = _isShuffling = false;
+  _wasNewSession = false;
+  for (auto& [type, count] : _boostersInRaw) count = 0;
   _picks = _triples = _combos = 0;
   _loadAttempts = _layoutCopies = 0;
   _state = State::Idle;
@@ -301,16 +306,27 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   if (_d.services.switcher) _d.services.switcher->InitializeFieldRenderer(_renderer);
   _levelSubscriptions += _rules->OnGameCompleted.Subscribe([this] { GameCompleted(); });
   _levelSubscriptions += _rules->OnGameFailed.Subscribe([this] { GameFailed(false); });
-  _levelSubscriptions +=
-      _rules->OnEndBackTile.Subscribe([this] { _boosterRunning = std::max(0, _boosterRunning - 1); });
-  _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
-    _boosterRunning = std::max(0, _boosterRunning - 1);
-    HintNextMove();
+  // The boosters' end reactions. After an undo the step handling follows, so its new search
+  // starts with the undo's flag already down.
+  _levelSubscriptions += _rules->OnEndBackTile.Subscribe([this] {
+    _isBackTile = false;
+    TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType::Back);
   });
   _levelSubscriptions += _rules->OnEndHint.Subscribe([this] {
-    if (_boosterRunning > 0 && _d.screen->IsInteractable()) _boosterRunning = 0;
+    _isHintTile = false;
+    TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType::Hint);
+    HintNextMove();
   });
-  _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] { SetStatus("New tiles!"); });
+  _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
+    SetActiveInteractions(true);
+    _isShuffling = false;
+    TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType::Shuffle);
+    HintNextMove();
+  });
+  _levelSubscriptions += _rules->OnEndSwitchTheme.Subscribe([this] {
+    SetStatus("New tiles!");
+    TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType::Switch);
+  });
   _levelSubscriptions += _hand->OnCellsCollected.Subscribe([this] { ++_triples; });
   _levelSubscriptions += _rules->OnStepDone.Subscribe([this] { OnStep(); });
   _levelSubscriptions += _rules->OnGameStarted.Subscribe([this] { GameStarted(); });
@@ -613,17 +629,18 @@ void GameManager::OnKey(SDL_Keycode key) {
       TestWinWithRandStars();
       break;
 #endif
+    // The keys act as the bar's buttons, so only while the bar takes taps.
     case SDLK_u:
-      Undo();
+      if (BoostersFree()) BackTile();
       break;
     case SDLK_h:
-      Hint();
+      if (BoostersFree()) HintTile();
       break;
     case SDLK_s:
-      Shuffle();
+      if (BoostersFree()) ShuffleTiles();
       break;
     case SDLK_t:
-      Switch();
+      if (BoostersFree()) SwitchTiles();
       break;
     case SDLK_RETURN:
     case SDLK_SPACE:
@@ -636,38 +653,165 @@ void GameManager::OnKey(SDL_Keycode key) {
 
 // ---- boosters ------------------------------------------------------------------------------------
 
-void GameManager::Undo() {
-  if (!_rules || !BoostersFree() || !_rules->CanBack()) return;
+namespace {
+
+// The price list of a booster's packs.
+RemoteKey PriceKey(CurrencyType type) {
+  switch (type) {
+    case CurrencyType::Back:
+      return RemoteKey::booster_undo_price;
+    case CurrencyType::Hint:
+      return RemoteKey::booster_hint_price;
+    case CurrencyType::Shuffle:
+      return RemoteKey::booster_shuffle_price;
+    default:
+      return RemoteKey::booster_switch_price;
+  }
+}
+
+}  // namespace
+
+void GameManager::BackTile() {
+  if (!_rules) return;
+  UseBooster(
+      CurrencyType::Back, [this] { return !_rules->CanBack(); },
+      [this] {
+        AudioManager::Play(SoundClip::BoosterUndo, 1);
+        _isBackTile = true;
+        ForgetMagnifier();
+        _rules->BackTile();
+      },
+      true);
+}
+
+void GameManager::HintTile() {
+  if (!_rules) return;
+  UseBooster(
+      CurrencyType::Hint, [this] { return !_rules->CanHint(); },
+      [this] {
+        AudioManager::Play(SoundClip::BoosterHint, 1);
+        _isHintTile = true;
+        ForgetMagnifier();
+        _rules->HintTile();
+        // A hint that could pick nothing raises no end; the rules gave the lock straight back.
+        if (!_rules->HintRunning()) _isHintTile = false;
+      },
+      true);
+}
+
+void GameManager::ShuffleTiles() {
+  if (!_rules) return;
+  UseBooster(
+      CurrencyType::Shuffle, [this] { return !_rules->CanShuffle(); },
+      [this] {
+        AudioManager::Play(SoundClip::BoosterShuffle, 1);
+        _isShuffling = true;
+        ForgetMagnifier();
+        _rules->ShuffleTiles();
+      },
+      true);
+}
+
+void GameManager::SwitchTiles() {
+  if (!_rules) return;
+  UseBooster(
+      CurrencyType::Switch, [] { return false; },
+      [this] {
+        AudioManager::Play(SoundClip::BoosterUndo, 1);
+        _rules->SwitchTiles();
+      },
+      true);
+}
+
+void GameManager::UseBooster(CurrencyType currencyType, const std::function<bool()>& checkBoosterReady,
+                             const std::function<void()>& useBooster, bool isSendFistAction) {
+  if (isSendFistAction) SendFirstActionInGame();
+  EventParameters data = AnalyticsTools::GetEventDataBooster(AnalyticsInfo());
+  data.Set("booster_id", std::string(EnumExtensions::ToAnalyticsString(currencyType)));
+  ShopContainer* wallet = _d.services.wallet;
+  if (wallet && wallet->CanUseCurrencyCount(currencyType, 1)) {
+    if (checkBoosterReady && checkBoosterReady()) return;
+    if (!wallet->UseCurrencyCount(currencyType, 1)) return;
+    for (auto& [type, count] : _boostersInRaw) count = type == currencyType ? count + 1 : 0;
+    data.Set("continuous_count", static_cast<int32_t>(_boostersInRaw[currencyType]));
+    LogBoosterEvent("app_game_booster_used", data);
+    if (currencyType != CurrencyType::Switch) {
+      const char* own = currencyType == CurrencyType::Back   ? "app_game_undo_used"
+                        : currencyType == CurrencyType::Hint ? "app_game_hint_used"
+                                                             : "app_game_shuffle_used";
+      LogBoosterEvent(own, data);
+      _wasFirstCellPick = true;
+      if (useBooster) useBooster();
+      return;
+    }
+    data.Set("icon_pack_original", static_cast<int32_t>(PackSettings::IconsIndex()));
+    _wasFirstCellPick = true;
+    if (useBooster) useBooster();
+    data.Set("icon_pack_switched", static_cast<int32_t>(PackSettings::IconsIndex()));
+    LogBoosterEvent("app_game_switch_used", data);
+    return;
+  }
+  GetBooster(currencyType, std::move(data));
+}
+
+// No unit left: a video for one (when the remote configuration asks for it), else the packs for
+// coins, whose window hands over to the get window when closed without a purchase.
+void GameManager::GetBooster(CurrencyType type, EventParameters data) {
+  if (RemoteConfigManager::GetInt(RemoteKey::booster_ads) == 1) {
+    if (!_d.services.ads) return;
+    ShopContainer* wallet = _d.services.wallet;
+    WindowsManager* windows = _d.windows;
+    const LifetimeHandle life = _life.Handle();
+    _d.services.ads->WatchVideo(
+        [life, windows](AdsManager::RewardResult result) {
+          if (!life) return;
+          if (result == AdsManager::RewardResult::NoInternet || result == AdsManager::RewardResult::DisabledVideo)
+            NoConnectionWindow::Open(*windows);
+        },
+        [life, wallet, type] {
+          if (life && wallet) wallet->AddCurrencyCount(type, 1, false);
+        },
+        Placement::get_extra_hint, nullptr);
+    return;
+  }
+  // Empty slots of the list are skipped; the first pack is the first that could be read.
+  std::vector<BuyExtraHintsWindow::PackInfo> packs =
+      BuyExtraHintsWindow::ReadablePacks(BuyExtraHintsWindow::ParsePacks(RemoteConfigManager::GetString(PriceKey(type))));
+  const bool shownFirst = RemoteConfigManager::GetInt(RemoteKey::buy_extra_hints_shown) == 1;
+  const bool canPayFirst = !packs.empty() && _d.services.wallet &&
+                           _d.services.wallet->CanUseCurrencyCount(CurrencyType::Coin, packs.front().Price);
+  AGetBoosterWindow* getWindow = AGetBoosterWindow::Get(*_d.windows, type);
+  LogBoosterEvent("app_game_booster_shown", data);
+  if (getWindow) getWindow->Initialize(data);
+  if (packs.empty() || (shownFirst && !canPayFirst)) {
+    if (getWindow) _d.windows->ShowWindow(getWindow, false);
+    return;
+  }
+  auto* packWindow = _d.windows->OpenWindow<BuyExtraHintsWindow>();
+  if (!packWindow) {
+    DDebug::LogError("[Boosters] no pack window");
+    return;
+  }
+  packWindow->Initialize(type, std::move(packs), getWindow);
+}
+
+void GameManager::LogBoosterEvent(std::string_view name, const EventParameters& data) const {
+  if (_d.services.analytics) _d.services.analytics->LogEvent(name, data, Analytics::All);
+}
+
+int GameManager::BoostersInRaw(CurrencyType type) const {
+  auto it = _boostersInRaw.find(type);
+  return it == _boostersInRaw.end() ? 0 : it->second;
+}
+
+void GameManager::BackTileTwoPlayers() {
+  if (!_twoPlayersRules || !_twoPlayersRules->CanBack()) return;
+  _wasFirstCellPick = true;
   AudioManager::Play(SoundClip::BoosterUndo, 1);
-  ++_boosterRunning;
-  _rules->BackTile();
-  SetStatus("Undo");
+  _twoPlayersRules->BackTile();
 }
 
-void GameManager::Hint() {
-  if (!_rules || !BoostersFree() || !_rules->CanHint()) return;
-  AudioManager::Play(SoundClip::BoosterHint, 1);
-  StopMagnifier();
-  ++_boosterRunning;
-  _rules->HintTile();
-  if (_d.screen->IsInteractable()) _boosterRunning = 0;  // nothing was picked
-  SetStatus("Hint");
-}
-
-void GameManager::Shuffle() {
-  if (!_rules || !BoostersFree() || !_rules->CanShuffle()) return;
-  AudioManager::Play(SoundClip::BoosterShuffle, 1);
-  StopMagnifier();
-  ++_boosterRunning;
-  _rules->ShuffleTiles();
-  SetStatus("Shuffle");
-}
-
-void GameManager::Switch() {
-  if (!_rules || !BoostersFree()) return;
-  AudioManager::Play(SoundClip::BoosterUndo, 1);
-  _rules->SwitchTiles();
-}
+void GameManager::TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType) {}
 
 void GameManager::SetActiveInteractions(bool active) {
   if (!_boosters) return;
@@ -707,21 +851,27 @@ void GameManager::UpdateMultiplier(int multiplier, bool force) {
 
 // ---- hint search ---------------------------------------------------------------------------------
 
+float GameManager::MagnifierTimeout() {
+  const float timeout = RemoteConfigManager::GetFloat(RemoteKey::booster_magnifier_timeout);
+  return std::isfinite(timeout) && timeout >= 0 ? timeout : 2.0f;
+}
+
+// The automatic hint of the first levels: a search on copies of the board and the blocker map
+// (made here, on the main thread), whose result comes back to the main thread; a result that is
+// not the latest search's is dropped.
 void GameManager::HintNextMove() {
-  if (RemoteConfigManager::GetBool(RemoteKey::booster_magnifier_active)) {
-    StopMagnifier();
-    _hintSearch.Forget();
-  }
-  if (_state != State::Playing || _boosterRunning > 0 || !_field) return;
+  if (!RemoteConfigManager::GetBool(RemoteKey::booster_magnifier_active)) return;
+  ForgetMagnifier();
+  if (!_activeGame || _isBackTile || _isShuffling || _isHintTile) return;
+  if (_state != State::Playing || !_field) return;
   if (_levelInfo.Level >= RemoteConfigManager::GetInt(RemoteKey::booster_magnifier_lvl)) return;
   ++_hintRequests;
   const LifetimeHandle level = _levelLife->Handle();
-  _hintSearch.Request(*_field, _blockers, 3, [this, level](std::unique_ptr<Cell> found) {
+  _hintSearch->Request(*_field, _blockers, 3, [this, level](std::unique_ptr<Cell> found) {
     if (!level || !found || _state != State::Playing) return;
     StopMagnifier();
     _magnifierCell = std::move(found);
-    const float delay = RemoteConfigManager::GetFloat(RemoteKey::booster_magnifier_timeout);
-    _magnifierRoutine = _d.services.routines.Start(MagnifierRoutine(delay));
+    _magnifierRoutine = _d.services.routines.Start(MagnifierRoutine(MagnifierTimeout()));
   });
 }
 
@@ -741,6 +891,11 @@ void GameManager::StopMagnifier() {
   _magnifierRoutine.Stop();
   _magnifierCell.reset();
   if (_renderer) _renderer->ClearMagnifierAnimate();
+}
+
+void GameManager::ForgetMagnifier() {
+  StopMagnifier();
+  _hintSearch->Forget();
 }
 
 // ---- the end of a level --------------------------------------------------------------------------
@@ -1034,8 +1189,7 @@ void GameManager::DisposeAll() {
   _startRoutine.Stop();
   ClosePanel();
   _levelLife = std::make_unique<Lifetime>();
-  _hintSearch.Forget();
-  StopMagnifier();
+  ForgetMagnifier();
   _levelSubscriptions.Clear();
   _sequenceCompleteGame.Kill();
   _waitInterstitialGameStop.Kill();

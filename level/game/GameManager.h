@@ -8,6 +8,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -34,6 +35,7 @@
 #include "puzzle/blocks/OnlyUpBlocksController.h"
 #include "puzzle/hand/HandSideChanger.h"
 #include "puzzle/hand/TileHandPanel.h"
+#include "puzzle/hint/AsyncCallerHintWorker.h"
 #include "puzzle/hint/HintSearch.h"
 #include "puzzle/input/TouchSource.h"
 #include "puzzle/levels/IFieldGenerator.h"
@@ -51,6 +53,7 @@
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
 #include "shell/windows/DiContainer.h"
+#include "foundation/types/CurrencyType.h"
 
 class WindowsManager;
 struct ShowInviteRewardPopupSignal;
@@ -114,7 +117,9 @@ class GameManager final : public IGameplayHost,
     engine::SpriteLibrary& sprites;
     engine::TemplateLibrary& templates;
     ScriptableCellPack& pack;
-    IHintWorker& hintWorker;
+    // Where the magnifier's searches run; none: the level's own search queue (a worker group, then
+    // a main-thread group).
+    IHintWorker* hintWorker;
     Touches::ITouchSource& touches;
     engine::DeviceProfile profile;
     Services services;
@@ -214,11 +219,41 @@ class GameManager final : public IGameplayHost,
   void DisposeAll();
   void DisposeEndGameSequence();
 
-  // Boosters (the bar's buttons call these).
-  void Undo();
-  void Hint();
-  void Shuffle();
-  void Switch();
+  // ---- boosters (the bar's buttons call these) ----
+  // Each spends a unit of its booster and starts it, or, with none left, offers a way to get one.
+  void BackTile();
+  void HintTile();
+  void ShuffleTiles();
+  void SwitchTiles();
+  // `checkBoosterReady` answers true when the booster cannot act now (nothing is spent);
+  // `useBooster` starts it.
+  void UseBooster(CurrencyType currencyType, const std::function<bool()>& checkBoosterReady,
+                  const std::function<void()>& useBooster, bool isSendFistAction);
+  // The two-player screen's undo: free, and only while the two-player rules can undo.
+  void BackTileTwoPlayers();
+  void SetTwoPlayersRules(AGameplay* rules) { _twoPlayersRules = rules; }
+  bool IsBackTile() const { return _isBackTile; }
+  bool IsHintTile() const { return _isHintTile; }
+  bool IsShuffling() const { return _isShuffling; }
+  void SetIsBackTile(bool value) { _isBackTile = value; }
+  void SetIsHintTile(bool value) { _isHintTile = value; }
+  void SetIsShuffling(bool value) { _isShuffling = value; }
+  bool WasNewSession() const { return _wasNewSession; }
+  void SetWasNewSession(bool value) { _wasNewSession = value; }
+  // Uses of the same booster in a row (0 for the others).
+  int BoostersInRaw(CurrencyType type) const;
+  // A good move is being shown (the magnifier hint found one).
+  bool IsMagnifier() const { return _magnifierCell != nullptr; }
+  const Cell* MagnifierCell() const { return _magnifierCell.get(); }
+  // The number of the latest magnifier search.
+  int64_t MagnifierCall() const { return _hintSearch->LatestRequest(); }
+  AsyncCaller& FoundMoverQueue() const { return *_asyncFoundMover; }
+  // The magnifier's start delay: the remote "booster_magnifier_timeout", 2 s when that is not a
+  // finite value of 0 or more.
+  static float MagnifierTimeout();
+  // An offer after a booster's end: the pack offer for its last unit, else the special offer
+  // when every booster ran out.
+  void TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType currencyUsed);
 
   // IGameplayHost
   void DisableInteractions() override;
@@ -331,6 +366,11 @@ class GameManager final : public IGameplayHost,
   void HintNextMove();
   engine::Routine MagnifierRoutine(float delay);
   void StopMagnifier();
+  // The magnifier stops and a search still on its way is dropped (a booster starts).
+  void ForgetMagnifier();
+  // No unit of a booster: the video, the pack window or the get window.
+  void GetBooster(CurrencyType type, EventParameters data);
+  void LogBoosterEvent(std::string_view name, const EventParameters& data) const;
   void StartGameStopWait(float seconds);
   void TryShowGameStop();
   void SetTitle();
@@ -353,7 +393,7 @@ class GameManager final : public IGameplayHost,
   void ReleaseLevelHolds();
   void SetStatus(const std::string& text);
   bool BoostersFree() const {
-    return _state == State::Playing && _boosterRunning == 0 && _d.screen->IsInteractable();
+    return _state == State::Playing && !_isBackTile && !_isHintTile && !_isShuffling && _d.screen->IsInteractable();
   }
 
   Deps _d;
@@ -403,7 +443,17 @@ class GameManager final : public IGameplayHost,
   std::vector<CellItem*> _inHand;
   std::unique_ptr<MosswickGameplay> _rules;
   std::unique_ptr<BoardTouchManager> _touch;
-  HintSearch _hintSearch;
+  // The magnifier's own queue and the search over it (or over the worker the deps give).
+  std::unique_ptr<AsyncCaller> _asyncFoundMover;
+  std::unique_ptr<AsyncCallerHintWorker> _foundMoverWorker;
+  std::unique_ptr<HintSearch> _hintSearch;
+  std::map<CurrencyType, int> _boostersInRaw{
+      {CurrencyType::Back, 0}, {CurrencyType::Hint, 0}, {CurrencyType::Shuffle, 0}, {CurrencyType::Switch, 0}};
+  bool _isBackTile = false;
+  bool _isHintTile = false;
+  bool _isShuffling = false;
+  bool _wasNewSession = false;
+  AGameplay* _twoPlayersRules = nullptr;
   engine::SubscriptionBag _levelSubscriptions;
   engine::SubscriptionBag _subscriptions;
   engine::Subscription _newSession;
@@ -431,7 +481,6 @@ class GameManager final : public IGameplayHost,
   State _state = State::Idle;
   int _pause = 0;
   int _windowPauses = 0;  // of _pause, those of open windows
-  int _boosterRunning = 0;
   int _loadAttempts = 0;
   int _layoutCopies = 0;
   uint32_t _copyGeneration = 0;

@@ -17,8 +17,13 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
+#include "level/game/BoosterWindows.h"
 #include "level/game/LevelResultWindows.h"
 #include "level/themes/HUDController.h"
+#include "shop/connectivity/NoConnectionWindow.h"
+#include "shop/wallet/ShopContainer.h"
+#include "shop/config/ShopConfig.h"
+#include "shop/window/ShopTemplates.h"
 #include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadFileFieldGenerator.h"
@@ -87,8 +92,15 @@ struct GameManager::OwnWindows {
 };
 
 GameManager::GameManager(Deps deps, uint64_t seed)
-    : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()), _hintSearch(_d.hintWorker) {
+    : _d(std::move(deps)), _seeds(seed ? seed : std::random_device{}()) {
   _asyncSaver = std::make_unique<AsyncCaller>(true, _d.services.routines, _d.services.pool);
+  // The magnifier's searches have a queue of their own, so a save never waits behind a search.
+  _asyncFoundMover = std::make_unique<AsyncCaller>(true, _d.services.routines, _d.services.pool);
+  if (!_d.hintWorker) {
+    _foundMoverWorker = std::make_unique<AsyncCallerHintWorker>(*_asyncFoundMover);
+    _d.hintWorker = _foundMoverWorker.get();
+  }
+  _hintSearch = std::make_unique<HintSearch>(*_d.hintWorker);
   if (!_d.screen) {
     _ownBackButton = std::make_unique<BackButton>();
     _ownScreen = std::make_unique<GlobalSettings::Screen>(*_ownBackButton);
@@ -150,6 +162,9 @@ GameManager::~GameManager() {
 void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
   ShellTemplates::Register(registry, tweens);
   LevelResultWindow::RegisterTemplateComponents(registry, tweens);
+  BoosterWindowTemplates::Register(registry, tweens);
+  ShopTemplates::Register(registry, tweens);  // the pack window's coin counter and the shop
+  NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
 }
 
 void GameManager::BuildOwnWindows() {
@@ -158,6 +173,12 @@ void GameManager::BuildOwnWindows() {
     _d.backButton = _ownBackButton.get();
   }
   _ownWindows = std::make_unique<OwnWindows>();
+  // What the level's own windows are given: the level's wallet, ads and analytics, and the level.
+  Windows::DiContainer& container = _ownWindows->container;
+  container.Bind(*this);
+  if (_d.services.wallet) container.Bind(*_d.services.wallet);
+  if (_d.services.ads) container.Bind(*_d.services.ads);
+  if (_d.services.analytics) container.Bind(*_d.services.analytics);
   _ownWindows->layer = BuildWindowLayer(*_d.ui.CreateRoot("Windows"), &_d.sprites, _d.profile.WidthPixels,
                                         _d.profile.HeightPixels);
   const bool tablet = _d.profile.IsTablet();
@@ -314,10 +335,10 @@ void GameManager::BuildBoosters(Node& screen, Node& spare) {
     const char* name;
     void (GameManager::*act)();
   };
-  const B list[] = {{"Undo", &GameManager::Undo},
-                    {"Hint", &GameManager::Hint},
-                    {"Shuffle", &GameManager::Shuffle},
-                    {"Switch", &GameManager::Switch}};
+  const B list[] = {{"Undo", &GameManager::BackTile},
+                    {"Hint", &GameManager::HintTile},
+                    {"Shuffle", &GameManager::ShuffleTiles},
+                    {"Switch", &GameManager::SwitchTiles}};
   for (const B& b : list) {
     auto act = b.act;
     Button& button = parts.Get<Button>(SinglePath("Boosters/") + b.name);
@@ -456,7 +477,10 @@ void GameManager::SetStatus(const std::string& text) {
 
 std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pack) {
   std::vector<char32_t> codePoints = pack.AllCodePoints();
-  // Undo, hint, shuffle, switch, star, plus, home.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699}) codePoints.push_back(c);
+  // Undo, hint, shuffle, switch, star, plus, home, settings, the video mark; and the shop's icons,
+  // as the booster windows open the shop over the level.
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6})
+    codePoints.push_back(c);
+  for (char32_t c : ShopConfig::AtlasCodePoints()) codePoints.push_back(c);
   return codePoints;
 }

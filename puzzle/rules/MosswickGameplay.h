@@ -49,6 +49,8 @@ class MosswickGameplay : public AGameplay {
   bool CanBack() const override;
   bool CanHint() const override;
   bool CanShuffle() const override { return true; }
+  // A hint's tiles are still on their way into the hand (its end is still to come).
+  bool HintRunning() const { return _hintLocked; }
   void ReturnAllHand() override;
   engine::Tween LooseAnimation() override;
 

@@ -73,7 +73,7 @@ class MenuSceneTest : public ::testing::Test {
               *scenes,
               services,
               *art.pack,
-              hints,
+              &hints,
               touches,
               *events,
               profile,

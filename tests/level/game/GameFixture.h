@@ -118,7 +118,7 @@ class GameFixture : public ::testing::Test {
   }
   virtual GameManager::Deps LevelDeps() {
     return GameManager::Deps{*ui,  *events, tweens,  signals, *sprites,          templates,
-                             *pack, hints,  touches, profile, world.Services()};
+                             *pack, &hints, touches, profile, world.Services()};
   }
   void MakeLevel() {
     GameManager::Deps deps = LevelDeps();

@@ -12,6 +12,7 @@
 #include "sdk/remote_config/FakeRemoteConfigService.h"
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
+#include "tests/level/game/BoosterFixture.h"
 #include "tests/level/game/GameFixture.h"
 
 namespace {
@@ -63,21 +64,25 @@ TEST_F(GameFixture, FullHandLosesAndTheLossPanelRetriesTheLevel) {
   EXPECT_FALSE(level->GameOverNow());
 }
 
-TEST_F(GameFixture, BoostersAndRestartKeepTheLockBalanced) {
+class BoosterLocksTest : public BoosterFixture {};
+
+TEST_F(BoosterLocksTest, BoostersAndRestartKeepTheLockBalanced) {
+  for (CurrencyType type : {CurrencyType::Back, CurrencyType::Hint, CurrencyType::Shuffle, CurrencyType::Switch})
+    SetUnits(type, 1);
   ASSERT_TRUE(Start(3));
   ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   Tap(Choose(true));
   Tap(Choose(true));
   ASSERT_EQ(level->Hand().TileCount(), 2);
-  level->Undo();
+  level->BackTile();
   EXPECT_GE(level->ScreenLocks(), 1);
   Run(1);
   EXPECT_EQ(level->Hand().TileCount(), 1);
-  level->Hint();
+  level->HintTile();
   Run(1.5f);
-  level->Shuffle();
+  level->ShuffleTiles();
   Run(4);
-  level->Switch();
+  level->SwitchTiles();
   Run(2);
   EXPECT_EQ(level->ScreenLocks(), 0);
   EXPECT_EQ(level->PauseCount(), 0);

@@ -10,7 +10,9 @@
 #include "engine/render/Renderer.h"
 #include "foundation/device/statusbar/StatusBar.h"
 #include "level/game/GameManager.h"
+#include "shop/wallet/ShopContainer.h"
 #include "tests/level/game/GameFixture.h"
+#include "tests/shop/wallet/WalletFakes.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
 
@@ -81,9 +83,10 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
     screen.Initialize();
     screen.SetEventSystem(events.get());
     GameManager::Deps deps{*ui,  *events, tweens,  signals, *sprites,          templates,
-                           *pack, hints,  touches, profile, world.Services()};
+                           *pack, &hints, touches, profile, world.Services()};
     deps.screen = &screen;
     deps.backButton = &back;
+    deps.services.wallet = &wallet;
     level = std::make_unique<GameManager>(deps, 42);
     ASSERT_EQ(level->Errors(), "");
     level->GameView().ShowFast();  // as the screen flow shows it for a level
@@ -149,6 +152,9 @@ class LevelScreen : public ::testing::TestWithParam<Device> {
   GlobalSettings::Screen screen{back};
   NoHints hints;
   NoTouches touches;
+  FakeChests chests;
+  FakeCollections collections;
+  ShopContainer wallet{collections, chests};
   std::unique_ptr<GameManager> level;
   LevelWorld world{"level-screen"};
   bool Start(int index) {
@@ -197,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, LevelScreen,
 using LevelLock = LevelScreen;
 
 TEST_P(LevelLock, WhileTheLevelHoldsTheLockBoosterTapsAndTheBackKeyAreIgnored) {
+  wallet.SetPrefs(CurrencyType::Shuffle, 1);
   ASSERT_TRUE(Start(2));
   ASSERT_TRUE(RunUntilPlaying());
   level->DisableInteractions();
@@ -205,6 +212,7 @@ TEST_P(LevelLock, WhileTheLevelHoldsTheLockBoosterTapsAndTheBackKeyAreIgnored) {
   Frame();
   level->EnableInteractions();
   EXPECT_EQ(level->ScreenLocks(), 0) << "no shuffle was started";
+  EXPECT_EQ(wallet.GetCurrencyCount(CurrencyType::Shuffle), 1) << "nothing was spent";
   TapButton("Shuffle");
   EXPECT_GE(level->ScreenLocks(), 1) << "with the lock free the tap shuffles";
   Run(4);

@@ -36,7 +36,7 @@ class GameStars : public ::testing::TestWithParam<StarsType> {
     ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
     events = std::make_unique<engine::EventSystem>(*ui);
     level = std::make_unique<GameManager>(GameManager::Deps{*ui, *events, tweens, signals, *sprites, templates,
-                                                            *pack, hints, touches, profile, world.Services()},
+                                                            *pack, &hints, touches, profile, world.Services()},
                                           42);
     ASSERT_EQ(level->Errors(), "");
     level->GameView().ShowFast();  // as the screen flow shows it for a level
