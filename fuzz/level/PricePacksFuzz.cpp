@@ -7,32 +7,26 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/logging/DDebug.h"
-#include "level/game/BoosterWindows.h"
+#include "level/game/BoosterPacks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    DDebug::SetLogLevelType(DDebug::LogLevel::None);
-    return true;
-  }();
-  (void)quiet;
   if (size > 16 * 1024) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto slots = BuyExtraHintsWindow::ParsePacks(text);
-  const std::string_view read = text.substr(0, std::min(text.size(), BuyExtraHintsWindow::MaxPriceListLength));
+  const auto slots = BoosterPacks::ParsePacks(text);
+  const std::string_view read = text.substr(0, std::min(text.size(), BoosterPacks::MaxPriceListLength));
   if (slots.size() != static_cast<size_t>(std::count(read.begin(), read.end(), ',')) + 1) std::abort();
   std::string back;
   for (const auto& slot : slots) {
     if (slot && (slot->Count <= 0 || slot->Price < 0 || slot->OldPrice < 0)) std::abort();
-    if (slot && BuyExtraHintsWindow::HasSale(*slot) != (slot->OldPrice > slot->Price)) std::abort();
-    const int percent = slot ? BuyExtraHintsWindow::SalePercent(*slot) : 0;
+    if (slot && BoosterPacks::HasSale(*slot) != (slot->OldPrice > slot->Price)) std::abort();
+    const int percent = slot ? BoosterPacks::SalePercent(*slot) : 0;
     if (percent < 0 || percent > 100) std::abort();
-    if (!back.empty() || &slot != &slots.front()) back += ",";
+    if (&slot != &slots.front()) back += ",";
     if (slot) {
       back += std::to_string(slot->Count) + "-" + std::to_string(slot->Price);
       if (slot->OldPrice > 0) back += "-" + std::to_string(slot->OldPrice);
     }
   }
-  if (back.size() <= BuyExtraHintsWindow::MaxPriceListLength && BuyExtraHintsWindow::ParsePacks(back) != slots) std::abort();
+  if (back.size() <= BoosterPacks::MaxPriceListLength && BoosterPacks::ParsePacks(back) != slots) std::abort();
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Template.h"
 #include "foundation/types/CurrencyType.h"
+#include "level/game/BoosterPacks.h"
 #include "remote/analytics/IAnalytics.h"
 #include "shell/kit/LoadingAnimation.h"
 #include "shell/windows/AnimatedWindows.h"
@@ -122,12 +123,7 @@ class GetMagnifierWindow final : public AGetBoosterWindow {
 class BuyExtraHintsWindow final : public BaseWindowAnimatedPos {
  public:
   static constexpr const char* WindowName = "BuyExtraHintsWindow";
-  struct PackInfo {
-    int Count = 0;
-    int Price = 0;
-    int OldPrice = 0;  // 0: none
-    bool operator==(const PackInfo&) const = default;
-  };
+  using PackInfo = BoosterPacks::PackInfo;
   struct ButtonInfo {
     engine::Node* MainTransform = nullptr;
     engine::Button* Button = nullptr;
@@ -147,8 +143,6 @@ class BuyExtraHintsWindow final : public BaseWindowAnimatedPos {
     float yButtonWithOldPricePos = 0;
     float yButtonWithoutOldPricePos = 0;
   };
-  // The longest price list read; a longer one is cut there.
-  static constexpr size_t MaxPriceListLength = 4096;
 
   using BaseWindowAnimatedPos::BaseWindowAnimatedPos;
   ~BuyExtraHintsWindow() override;
@@ -156,15 +150,15 @@ class BuyExtraHintsWindow final : public BaseWindowAnimatedPos {
   const Parts& GetParts() const { return _parts; }
   void Inject(const Windows::DiContainer& container) override;
 
-  // "count-price[-oldPrice]" entries joined by ",": one slot per entry, empty where the entry
-  // has no count and price that are integers (count above 0, price 0 or more); an old price that
-  // is not an integer counts as none.
-  static std::vector<std::optional<PackInfo>> ParsePacks(std::string_view priceParamsStr);
-  // The packs that could be read, in order.
-  static std::vector<PackInfo> ReadablePacks(const std::vector<std::optional<PackInfo>>& slots);
-  // A pack's saving in percent, rounded; 0 unless the old price is above the price.
-  static int SalePercent(const PackInfo& pack);
-  static bool HasSale(const PackInfo& pack) { return pack.OldPrice > pack.Price; }
+  // The price lists (BoosterPacks).
+  static std::vector<std::optional<PackInfo>> ParsePacks(std::string_view priceParamsStr) {
+    return BoosterPacks::ParsePacks(priceParamsStr);
+  }
+  static std::vector<PackInfo> ReadablePacks(const std::vector<std::optional<PackInfo>>& slots) {
+    return BoosterPacks::ReadablePacks(slots);
+  }
+  static int SalePercent(const PackInfo& pack) { return BoosterPacks::SalePercent(pack); }
+  static bool HasSale(const PackInfo& pack) { return BoosterPacks::HasSale(pack); }
 
   void Initialize(CurrencyType currencyType, std::vector<PackInfo> packInfos, BaseWindow* nextWindow);
   void OnBuyPack(int index);
