@@ -233,6 +233,11 @@ struct RecordingAds : IGameAds {
     return ready;
   }
   int64_t GetPlacementDelay(Placement) const override { return delay; }
+  bool IsRewardEnabled() const override { return false; }
+  void WatchVideo(std::function<void(AdsManager::RewardResult)> result, std::function<void()>, Placement,
+                  Ads::IRewardWaiterControl*) override {
+    if (result) result(AdsManager::RewardResult::DisabledVideo);
+  }
 };
 
 class GameStop : public GameFixture {
