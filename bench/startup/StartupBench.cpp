@@ -89,7 +89,7 @@ struct Start {
     root->Screen().SetEventSystem(events.get());
     game::MenuGameScene::Register(*scenes, [this]() -> game::MenuGameScene::Deps {
       return {*ui,      tweens,  runtime->Signals(), *art.sprites,    templates,         *scenes,
-              *root,    *art.pack, hints,           touches,          *events,           art.profile,
+              *root,    *art.pack, &hints,          touches,          *events,           art.profile,
               ZENDALO_RESOURCES_DIR, runtime->Routines(), runtime->Pool()};
     });
     scenes->LoadSceneAsync(game::MenuGameScene::MainBuildIndex, engine::LoadSceneMode::Additive,

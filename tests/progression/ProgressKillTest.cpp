@@ -120,7 +120,7 @@ CellItem* Choose(GameManager& game) {
   engine::TemplateLibrary templates(ZENDALO_RESOURCES_DIR);
   InlineHintWorker hints;
   FakeTouches touches;
-  GameManager game(GameManager::Deps{ui, events, tweens, signals, *art.sprites, templates, *art.pack, hints, touches,
+  GameManager game(GameManager::Deps{ui, events, tweens, signals, *art.sprites, templates, *art.pack, &hints, touches,
                                      profile, GameManager::Services{store, chapters, files, runtime.Routines(),
                                                                     runtime.Pool()}},
                    static_cast<uint64_t>(::getpid()));
