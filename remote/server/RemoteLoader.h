@@ -162,7 +162,9 @@ class RemoteLoader {
                                      wait->bytes = std::move(bytes);
                                      wait->came = true;
                                    });
-      co_await engine::WaitUntil([&wait] { return wait->came; });
+      // A download can take seconds: wait without keeping frames coming (the server's own
+      // routine wakes the loop when the transfer ends; the check interval is the latest answer).
+      while (!wait->came) co_await engine::WaitUntilWoken([&wait] { return wait->came; }, 0.25);
       if (wait->bytes) {
         // Decoded before it is cached: only what decodes is kept.
         auto bytes = std::make_shared<Bytes>(std::move(*wait->bytes));
