@@ -28,8 +28,9 @@ bool ChapterManager::LoadChapters(const std::string& text) {
     if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != std::string::npos) continue;
     if (!value.is_object()) continue;
     ChapterInfo info;
-    auto field = [&](const char* name, std::string& out) {
-      if (value.contains(name) && value[name].is_string()) out = value[name].get<std::string>();
+    const nlohmann::json& record = value;  // clang 14 cannot capture a structured binding
+    auto field = [&record](const char* name, std::string& out) {
+      if (record.contains(name) && record[name].is_string()) out = record[name].get<std::string>();
     };
     field("bg", info.BgUrl);
     field("icon", info.PreviewUrl);

@@ -154,6 +154,13 @@ TEST_F(ProjectInstallerTest, TheTilePacksSwitchIsBoundByTheRootAndReachedByItsSe
 }
 
 TEST_F(ProjectInstallerTest, AStartWritesThisWeeksChallengeRecord) {
+  // Other test programs start the game on the shared test folder at the same time and write this
+  // week's record too: this start reads back its own, so it runs on a folder of its own.
+  test_support::TempFolder own("week-record");
+  engine::DataPaths::SetPersistentDataPathOverride(own.path.string());
+  struct Restore {
+    ~Restore() { engine::DataPaths::SetPersistentDataPathOverride(""); }
+  } restore;
   const int32_t key = ChallengeTools::DateToWeekKey(engine::DateTime::Today());
   {
     FileManagerDesktop paths(engine::DataPaths::PersistentDataPath(), ZENDALO_RESOURCES_DIR);
