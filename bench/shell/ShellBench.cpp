@@ -17,7 +17,7 @@
 #include "shell/kit/BouncingAnimation.h"
 #include "shell/kit/FadeBlinkingAnimation.h"
 #include "shell/kit/TweenInfiniteRotate.h"
-#include "shell/layout/AspectDependent.h"
+#include "shell/layout/ScreenRatioElements.h"
 #include "shell/screen/Screen.h"
 #include "shell/templates/ShellTemplates.h"
 

@@ -19,7 +19,7 @@
 #include "shell/kit/ShineView.h"
 #include "shell/kit/TestScript.h"
 #include "shell/kit/TweenInfiniteRotate.h"
-#include "shell/layout/AspectDependent.h"
+#include "shell/layout/ScreenRatioElements.h"
 #include "shell/layout/BannerArea.h"
 #include "shell/layout/SafeArea.h"
 #include "shell/screen/RectScalerByParent.h"

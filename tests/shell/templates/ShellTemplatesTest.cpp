@@ -16,7 +16,7 @@
 #include "shell/kit/ShineView.h"
 #include "shell/kit/TestScript.h"
 #include "shell/kit/TweenInfiniteRotate.h"
-#include "shell/layout/AspectDependent.h"
+#include "shell/layout/ScreenRatioElements.h"
 #include "shell/layout/SafeArea.h"
 #include "shell/screen/RectScalerByParent.h"
 #include "shell/screen/Screen.h"

@@ -1,8 +1,8 @@
 #pragma once
-// Layout properties that follow the screen's aspect: each element holds a table of values keyed
-// by aspect (height / width) and, when it first runs, sets one property of its node to the value
-// the table gives the current screen (AspectTable's rule), and again when given a new table.
-// The aspect is measured once per process, on first use. A table without points (bad data)
+// Layout properties that follow the screen's ratio: each element holds a table of values keyed
+// by ratio (height / width) and, when it first runs, sets one property of its node to the value
+// the table gives the current screen (ScreenRatioTable's rule), and again when given a new table.
+// The ratio is measured once per process, on first use. A table without points (bad data)
 // changes nothing and is reported.
 #include <vector>
 
@@ -14,7 +14,7 @@ class AspectDependentElement : public engine::Component {
   void Start() override;
   virtual void UpdateInternal() {}
 
-  // The aspect the elements use (measured on first use; negative until then).
+  // The ratio the elements use (measured on first use; negative until then).
   static float Aspect() { return _aspect; }
   // Measures again on next use (tests, and a changed device profile at start-up).
   static void ResetAspect() { _aspect = -1; }
@@ -29,7 +29,7 @@ class AspectDependentElement : public engine::Component {
   static inline float _aspect = -1;
 };
 
-// Points (aspect, value).
+// Points (ratio, value).
 class AspectDependentFloatElement : public AspectDependentElement {
  public:
   void UpdateInternal() override;
@@ -45,7 +45,7 @@ class AspectDependentFloatElement : public AspectDependentElement {
   std::vector<engine::Vector2> _values{{1.3333f, 1}, {1.7778f, 1}, {2.2222f, 1}};
 };
 
-// Points (aspect, x, y).
+// Points (ratio, x, y).
 class AspectDependentVector2Element : public AspectDependentElement {
  public:
   void UpdateInternal() override;
@@ -65,7 +65,7 @@ class AspectDependentLayoutElement : public AspectDependentElement {
  public:
   struct Settings {
     bool minWidth = false, minHeight = false, prefferedWidth = false, prefferedHeight = false;
-    std::vector<engine::Vector3> minSizes, prefferedSizes;  // (aspect, width, height)
+    std::vector<engine::Vector3> minSizes, prefferedSizes;  // (ratio, width, height)
   };
   AspectDependentLayoutElement() = default;
   explicit AspectDependentLayoutElement(Settings settings) : _settings(std::move(settings)) {}
@@ -83,7 +83,7 @@ class AspectDependentCanvasScaler : public AspectDependentFloatElement {
  public:
   void Apply(float value) override;
 };
-// The aspect-ratio fitter's ratio.
+// The proportion fitter's ratio.
 class AspectDependentFitter : public AspectDependentFloatElement {
  public:
   void Apply(float value) override;
@@ -150,7 +150,7 @@ class AspectDependentSizeDelta : public AspectDependentVector2Element {
   void Apply(float x, float y) override;
 };
 
-// The same rule for code, with its own aspect measured the same way. An empty table gives 0.
+// The same rule for code, with its own ratio measured the same way. An empty table gives 0.
 class AspectDependentHelper {
  public:
   static float AspectRatioFloat(const std::vector<engine::Vector2>& values);

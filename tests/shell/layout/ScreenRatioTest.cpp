@@ -1,4 +1,4 @@
-// The aspect rule and what each kind of aspect-dependent element sets.
+// The ratio rule and what each kind of ratio-dependent element sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
-#include "shell/layout/AspectDependent.h"
-#include "shell/layout/AspectTable.h"
+#include "shell/layout/ScreenRatioElements.h"
+#include "shell/layout/ScreenRatioTable.h"
 #include "tests/puzzle/support/LogCapture.h"
 
 namespace {
@@ -23,11 +23,11 @@ using engine::Vector3;
 const std::vector<Vector2> kTable{{1.3333f, 40}, {1.7778f, 50}, {2.2222f, 60}};
 
 // Screens by their pixels, portrait.
-float AspectOf(int width, int height) {
+float RatioOf(int width, int height) {
   return static_cast<float>(height) / static_cast<float>(width);
 }
 
-TEST(AspectTable, InterpolatesBetweenNeighboursAndHoldsTheEnds) {
+TEST(ScreenRatioTable, InterpolatesBetweenNeighboursAndHoldsTheEnds) {
   const struct {
     const char* screen;
     int width, height;
@@ -39,30 +39,30 @@ TEST(AspectTable, InterpolatesBetweenNeighboursAndHoldsTheEnds) {
   };
   std::vector<Vector2> unsorted{kTable[2], kTable[0], kTable[1]};
   for (const auto& c : cases) {
-    const float aspect = AspectOf(c.width, c.height);
-    EXPECT_NEAR(*AspectTable::InterpolateFloat(kTable, aspect), c.value, 0.02f) << c.screen;
-    EXPECT_NEAR(*AspectTable::InterpolateFloat(unsorted, aspect), c.value, 0.02f) << c.screen << ", unsorted";
+    const float ratio = RatioOf(c.width, c.height);
+    EXPECT_NEAR(*ScreenRatioTable::InterpolateFloat(kTable, ratio), c.value, 0.02f) << c.screen;
+    EXPECT_NEAR(*ScreenRatioTable::InterpolateFloat(unsorted, ratio), c.value, 0.02f) << c.screen << ", unsorted";
   }
-  EXPECT_FLOAT_EQ(*AspectTable::InterpolateFloat({{1.7778f, 7}}, 1.2f), 7) << "one point, below";
-  EXPECT_FLOAT_EQ(*AspectTable::InterpolateFloat({{1.7778f, 7}}, 3.0f), 7) << "one point, above";
-  EXPECT_FALSE(AspectTable::InterpolateFloat(std::vector<Vector2>{}, 1.5f).has_value());
-  // Equal aspects keep their list order: the first of them is the lower neighbour's end.
-  EXPECT_FLOAT_EQ(*AspectTable::InterpolateFloat({{2, 10}, {2, 20}}, 1.0f), 10);
-  EXPECT_FLOAT_EQ(*AspectTable::InterpolateFloat({{2, 10}, {2, 20}}, 3.0f), 20);
+  EXPECT_FLOAT_EQ(*ScreenRatioTable::InterpolateFloat({{1.7778f, 7}}, 1.2f), 7) << "one point, below";
+  EXPECT_FLOAT_EQ(*ScreenRatioTable::InterpolateFloat({{1.7778f, 7}}, 3.0f), 7) << "one point, above";
+  EXPECT_FALSE(ScreenRatioTable::InterpolateFloat(std::vector<Vector2>{}, 1.5f).has_value());
+  // Equal ratios keep their list order: the first of them is the lower neighbour's end.
+  EXPECT_FLOAT_EQ(*ScreenRatioTable::InterpolateFloat({{2, 10}, {2, 20}}, 1.0f), 10);
+  EXPECT_FLOAT_EQ(*ScreenRatioTable::InterpolateFloat({{2, 10}, {2, 20}}, 3.0f), 20);
   const Vector2 pair =
-      *AspectTable::InterpolateVector2(std::vector<Vector3>{{1, 0, 100}, {2, 10, 200}}, 1.5f);
+      *ScreenRatioTable::InterpolateVector2(std::vector<Vector3>{{1, 0, 100}, {2, 10, 200}}, 1.5f);
   EXPECT_EQ(pair, Vector2(5, 150)) << "both values with one weight";
 }
 
-TEST(AspectTable, StaysWithinTheTableAndIgnoresItsOrder) {
+TEST(ScreenRatioTable, StaysWithinTheTableAndIgnoresItsOrder) {
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> aspects(0.8f, 3.0f), values(-100, 100);
+  std::uniform_real_distribution<float> ratios(0.8f, 3.0f), values(-100, 100);
   std::uniform_int_distribution<int> sizes(1, 6);
   for (int round = 0; round < 500; ++round) {
     std::vector<Vector2> table(static_cast<size_t>(sizes(random)));
-    for (Vector2& p : table) p = {aspects(random), values(random)};
-    const float a = aspects(random);
-    const float got = *AspectTable::InterpolateFloat(table, a);
+    for (Vector2& p : table) p = {ratios(random), values(random)};
+    const float a = ratios(random);
+    const float got = *ScreenRatioTable::InterpolateFloat(table, a);
     float low = table[0].y, high = table[0].y;
     for (const Vector2& p : table) {
       low = std::min(low, p.y);
@@ -70,17 +70,17 @@ TEST(AspectTable, StaysWithinTheTableAndIgnoresItsOrder) {
     }
     EXPECT_GE(got, low - 1e-3f);
     EXPECT_LE(got, high + 1e-3f);
-    // Distinct aspects: any order gives the same value.
+    // Distinct ratios: any order gives the same value.
     std::sort(table.begin(), table.end(), [](Vector2 x, Vector2 y) { return x.x < y.x; });
     if (std::adjacent_find(table.begin(), table.end(), [](Vector2 x, Vector2 y) { return x.x == y.x; }) !=
         table.end())
       continue;
     std::shuffle(table.begin(), table.end(), random);
-    EXPECT_FLOAT_EQ(*AspectTable::InterpolateFloat(table, a), got);
+    EXPECT_FLOAT_EQ(*ScreenRatioTable::InterpolateFloat(table, a), got);
   }
 }
 
-// A scene on a device of the given size; the aspect is measured anew for it.
+// A scene on a device of the given size; the ratio is measured anew for it.
 struct OnDevice {
   engine::UiSystem ui;
   Node* node = ui.CreateRoot("n");
@@ -185,7 +185,7 @@ TEST(AspectDependentElements, TheAspectIsMeasuredOnce) {
   taller.HeightPixels = 2400;
   engine::DeviceProfile::SetCurrent(taller);
   scale->SetNewValues({{1.7778f, 3}, {2.2222f, 6}});
-  EXPECT_EQ(d.node->LocalScale(), Vector3(3, 3, 1)) << "still the first screen's aspect";
+  EXPECT_EQ(d.node->LocalScale(), Vector3(3, 3, 1)) << "still the first screen's ratio";
   EXPECT_NEAR(AspectDependentHelper::AspectRatioFloat(kTable), 60, 0.01f) << "the helper measures on its own";
 }
 
@@ -197,7 +197,7 @@ TEST(AspectDependentElements, AnEmptyTableChangesNothingAndIsReported) {
   d.node->AddComponent<AspectDependentSizeDelta>()->SetValues(std::vector<Vector3>{});
   d.ui.Update(0);
   EXPECT_EQ(d.node->LocalScale(), Vector3(3, 3, 3));
-  EXPECT_TRUE(log.Has(DDebug::LogLevel::Error, "[Aspect] n: the values table has no points"));
+  EXPECT_TRUE(log.Has(DDebug::LogLevel::Error, "[ScreenRatio] n: the values table has no points"));
   EXPECT_FLOAT_EQ(AspectDependentHelper::AspectRatioFloat({}), 0);
   EXPECT_EQ(AspectDependentHelper::AspectRatioVector2({}), Vector2(0, 0));
 }

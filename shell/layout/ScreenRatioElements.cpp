@@ -1,4 +1,4 @@
-#include "shell/layout/AspectDependent.h"
+#include "shell/layout/ScreenRatioElements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Node.h"
 #include "foundation/logging/DDebug.h"
-#include "shell/layout/AspectTable.h"
+#include "shell/layout/ScreenRatioTable.h"
 
 using engine::Vector2;
 
@@ -19,7 +19,7 @@ namespace {
 template <class T>
 T* Driven(const engine::Component& element, const char* what) {
   T* target = element.GetNode().GetComponent<T>();
-  if (!target) DDebug::LogError("[Aspect] " + element.GetNode().Path() + ": no " + what + " to set");
+  if (!target) DDebug::LogError("[ScreenRatio] " + element.GetNode().Path() + ": no " + what + " to set");
   return target;
 }
 
@@ -41,7 +41,7 @@ void SetPaddings(const engine::Component& element, int engine::Padding::*first, 
     group = grid;
     padding = &grid->padding;
   } else {
-    DDebug::LogError("[Aspect] " + element.GetNode().Path() + ": no layout group to pad");
+    DDebug::LogError("[ScreenRatio] " + element.GetNode().Path() + ": no layout group to pad");
     return;
   }
   padding->*first = ToPadding(x);
@@ -57,16 +57,16 @@ void AspectDependentElement::Start() {
 }
 
 float AspectDependentElement::EnsureAspect() {
-  if (_aspect < 0) _aspect = AspectTable::MeasureScreenAspect();
+  if (_aspect < 0) _aspect = ScreenRatioTable::MeasureScreenRatio();
   return _aspect;
 }
 
 void AspectDependentElement::ReportEmptyTable(const char* table) const {
-  DDebug::LogError(std::string("[Aspect] ") + GetNode().Path() + ": the " + table + " table has no points");
+  DDebug::LogError(std::string("[ScreenRatio] ") + GetNode().Path() + ": the " + table + " table has no points");
 }
 
 void AspectDependentFloatElement::UpdateInternal() {
-  if (auto value = AspectTable::InterpolateFloat(_values, EnsureAspect())) {
+  if (auto value = ScreenRatioTable::InterpolateFloat(_values, EnsureAspect())) {
     Apply(*value);
   } else {
     ReportEmptyTable("values");
@@ -79,7 +79,7 @@ void AspectDependentFloatElement::SetNewValues(std::vector<Vector2> values) {
 }
 
 void AspectDependentVector2Element::UpdateInternal() {
-  if (auto value = AspectTable::InterpolateVector2(_values, EnsureAspect())) {
+  if (auto value = ScreenRatioTable::InterpolateVector2(_values, EnsureAspect())) {
     Apply(value->x, value->y);
   } else {
     ReportEmptyTable("values");
@@ -98,9 +98,9 @@ void AspectDependentLayoutElement::UpdateInternal() {
   if (!preferred && !minimum) return;
   auto* element = Driven<engine::LayoutElement>(*this, "layout element");
   if (!element) return;
-  const float aspect = EnsureAspect();
+  const float ratio = EnsureAspect();
   if (preferred) {
-    if (auto size = AspectTable::InterpolateVector2(s.prefferedSizes, aspect)) {
+    if (auto size = ScreenRatioTable::InterpolateVector2(s.prefferedSizes, ratio)) {
       if (s.prefferedWidth) element->preferredWidth = size->x;
       if (s.prefferedHeight) element->preferredHeight = size->y;
     } else {
@@ -108,7 +108,7 @@ void AspectDependentLayoutElement::UpdateInternal() {
     }
   }
   if (minimum) {
-    if (auto size = AspectTable::InterpolateVector2(s.minSizes, aspect)) {
+    if (auto size = ScreenRatioTable::InterpolateVector2(s.minSizes, ratio)) {
       if (s.minWidth) element->minWidth = size->x;
       if (s.minHeight) element->minHeight = size->y;
     } else {
@@ -124,7 +124,7 @@ void AspectDependentCanvasScaler::Apply(float value) {
 }
 
 void AspectDependentFitter::Apply(float value) {
-  if (auto* fitter = Driven<engine::AspectRatioFitter>(*this, "aspect-ratio fitter"))
+  if (auto* fitter = Driven<engine::AspectRatioFitter>(*this, "proportion fitter"))
     fitter->SetAspectRatio(value);
 }
 
@@ -188,18 +188,18 @@ void AspectDependentSizeDelta::Apply(float x, float y) {
 }
 
 float AspectDependentHelper::EnsureAspect() {
-  if (_aspect < 0) _aspect = AspectTable::MeasureScreenAspect();
+  if (_aspect < 0) _aspect = ScreenRatioTable::MeasureScreenRatio();
   return _aspect;
 }
 
 float AspectDependentHelper::AspectRatioFloat(const std::vector<Vector2>& values) {
-  if (auto value = AspectTable::InterpolateFloat(values, EnsureAspect())) return *value;
-  DDebug::LogError("[Aspect] AspectRatioFloat: the table has no points");
+  if (auto value = ScreenRatioTable::InterpolateFloat(values, EnsureAspect())) return *value;
+  DDebug::LogError("[ScreenRatio] AspectRatioFloat: the table has no points");
   return 0;
 }
 
 Vector2 AspectDependentHelper::AspectRatioVector2(const std::vector<engine::Vector3>& values) {
-  if (auto value = AspectTable::InterpolateVector2(values, EnsureAspect())) return *value;
-  DDebug::LogError("[Aspect] AspectRatioVector2: the table has no points");
+  if (auto value = ScreenRatioTable::InterpolateVector2(values, EnsureAspect())) return *value;
+  DDebug::LogError("[ScreenRatio] AspectRatioVector2: the table has no points");
   return {0, 0};
 }
