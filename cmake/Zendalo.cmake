@@ -14,7 +14,11 @@ set(ZENDALO_SANITIZE_FLAGS "")
 if(ZENDALO_SANITIZE)
   set(ZENDALO_SANITIZE_FLAGS -fsanitize=${ZENDALO_SANITIZE} -fno-omit-frame-pointer)
   if(ZENDALO_SANITIZE MATCHES "undefined")
-    list(APPEND ZENDALO_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
+    # Without the null and alignment checks: they guard every member access of a debug build, and
+    # their records (a source place each, in the object's shared data, one copy per object that
+    # uses an inline function) made up most of every test program's size. AddressSanitizer still
+    # stops at a null dereference; x86 reads misaligned data.
+    list(APPEND ZENDALO_SANITIZE_FLAGS -fno-sanitize-recover=undefined -fno-sanitize=null,alignment)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       # clang 14 cannot emit the indirect-call check's data for coroutine frames ("Cannot represent
       # a difference across sections"); every other check stays on.
