@@ -74,6 +74,14 @@ int32_t ChapterManager::LevelsCompletedCount(int32_t chapter) const {
   return count;
 }
 
+int32_t ChapterManager::ChaptersCompletedCount() const {
+  const int32_t maxLevel = _progressManager.MaxLevelIndex();
+  int32_t count = 0;
+  for (int32_t chapter = 0; chapter * LEVELS_IN_CHAPTER <= maxLevel; ++chapter)
+    if (IsChapterCompleted(chapter)) ++count;
+  return count;
+}
+
 bool ChapterManager::IsChapterCompleted(int32_t chapter) const {
   return chapter >= 0 && LevelsCompletedCount(chapter) == LEVELS_IN_CHAPTER;
 }

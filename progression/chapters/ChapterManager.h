@@ -52,6 +52,9 @@ class ChapterManager final : public IChapterManager {
   // Each of the chapter's 20 levels has a record that is completed.
   bool IsChapterCompleted(int32_t chapter) const;
   int32_t LevelsCompletedCount(int32_t chapter) const;
+  // Chapters whose 20 levels are all won, among those that start at or below the highest level
+  // index the store knows (the screen themes open by this count).
+  int32_t ChaptersCompletedCount() const;
 
   // No chapter data yet: nothing to repair a record from, nothing to refresh.
   void TryRepairLevelFromChapters(int32_t) override {}

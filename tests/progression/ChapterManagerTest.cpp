@@ -63,6 +63,7 @@ TEST_F(ChapterTest, StartUpCatchesUpAnUnlockThatASaveDidNotReach) {
   EXPECT_TRUE(real->IsChapterCompleted(0));
   EXPECT_FALSE(real->IsChapterCompleted(1));
   EXPECT_FALSE(real->IsChapterCompleted(-1));
+  EXPECT_EQ(real->ChaptersCompletedCount(), 1);
 }
 
 TEST_F(ChapterTest, TheChapterOfTheLastFinishedLevelCountsWhenItIsAhead) {
@@ -72,6 +73,10 @@ TEST_F(ChapterTest, TheChapterOfTheLastFinishedLevelCountsWhenItIsAhead) {
   real->CheckLastChapterCompleted();
   EXPECT_EQ(real->GetLastUnlockedChapter(), 2);
   EXPECT_EQ(store->RecordCount(), 60u);
+  // Completed chapters are counted, not the reached ones: chapter 1 only.
+  EXPECT_EQ(real->ChaptersCompletedCount(), 1);
+  for (int level = 0; level < 20; ++level) Win(level);
+  EXPECT_EQ(real->ChaptersCompletedCount(), 2);
 }
 
 // Players who finished chapter 0 before automatic theme switching existed keep their theme: the
