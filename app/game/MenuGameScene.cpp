@@ -347,6 +347,8 @@ void MenuGameScene::BindSettings() {
     Sequence shown = _windows->ShowWindow(popup, false);
     return shown;
   };
+  ChapterManager* chapters = &services.Chapters();
+  _settings.chaptersCompleted = [chapters] { return chapters->ChaptersCompletedCount(); };
   GlobalSettings::Screen* screen = &services.Screen();
   _settings.lock = [screen] { screen->DisableInteractions(); };
   _settings.unlock = [screen] { screen->EnableInteractions(); };

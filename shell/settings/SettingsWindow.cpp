@@ -12,6 +12,7 @@
 #include "puzzle/view/FieldRenderer.h"
 #include "puzzle/view/PauseTilesAnimation.h"
 #include "remote/config/RemoteConfigManager.h"
+#include "rewards/themes/ThemeTabs.h"
 #include "shell/settings/DevManager.h"
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
@@ -41,6 +42,15 @@ void SettingsWindow::Initialize() {
   if (!_devChanged.IsActive())
     _devChanged = DevManager::OnDevChanged.Subscribe([this](bool) { ChangeDevVisible(); });
   ChangeDevVisible();
+  if (ThemeTabSystem* themes = _parts.themeTabs) {
+    if (!_themesSetUp) {
+      _themesSetUp = true;
+      themes->SetChaptersCompleted(_n->chaptersCompleted);
+      themes->SetWindowsManager(_windowsManager);
+      themes->FirstInitialize();
+    }
+    themes->Initialize();
+  }
 }
 
 void SettingsWindow::WireControls() {

@@ -21,6 +21,8 @@
 #include "shell/windows/BaseWindow.h"
 #include "shop/ads/Placement.h"
 
+class ThemeTabSystem;
+
 class SettingsWindow : public BaseWindow {
  public:
   static constexpr const char* WindowName = "SettingsWindow";
@@ -77,6 +79,8 @@ class SettingsWindow : public BaseWindow {
     std::function<void(std::string url)> openLink;
     // The reward popup's theme view (its show), and the interaction lock it gives back.
     std::function<engine::Tween(int themeId)> showTheme;
+    // The chapters completed so far (the screen themes open by them).
+    std::function<int()> chaptersCompleted;
     std::function<void()> lock;
     std::function<void()> unlock;
   };
@@ -118,6 +122,8 @@ class SettingsWindow : public BaseWindow {
     // The gesture's corners, by index.
     engine::Button* devAreaLeft = nullptr;
     engine::Button* devAreaRight = nullptr;
+    // The Themes section: open themes apply at a tap, locked ones say which chapter opens them.
+    ThemeTabSystem* themeTabs = nullptr;
   };
 
   using BaseWindow::BaseWindow;
@@ -126,7 +132,8 @@ class SettingsWindow : public BaseWindow {
   const Parts& GetParts() const { return _parts; }
 
   void Inject(const Windows::DiContainer& container) override;
-  // After every open: the support button's injection the first time, the developer panel.
+  // After every open: the support button's injection the first time, the developer panel, the
+  // themes' locks (their unlock list is pinned at the first open).
   void Initialize();
   void OnDevButtonClicked(int btnIndex);
   void LoginGameCenter();
@@ -163,6 +170,7 @@ class SettingsWindow : public BaseWindow {
   const Neighbours* _n = &_none;
   Parts _parts;
   bool _wired = false;
+  bool _themesSetUp = false;
   int _currentThemeId = 0;
   // The hidden gesture: taps counted so far and when the first came.
   int _gestureTaps = 0;

@@ -1,4 +1,7 @@
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TemplateFields.h"
+#include "rewards/themes/ThemeSlider.h"
+#include "rewards/themes/ThemeTabs.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/consent/LinkButtons.h"
 #include "shell/consent/RateUsWindow.h"
@@ -85,10 +88,82 @@ bool ReadSettingsParts(SettingsWindow& w, Node& n, const json& j, TemplateBuild&
     if (!LinkPart(w, n, j, b, key, field, e)) return false;
   for (const auto& [key, field] : buttons)
     if (!LinkPart(w, n, j, b, key, field, e)) return false;
-  return LinkPart(w, n, j, b, "levelIdInput", &P::levelIdInput, e) &&
+  return LinkPart(w, n, j, b, "themeTabs", &P::themeTabs, e) &&
+         LinkPart(w, n, j, b, "levelIdInput", &P::levelIdInput, e) &&
          LinkPart(w, n, j, b, "linkInput", &P::linkInput, e) &&
          LinkPart(w, n, j, b, "fieldAnimationSlider", &P::fieldAnimationSlider, e) &&
          LinkPart(w, n, j, b, "fieldAnimationText", &P::fieldAnimationText, e);
+}
+
+// The theme picker's parts: a tab's looks, the tab system's tabs, the slider's row and buttons.
+bool RegisterThemeTab(Node& n, const json& j, TemplateBuild& b, engine::TweenManager* t, std::string& e) {
+  auto* tab = n.AddComponent<ThemeTab>();
+  tab->SetTweens(t);
+  auto part = [tab](auto ThemeTab::Parts::*field) {
+    return [tab, field](auto* value) {
+      ThemeTab::Parts parts = tab->GetParts();
+      parts.*field = value;
+      tab->SetParts(parts);
+    };
+  };
+  using engine::Label;
+  return LinkComponent<engine::Button>(n, j, "button", b, "button",
+                                       [tab](engine::Button* button) { tab->SetInteractive(button); }, e) &&
+         LinkComponent<engine::Graphic>(n, j, "nameGraphic", b, "graphic", part(&ThemeTab::Parts::nameGraphic), e) &&
+         LinkNode<Node>(n, j, "unlocked", b, part(&ThemeTab::Parts::unlockedObject), e) &&
+         LinkNode<Node>(n, j, "locked", b, part(&ThemeTab::Parts::lockedObject), e) &&
+         LinkComponent<Label>(n, j, "levelInfo", b, "label", part(&ThemeTab::Parts::levelInfo), e) &&
+         LinkComponent<Label>(n, j, "themeName", b, "label", part(&ThemeTab::Parts::themeName), e) &&
+         LinkComponent<engine::CanvasGroup>(n, j, "check", b, "canvas group", part(&ThemeTab::Parts::checkGroup), e) &&
+         LinkComponent<engine::Image>(n, j, "preview", b, "image", part(&ThemeTab::Parts::preview), e);
+}
+
+bool RegisterThemeTabSystem(Node& n, const json& j, TemplateBuild& b, std::string& e) {
+  auto* system = n.AddComponent<ThemeTabSystem>();
+  const auto tabs = j.find("tabs");
+  if (tabs == j.end() || !tabs->is_array() || tabs->empty()) {
+    e = "needs \"tabs\", a list of paths";
+    return false;
+  }
+  system->SetTabs(std::vector<TabSystemCore::AClickableLockTab*>(tabs->size(), nullptr));
+  for (size_t i = 0; i < tabs->size(); ++i) {
+    if (!(*tabs)[i].is_string()) {
+      e = "\"tabs\" holds paths";
+      return false;
+    }
+    b.Link(n, (*tabs)[i].get<std::string>(), [system, i](Node& target, std::string& error) {
+      auto* tab = target.GetComponent<ThemeTab>();
+      if (!tab) {
+        error = "'" + target.Name() + "' has no theme tab";
+        return false;
+      }
+      std::vector<TabSystemCore::AClickableLockTab*> list = system->Tabs();
+      list[i] = tab;
+      system->SetTabs(std::move(list));
+      return true;
+    });
+  }
+  return true;
+}
+
+bool RegisterThemeSlider(Node& n, const json& j, TemplateBuild& b, engine::TweenManager* t, std::string& e) {
+  auto* slider = n.AddComponent<UI::ThemeSlider>();
+  slider->SetTweens(t);
+  int visible = 3;
+  if (!engine::TemplateFields::ReadNumber(j, "slidesVisible", visible, e)) return false;
+  slider->SetSlidesVisible(visible);
+  auto part = [slider](auto UI::ThemeSlider::Parts::*field) {
+    return [slider, field](auto* value) {
+      UI::ThemeSlider::Parts parts = slider->GetParts();
+      parts.*field = value;
+      slider->SetParts(parts);
+    };
+  };
+  return LinkNode<Node>(n, j, "content", b, part(&UI::ThemeSlider::Parts::content), e) &&
+         LinkComponent<engine::ScrollRect>(n, j, "scrollRect", b, "scroll rect",
+                                           part(&UI::ThemeSlider::Parts::scrollRect), e) &&
+         LinkComponent<engine::Button>(n, j, "next", b, "button", part(&UI::ThemeSlider::Parts::nextButton), e) &&
+         LinkComponent<engine::Button>(n, j, "prev", b, "button", part(&UI::ThemeSlider::Parts::prevButton), e);
 }
 
 }  // namespace
@@ -131,6 +206,15 @@ void RegisterSettings(engine::ComponentRegistry& r, engine::TweenManager& tweens
   r.Register("DevGameObject", [](Node& n, const json&, TemplateBuild&, std::string&) {
     n.AddComponent<DevGameObject>();
     return true;
+  });
+  r.Register("ThemeTab", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    return RegisterThemeTab(n, j, b, t, e);
+  });
+  r.Register("ThemeTabSystem", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    return RegisterThemeTabSystem(n, j, b, e);
+  });
+  r.Register("ThemeSlider", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
+    return RegisterThemeSlider(n, j, b, t, e);
   });
 }
 
