@@ -39,6 +39,7 @@
 #include "level/game/GameManager.h"
 #include "level/packs/PackSettings.h"
 #include "progression/chapters/ChapterManager.h"
+#include "progression/levels/LevelsManager.h"
 #include "progression/progress/ProgressManager.h"
 #include "puzzle/input/TouchSource.h"
 #include "puzzle/stars/StarsTypeFlag.h"
@@ -246,6 +247,7 @@ int RunGame(int argc, char** argv) {
     InitializeInstaller::Deps deps{runtime, tweens, scenes, services,
                                    ProjectInstaller::Environment{profile, resources, renderer.get(), nullptr, &ui, &*pack},
                                    root, group, {}, {}};
+    deps.catalogueReady = [] { return LevelsManager::IsInited(); };
     deps.onMenuSceneLoaded = [&](engine::Scene& loaded) {
       services.Screen().SetEventSystem(&events);
       services.Screen().SetTouchSource(&touches);

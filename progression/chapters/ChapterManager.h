@@ -1,73 +1,139 @@
 #pragma once
-// The chapters as far as the game has them so far: the stored last unlocked chapter and its
-// unlock once every level of the current chapter is won (which gives the next chapter's levels
-// their ids). Chapter data from the server (names, rewards, level ids and times per chapter,
-// refreshes) joins here later; until then a level record is not repaired from chapter data.
+// The chapters: which one is unlocked, the chapter records from the chapter database (built-in
+// defaults, the cache "Chapters.dat", the server), the level ids and times they give the level
+// records, the requests for chapters the database lacks, the refresh of the chapters around the
+// player, the chapter queries of the level, the map and the themes, and the chapter and block
+// rewards (built, but no screen grants them).
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Event.h"
 #include "foundation/data/prefs/PrefsValue.h"
+#include "foundation/types/CurrencyType.h"
+#include "progression/chapters/ChapterInfo.h"
+#include "progression/chapters/ChaptersContainer.h"
+#include "progression/chapters/GenerationRules.h"
 #include "progression/chapters/IChapterManager.h"
 
+class IFileManager;
 class ProgressManager;
 class WindowsManager;
+namespace Server {
+class ServerManager;
+}
 
 class ChapterManager final : public IChapterManager {
  public:
-  // What the screen themes read of a chapter: its background and preview addresses (server file
-  // references, empty when the chapter has none).
-  struct ChapterInfo {
-    std::string BgUrl;
-    std::string PreviewUrl;
-    bool IsHaveBg() const { return !BgUrl.empty(); }
-    bool IsHavePreview() const { return !PreviewUrl.empty(); }
+  // What the chapters use of services that live elsewhere; each may be left empty.
+  struct Neighbours {
+    Server::ServerManager* server = nullptr;  // none: the built-in chapters only, nothing refreshed
+    IFileManager* files = nullptr;            // the chapter cache's path
+    std::function<bool()> tutorialCompleted;  // TutorialManager.TutorialCompleted
+    std::function<bool()> hasCard;            // a card collection is not full yet
+    // Grants through the wallet; the count actually granted.
+    std::function<int32_t(CurrencyType, int32_t count, bool isX2)> addCurrency;
+    // The chapter reward was taken: the achievement of the chapter is reported.
+    std::function<void(int32_t chapter)> chapterRewardTaken;
+    // Coins of a reward are counted in this unit (the remote reward_delta_other when empty).
+    std::function<int32_t()> rewardFactor;
   };
-  static constexpr const char* ChaptersResource = "Configs/chapters";
-  static constexpr const char* AutoSwitchOldUserKey = "auto_switch_themes_old_user";
+  using ChapterInfo = ::ChapterInfo;
+  using RewardList = ChapterHelper::RewardList;
 
   static constexpr int32_t CHAPTER_UPDATE_COUNT = 3;
+  static constexpr int32_t EmbeddedChapterCount = 21;  // chapters 0..20 ship with the game
+  static constexpr const char* ChaptersResource = "Configs/chapters";
+  static constexpr const char* AutoSwitchOldUserKey = "auto_switch_themes_old_user";
   static constexpr const char* LastUnlockedChapterKey = "last_unlocked_chapter";
+  static constexpr const char* ChapterCountKey = "chapter_count";
+  static constexpr int32_t DefaultChapterCount = 20;
+  static constexpr const char* FirstOpenKey = "chapters_first_open";
+  static constexpr const char* ThemeFirstOpenKey = "chapters_theme_first_open";
 
   explicit ChapterManager(ProgressManager& progressManager);
+  ChapterManager(ProgressManager& progressManager, Neighbours neighbours);
+  ~ChapterManager();
 
-  // After the progress store: catches up an unlock that a save did not finish, reads the chapter
-  // records' theme addresses and stores once whether chapter 0 was completed before automatic
-  // theme switching existed ("auto_switch_themes_old_user").
+  // After the progress store and the level catalogue.
   void Initialize();
 
-  // The chapter's record, none when the chapter data lack it.
-  std::optional<ChapterInfo> GetChapterInfo(int32_t chapter) const;
-  // Chapters 0 to 2 ship their themes; a later one needs its record's address.
-  bool IsHasBg(int32_t chapter) const;
-  bool IsHasPreview(int32_t chapter) const;
-  // Reads the chapter records from a chapters database text (tests; Initialize reads the built-in
-  // one). False when the text is no chapters database.
+  // --- chapter records ---
+  const ChapterInfo* GetChapterInfo(int32_t chapter) const;
+  const ChapterInfo* CurrentChapter() const;
+  std::vector<const ChapterInfo*> Chapters() const;
+  int32_t ChaptersCount() const;
+  // Reads the chapters from a chapter database text in place of those held (tests, tools). False
+  // when the text is no chapter database; nothing changes then.
   bool LoadChapters(const std::string& text);
+  ChaptersContainer* Container() { return _chapters.get(); }
+  const std::map<int32_t, std::unique_ptr<ChapterInfo>>& GeneratingChapters() const { return _generatingChapters; }
+  const std::map<int32_t, ChapterInfo*>& UpdatingChapters() const { return _updatingChapters; }
 
+  // --- unlock and settings ---
   int32_t GetLastUnlockedChapter() const override;
-  // Stores the chapter and gives its levels their ids.
   void SetLastUnlockedChapter(int32_t chapter);
-  // Each of the chapter's 20 levels has a record that is completed.
-  bool IsChapterCompleted(int32_t chapter) const;
-  int32_t LevelsCompletedCount(int32_t chapter) const;
-  // Chapters whose 20 levels are all won, among those that start at or below the highest level
-  // index the store knows (the screen themes open by this count).
-  int32_t ChaptersCompletedCount() const;
+  int32_t GetChapterCount() const;
 
-  // No chapter data yet: nothing to repair a record from, nothing to refresh.
-  void TryRepairLevelFromChapters(int32_t) override {}
-  void CheckUpdatingChapter(int32_t) override {}
+  // --- queries ---
+  bool IsChapterCompleted(int32_t chapter) const;
+  bool IsChapterBlockCompleted(int32_t chapter, int32_t blockIndex) const;
+  bool IsChapterBlockCompleted(int32_t level) const;
+  // (chapter, block, position in the chapter) of a level index.
+  static std::tuple<int32_t, int32_t, int32_t> GetChapterPartLevelByLevel(int32_t level);
+  int32_t ChaptersCompletedCount() const;
+  int32_t LevelsCompletedCount(int32_t chapter) const;
+  // Chapters 0 to 2 ship their themes; a later one needs its record's address.
+  bool IsHasPreview(int32_t chapter) const;
+  bool IsHasBg(int32_t chapter) const;
+
+  // --- level records ---
+  void TryRepairLevelFromChapters(int32_t level) override;
+  void UpdateLevelInfo(int32_t chapter, const ChapterInfo* chapterInfo);
+  void CheckUpdatingChapter(int32_t lastCompletedLevel) override;
   void CheckLastChapterCompleted() override;
+
+  // --- rewards ---
+  bool IsChapterRewardTaken(int32_t chapter) const;
+  void SetChapterRewardTaken(int32_t chapter);
+  bool IsChapterBlockRewardTaken(int32_t chapter, int32_t block) const;
+  void SetChapterBlockRewardTaken(int32_t chapter, int32_t block);
+  // The chapter's rewards in key order, coins in the reward unit; empty for an absent chapter.
+  RewardList GetChapterRewards(int32_t index) const;
+  std::optional<std::pair<CurrencyType, int32_t>> GetPartReward(int32_t index, int32_t partIndex) const;
+  std::optional<std::pair<CurrencyType, int32_t>> GetRewardForBlock(int32_t chapter, int32_t part);
+  RewardList GetRewardsForChapter(int32_t chapter);
 
   // The scene's window manager hands itself over when the scene starts.
   WindowsManager* GetWindowsManager() const { return _windowsManager; }
   void SetWindowsManager(WindowsManager* windowsManager) { _windowsManager = windowsManager; }
 
  private:
+  std::unique_ptr<ChaptersContainer> LoadBuiltIn() const;
+  std::string CachePath() const;
+  void SaveChapters();
+  void Subscribe();
+  void CheckNeededMoreChapters();
+  void OnChapterGenerated(ChapterInfo& chapter);
+  void OnChapterGenerationEnded();
+  void OnChaptersChanged(const ChaptersContainer::Changed& changed);
+  void ScheduleUpdate(int32_t chapter, ChapterInfo* info);
+  int32_t RewardCount(CurrencyType type, int32_t count) const;
+
   ProgressManager& _progressManager;
+  Neighbours _n;
   WindowsManager* _windowsManager = nullptr;
-  std::map<int32_t, ChapterInfo> _chapters;
+  std::unique_ptr<ChaptersContainer> _chapters;
+  std::map<int32_t, std::unique_ptr<ChapterInfo>> _generatingChapters;
+  std::map<int32_t, ChapterInfo*> _updatingChapters;
+  int32_t _lastScheduled = -1;
+  engine::Subscription _onChanged;
   mutable Tools::PrefsInt _lastUnlockedChapter{LastUnlockedChapterKey, true, 0};
+  mutable Tools::PrefsInt _chapterCount{ChapterCountKey, true, DefaultChapterCount};
 };

@@ -30,6 +30,7 @@
 #include "foundation/timer/MainTimer.h"
 #include "shop/offerpack/OfferPack.h"
 #include "progression/chapters/ChapterManager.h"
+#include "progression/levels/LevelsManager.h"
 #include "progression/progress/ProgressManager.h"
 #include "progression/weekly/ChallengeController.h"
 #include "puzzle/difficulty/DinamicDifficult.h"
@@ -176,6 +177,7 @@ ProjectInstaller::~ProjectInstaller() {
   _challenge.reset();
   _tutorial.reset();
   _chapters.reset();
+  _levels.reset();
   _progress.reset();
   _support.reset();
   _startScreen.reset();
@@ -431,7 +433,16 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   _localDeepLinks = std::make_unique<LocalDeepLinkManager>(*_startScreen);
   _inAppMessaging = std::make_unique<Corvanta::FirebaseInAppMessagingManager>();
   // 41: the level catalogue.
-  _chapters = std::make_unique<ChapterManager>(*_progress);
+  _levels = std::make_unique<LevelsManager>(*_files, *_server, _runtime.Routines(), _runtime.Pool());
+  ChapterManager::Neighbours chapterNeighbours;
+  chapterNeighbours.server = _server.get();
+  chapterNeighbours.files = _files.get();
+  chapterNeighbours.tutorialCompleted = [this] { return _tutorial->TutorialCompleted(); };
+  chapterNeighbours.hasCard = [this] { return _collections->HasCard(); };
+  chapterNeighbours.addCurrency = [this](CurrencyType type, int32_t count, bool isX2) {
+    return static_cast<int32_t>(_wallet->AddCurrencyCount(type, count, isX2).RealCount);
+  };
+  _chapters = std::make_unique<ChapterManager>(*_progress, std::move(chapterNeighbours));
   _progress->SetChapterManager(*_chapters);
   // 43-44: the achievements.
 
@@ -503,6 +514,7 @@ void ProjectInstaller::Initialize() {
   init("FirebaseInAppMessagingManager", [&] { _inAppMessaging->Initialize(); });
   // The chapters start the theme preview loader and the theme backgrounds' loader, which applies
   // the chosen theme.
+  init("LevelsManager", [&] { _levels->Initialize(); });
   init("ChapterManager", [&] {
     _chapters->Initialize();
     InitializeThemePreviews(*_server, *_files, _renderer, *_chapters);
@@ -585,6 +597,7 @@ void ProjectInstaller::Dispose() {
   _launchedSignal.Unsubscribe();
   // Reverse binding order.
   if (_screenCapture) dispose("ScreenCaptureManager", [&] { _screenCapture.reset(); });
+  dispose("LevelsManager", [&] { _levels->Dispose(); });
   dispose("LocalNotificationManager", [&] {
     _localNotifications->Dispose();
     _localDeepLinks->Dispose();

@@ -36,6 +36,7 @@ class StatusBarAndroid;
 }
 class ProgressManager;
 class ChapterManager;
+class LevelsManager;
 class ChallengeController;
 class ShopContainer;
 class DenominationManager;
@@ -172,6 +173,7 @@ class ProjectInstaller {
   // The automatic tile-pack switch over the environment's packs (null without packs).
   CellsRendererSwitcher* CellsRenderer() { return _cellsRendererSwitcher.get(); }
   ChapterManager& Chapters() { return *_chapters; }
+  LevelsManager& Levels() { return *_levels; }
   ChallengeController& Challenge() { return *_challenge; }
   BackButton& Back() { return *_backButton; }
   GlobalSettings::Screen& Screen() { return *_screen; }
@@ -274,6 +276,7 @@ class ProjectInstaller {
   std::unique_ptr<PushNotificationsManager> _push;                      // 40
   std::unique_ptr<LocalDeepLinkManager> _localDeepLinks;
   std::unique_ptr<Corvanta::FirebaseInAppMessagingManager> _inAppMessaging;
+  std::unique_ptr<LevelsManager> _levels;                               // 41
   std::unique_ptr<ChapterManager> _chapters;                            // 42
   std::unique_ptr<Collections::CollectionManager> _collections;        // 45
   std::unique_ptr<ScreenCaptureManager> _screenCapture;                // 48

@@ -36,12 +36,12 @@ TEST_F(ChapterTest, WinningTheLastLevelOfTheChapterUnlocksTheNextWithItsIds) {
   for (int level = 0; level < 19; ++level) Win(level);
   real->CheckLastChapterCompleted();
   EXPECT_EQ(real->GetLastUnlockedChapter(), 0) << "19 of 20 won";
-  EXPECT_EQ(store->RecordCount(), 20u);
+  EXPECT_EQ(store->RecordCount(), 60u) << "the first start gives chapters 0 to 2 their ids";
   Win(19);
   real->CheckLastChapterCompleted();
   EXPECT_EQ(real->GetLastUnlockedChapter(), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(ChapterManager::LastUnlockedChapterKey), 1);
-  ASSERT_EQ(store->RecordCount(), 40u);
+  ASSERT_EQ(store->RecordCount(), 60u);
   for (int level = 20; level < 40; ++level) {
     EXPECT_EQ(store->GetLevelInfo(level).LevelID, level) << "fresh ids continue the sequence";
     EXPECT_FALSE(OnDisk(level).Valid) << level << " is written";
@@ -58,7 +58,7 @@ TEST_F(ChapterTest, StartUpCatchesUpAnUnlockThatASaveDidNotReach) {
   // The run ended before the unlock check ran.
   Boot();
   EXPECT_EQ(real->GetLastUnlockedChapter(), 1);
-  EXPECT_EQ(store->RecordCount(), 40u);
+  EXPECT_EQ(store->RecordCount(), 60u);
   EXPECT_EQ(real->LevelsCompletedCount(0), 20);
   EXPECT_TRUE(real->IsChapterCompleted(0));
   EXPECT_FALSE(real->IsChapterCompleted(1));
@@ -68,7 +68,7 @@ TEST_F(ChapterTest, StartUpCatchesUpAnUnlockThatASaveDidNotReach) {
 
 TEST_F(ChapterTest, TheChapterOfTheLastFinishedLevelCountsWhenItIsAhead) {
   Boot();
-  ASSERT_EQ(store->RecordCount(), 20u);
+  ASSERT_EQ(store->RecordCount(), 60u);
   for (int level = 20; level < 40; ++level) Win(level);  // chapter 1 played ahead, chapter 0 never won
   real->CheckLastChapterCompleted();
   EXPECT_EQ(real->GetLastUnlockedChapter(), 2);

@@ -59,7 +59,8 @@ TEST_F(WeekChangeTest, TheNextMondayDrawsANewWeekAndDropsTheOldWeeksBoards) {
   Play("2026-03-16 06:30:00");
   std::unique_ptr<WeekData> next = Week(kNew);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->Get(0, 0).LevelID, 47) << "27 more ids were taken for the old week";
+  EXPECT_EQ(next->Get(0, 0).LevelID, 87)
+      << "27 more ids were taken for the old week, then 40 by chapters 1 and 2 at the first start";
   EXPECT_TRUE(engine::FileIO::ListFiles(files.WeekLevelsProgressPath(), ".wp").empty());
   ASSERT_NE(Week(kOld), nullptr) << "week records are kept";
   EXPECT_EQ(Week(kOld)->Get(5, 0).LevelID, old->Get(5, 0).LevelID);

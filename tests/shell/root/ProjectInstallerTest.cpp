@@ -426,11 +426,11 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
                                       "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
                                       "ShopContainer", "ChestManager", "ChallengeController", "AdsManager",
                                       "LocalDeepLinkManager", "LocalNotificationManager", "PushNotificationsManager",
-                                      "FirebaseInAppMessagingManager", "ChapterManager", "ScreenCaptureManager"}));
+                                      "FirebaseInAppMessagingManager", "LevelsManager", "ChapterManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
             (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
   EXPECT_EQ(Only(steps, "dispose:"),
-            (std::vector<std::string>{"ScreenCaptureManager", "LocalNotificationManager", "AdsManager", "ChestManager",
+            (std::vector<std::string>{"ScreenCaptureManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "ChestManager",
                                       "ChestStars", "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
                                       "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
                                       "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
