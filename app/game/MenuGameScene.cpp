@@ -18,6 +18,9 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/logging/DDebug.h"
 #include "progression/chapters/ChapterManager.h"
+#include "progression/levels/LevelsManager.h"
+#include "progression/levels_page/LevelsPage.h"
+#include "progression/levels_page/LevelsPageTemplates.h"
 #include "progression/progress/ProgressManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
@@ -105,6 +108,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   RewardTemplates::Register(_registry, _d.tweens);
   ShopTemplates::Register(_registry, _d.tweens);
   OfferTemplates::Register(_registry, _d.tweens);
+  LevelsPageTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
@@ -250,6 +254,21 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(_level->GameView());
   _container.Bind(*_level);
   _container.Bind<IGameAds>(*_levelAds);
+  // The levels tab: its chapter cards are copies of their own template, injected as they come.
+  if (auto* levelsPage = FindIn<LevelsPage>(*_menuRoot)) {
+    _container.Bind(*levelsPage);
+    if (auto* scroller = levelsPage->GetParts()._chapterScroller) {
+      if (const TemplateData* card = _d.templates.Find("ChapterView", tablet, &error)) {
+        auto copies = TemplateCopies(*card, &_d.sprites, _registry);
+        scroller->SetCardFactory([this, copies](Node& parent) -> ChapterView* {
+          Node* node = copies(parent);
+          if (!node) return nullptr;
+          _container.InjectHierarchy(*node);
+          return node->GetComponent<ChapterView>();
+        });
+      }
+    }
+  }
   _container.InjectHierarchy(*_menuRoot);
   _launch = std::make_unique<SceneLaunch>(
       SceneLaunch::Deps{_d.tweens, *_flow, *_tabs, *_windows, *_level, _settings.openHelp});
@@ -296,20 +315,8 @@ void MenuGameScene::BindSettings() {
   _settings.openAchievements = [] { Corvanta::SocialManager::ShowAchievementsUI(); };
   _settings.openLeaderboards = [] { Corvanta::SocialManager::ShowLeaderboardsUI(); };
   _settings.openNoConnection = [this] { NoConnectionWindow::Open(*_windows); };
-  _settings.levelExists = [this](int id) {
-    if (_catalogueIds.empty()) {
-      std::vector<uint8_t> bytes;
-      const std::string path = FileIO::Join(FileIO::Join(_d.resourcesDir, "Configs"), "levels.json");
-      if (FileIO::ReadAllBytes(path, bytes, 1 << 20).ok) {
-        const auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (doc.is_object() && doc.contains("levels") && doc["levels"].is_object())
-          for (const auto& [key, row] : doc["levels"].items())
-            if (row.is_object() && row.contains("key") && row["key"].is_number_integer())
-              _catalogueIds.push_back(row["key"].get<int>());
-      }
-    }
-    return std::find(_catalogueIds.begin(), _catalogueIds.end(), id) != _catalogueIds.end();
-  };
+  LevelsManager* levels = &services.Levels();
+  _settings.levelExists = [levels](int id) { return levels->IsLevelExists(id); };
   ProgressManager* progress = &services.Progress();
   _settings.writeCustomLevel = [progress](int id) {
     Progress::LevelInfo info;

@@ -126,7 +126,6 @@ class MenuGameScene {
   SettingsWindow::Neighbours _settings;
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;
-  std::vector<int> _catalogueIds;  // the built-in level catalogue's ids, read on first use
   ShopTileSource _shopTiles;
   std::unique_ptr<Shop::StoreScreens> _storeScreens;
 };

@@ -1,10 +1,13 @@
 // A local database server for running the game against: serves the built-in databases (or the
 // JSON files of another folder) on consecutive ports of 127.0.0.1, with their stamps raised so
 // that a fresh install takes them, and the files of a folder by their storage path (the chapter
-// backgrounds and previews named in chapters.json), and prints every request.
+// backgrounds and previews named in chapters.json), each chapter of chapters.json as its own record
+// ("chapters/chapters/<n>"), and, with --levels, the layouts "<id>.fm" of a folder as the files
+// "levels.levels.<id>.level.file", listed in the served catalogue with the raised stamp so that
+// the game downloads them. Every request is printed.
 //
 //   zendalo_local_db_server [--port=8470] [--hosts=2] [--folder=<resources>/Configs] [--stamp=100]
-//                           [--files=tests/support/server/files]
+//                           [--files=tests/support/server/files] [--levels=<folder of layouts>]
 //   zendalo --db-server=http://127.0.0.1:8470
 #include <atomic>
 #include <csignal>
@@ -80,6 +83,34 @@ int main(int argc, char** argv) {
   documents.emplace_back("servers", servers.dump());
   add("levels", folder / "levels.json");
   add("chapters", folder / "chapters.json");
+  // Every chapter as the record the game asks for when it lacks or refreshes one.
+  if (const auto chapters = nlohmann::json::parse(Read(folder / "chapters.json"), nullptr, false);
+      chapters.is_object() && chapters.contains("chapters") && chapters["chapters"].is_object()) {
+    for (const auto& [index, chapter] : chapters["chapters"].items()) {
+      nlohmann::json record = chapter;
+      if (!record.is_object()) continue;
+      record["meta"]["lastupdate"] = stamp;
+      documents.emplace_back("chapters/chapters/" + index, record.dump());
+    }
+  }
+  // Layouts of the levels folder: served as files and listed, newer, in the catalogue.
+  std::vector<std::pair<std::string, std::filesystem::path>> layouts;
+  if (const std::string levels = Arg(argc, argv, "levels", ""); !levels.empty()) {
+    nlohmann::json catalogue = nlohmann::json::parse(Read(folder / "levels.json"), nullptr, false);
+    if (!catalogue.is_object()) catalogue = nlohmann::json::object();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(levels, error)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".fm" || name.size() > 12) continue;
+      const std::string id = entry.path().stem().string();
+      if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+      layouts.emplace_back("levels.levels." + id + ".level.file", entry.path());
+      catalogue["levels"][id] = {{"key", std::stoi(id)}, {"lastupdate", stamp}};
+    }
+    catalogue["meta"]["lastupdate"] = stamp;
+    for (auto& [docName, text] : documents)
+      if (docName == "levels") text = catalogue.dump();
+  }
   add("collections", folder / "collections.json");
   add("achievs", folder / "achieves.json");
   for (const char* code : {"en", "ru", "fr", "tr", "de", "it", "ja", "ko", "pt", "es", "zh"}) {
@@ -90,13 +121,21 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (int i = 0; i < hosts; ++i) {
     auto server = std::make_unique<httplib::Server>();
-    server->Get(".*", [&documents, &files, i](const httplib::Request& req, httplib::Response& res) {
+    server->Get(".*", [&documents, &files, &layouts, i](const httplib::Request& req, httplib::Response& res) {
       const size_t slash = req.path.find('/', 1);
       const std::string name = slash == std::string::npos ? std::string() : req.path.substr(slash + 1);
       for (const auto& [docName, text] : documents) {
         if (docName == name) {
           res.set_content(text, "application/json");
           std::printf("host %d 200 %s\n", i, req.path.c_str());
+          std::fflush(stdout);
+          return;
+        }
+      }
+      for (const auto& [layoutName, path] : layouts) {
+        if (layoutName == name) {
+          res.set_content(Read(path), "application/octet-stream");
+          std::printf("host %d 200 %s (layout)\n", i, req.path.c_str());
           std::fflush(stdout);
           return;
         }
