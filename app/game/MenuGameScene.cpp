@@ -259,10 +259,14 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
     _container.Bind(*levelsPage);
     if (auto* scroller = levelsPage->GetParts()._chapterScroller) {
       if (const TemplateData* card = _d.templates.Find("ChapterView", tablet, &error)) {
-        auto copies = TemplateCopies(*card, &_d.sprites, _registry);
-        scroller->SetCardFactory([this, copies](Node& parent) -> ChapterView* {
+        auto cardError = std::make_shared<std::string>();
+        auto copies = TemplateCopies(*card, &_d.sprites, _registry, cardError.get());
+        scroller->SetCardFactory([this, copies, cardError](Node& parent) -> ChapterView* {
           Node* node = copies(parent);
-          if (!node) return nullptr;
+          if (!node) {
+            DDebug::LogError("[Menu] a chapter card: " + *cardError);
+            return nullptr;
+          }
           _container.InjectHierarchy(*node);
           return node->GetComponent<ChapterView>();
         });
@@ -413,8 +417,8 @@ void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
 
 std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
   // The tab icons: gift, cards, house, map, trophy, calendar; the currency icons; the reward
-  // popup's sparkles and mini-game row; the settings gear.
-  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699};
+  // popup's sparkles and mini-game row; the settings gear; the chapter map's lock.
+  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699, 0x1F512};
   for (char32_t c : ShopConfig::AtlasCodePoints()) points.push_back(c);
   return points;
 }

@@ -10,6 +10,7 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "level/game/GameManager.h"
 #include "minigames/hub/MiniGamesWindow.h"
+#include "progression/levels_page/LevelsPageTemplates.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "rewards/templates/RewardTemplates.h"
@@ -47,6 +48,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   RewardTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);
   OfferTemplates::Register(registry, tweens);
+  LevelsPageTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
