@@ -188,7 +188,7 @@ void Label::BuildTextures(Renderer& renderer) {
   if (!fonts) return;
   const int px = std::max(1, static_cast<int>(std::lround(_style.fontSize * PixelScale())));
   for (const TextRun& run : _layout.runs) {
-    TTF_Font* font = run.emoji ? fonts->Emoji() : fonts->Get(_face, run.bold, px);
+    TTF_Font* font = run.emoji ? fonts->Emoji() : fonts->Get(_face, run.bold, run.pixelSize > 0 ? run.pixelSize : px);
     SDL_Surface* s =
         font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     SurfacePtr owner(s);

@@ -18,7 +18,39 @@ struct Span {
   bool hasColor;
   Color color;
   int link;
+  float size;        // canvas units
+  float lineHeight;  // hundredths of the size's own line height
 };
+
+// A tag's number: digits with an optional fraction and unit ("45", "33.5", "80%", "45px"). Bounded
+// so a translation table cannot ask for a glyph size that no font cache could hold.
+bool ParseTagNumber(std::string_view t, std::string_view unit, float maxValue, float& out) {
+  if (!unit.empty()) {
+    if (t.size() <= unit.size() || t.substr(t.size() - unit.size()) != unit) return false;
+    t.remove_suffix(unit.size());
+  }
+  if (t.empty() || t.size() > 10) return false;
+  double value = 0, scale = 0;
+  for (char c : t) {
+    if (c == '.' && scale == 0) {
+      scale = 1;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    if (scale > 0) {
+      scale /= 10;
+      value += (c - '0') * scale;
+    } else {
+      value = value * 10 + (c - '0');
+    }
+  }
+  if (value > maxValue) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
+constexpr float kMaxTagSize = 1000;       // canvas units
+constexpr float kMaxTagLineHeight = 1000;  // percent
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,13 +69,16 @@ std::string_view Trim(std::string_view s) {
 void ParseSpans(std::string_view markup, const TextStyle& style, std::vector<Span>& spans,
                 std::vector<TextLink>& links) {
   std::vector<Color> colors;
+  std::vector<float> sizes, lineHeights;
   int boldDepth = style.bold ? 1 : 0;
   int link = -1;
   std::string current;
   auto flush = [&] {
     if (current.empty()) return;
     spans.push_back(Span{std::move(current), boldDepth > 0, !colors.empty(),
-                         colors.empty() ? Color::White() : colors.back(), link});
+                         colors.empty() ? Color::White() : colors.back(), link,
+                         sizes.empty() ? style.fontSize : sizes.back(),
+                         lineHeights.empty() ? 100.0f : lineHeights.back()});
     current.clear();
   };
   size_t i = 0;
@@ -82,6 +117,34 @@ void ParseSpans(std::string_view markup, const TextStyle& style, std::vector<Spa
         } else if (tag == "/link") {
           flush();
           link = -1;
+        } else if (tag.substr(0, 5) == "size=") {
+          const std::string_view v = Trim(tag.substr(5));
+          float size = 0;
+          if (ParseTagNumber(v, "%", kMaxTagLineHeight, size)) {
+            size = (sizes.empty() ? style.fontSize : sizes.back()) * size / 100;
+          } else if (!ParseTagNumber(v, "px", kMaxTagSize, size) && !ParseTagNumber(v, "", kMaxTagSize, size)) {
+            size = -1;
+          }
+          if (size > 0 && size <= kMaxTagSize) {
+            flush();
+            sizes.push_back(size);
+          } else {
+            handled = false;
+          }
+        } else if (tag == "/size") {
+          flush();
+          if (!sizes.empty()) sizes.pop_back();
+        } else if (tag.substr(0, 12) == "line-height=") {
+          float percent = 0;
+          if (ParseTagNumber(Trim(tag.substr(12)), "%", kMaxTagLineHeight, percent)) {
+            flush();
+            lineHeights.push_back(percent);
+          } else {
+            handled = false;
+          }
+        } else if (tag == "/line-height") {
+          flush();
+          if (!lineHeights.empty()) lineHeights.pop_back();
         } else if (tag == "br" || tag == "br/") {
           current += '\n';
         } else {
@@ -181,6 +244,14 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
   const int px = std::max(1, static_cast<int>(std::lround(style.fontSize * pixelScale)));
   std::vector<Span> spans;
   ParseSpans(markup, style, spans, out.links);
+  // Each span's glyph size and line height, in pixels (a size tag changes both).
+  const float spacing = style.lineSpacing * px / 100.0f;
+  std::vector<int> spanPx(spans.size());
+  std::vector<float> spanHeight(spans.size());
+  for (size_t si = 0; si < spans.size(); ++si) {
+    spanPx[si] = std::max(1, static_cast<int>(std::lround(spans[si].size * pixelScale)));
+    spanHeight[si] = measurer.LineHeight(spanPx[si]) * spans[si].lineHeight / 100.0f;
+  }
 
   // Pieces: words, spaces and line breaks; emoji split from text so each font draws its own.
   std::vector<Piece> pieces;
@@ -215,14 +286,15 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
         i += static_cast<size_t>(DecodeUtf8(p.text.data() + i, p.text.size() - i, cp));
         if (cp != 0x200D && (cp < 0xFE00 || cp > 0xFE0F)) ++count;
       }
-      p.width = measurer.EmojiWidth(px) * static_cast<float>(count);
+      p.width = measurer.EmojiWidth(spanPx[p.span]) * static_cast<float>(count);
     } else {
-      p.width = measurer.Width(p.text, spans[p.span].bold, px);
+      p.width = measurer.Width(p.text, spans[p.span].bold, spanPx[p.span]);
     }
   }
 
   const float maxWidth = style.wrap ? rect.width * pixelScale : 1e30f;
-  const float lineHeight = measurer.LineHeight(px) + style.lineSpacing * px / 100.0f;
+  // A line is as high as its highest span; a line with nothing on it, as its line break's span.
+  std::vector<float> lineHeights{0};
 
   // Line breaking: a word is the pieces between spaces (it may cross style spans).
   struct Placed {
@@ -246,8 +318,10 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
         placed.pop_back();
       }
       lineWidths[line] = x;
+      lineHeights[line] = std::max(lineHeights[line], spanHeight[p.span]);
       ++line;
       lineWidths.push_back(0);
+      lineHeights.push_back(0);
       x = 0;
       ++i;
       continue;
@@ -274,6 +348,7 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
       lineWidths[line] = x;
       ++line;
       lineWidths.push_back(0);
+      lineHeights.push_back(0);
       x = 0;
     }
     for (size_t k = i; k < j; ++k) {
@@ -288,6 +363,7 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
           lineWidths[line] = x;
           ++line;
           lineWidths.push_back(0);
+          lineHeights.push_back(0);
           x = 0;
         }
         placed.push_back(Placed{k, x, line, w.text, w.width});
@@ -302,12 +378,13 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
         char32_t cp;
         const int n = DecodeUtf8(w.text.data() + c, w.text.size() - c, cp);
         std::string trial = part + w.text.substr(c, static_cast<size_t>(n));
-        const float tw = measurer.Width(trial, spans[w.span].bold, px);
+        const float tw = measurer.Width(trial, spans[w.span].bold, spanPx[w.span]);
         if (x + tw > maxWidth && (!part.empty() || x > 0)) {
           if (!part.empty()) placed.push_back(Placed{k, x, line, part, partWidth});
           lineWidths[line] = x + partWidth;
           ++line;
           lineWidths.push_back(0);
+          lineHeights.push_back(0);
           x = 0;
           part.clear();
           partWidth = 0;
@@ -331,10 +408,21 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
   }
   lineWidths[line] = x;
   const int lineCount = line + 1;
+  for (const Placed& pl : placed)
+    lineHeights[static_cast<size_t>(pl.line)] =
+        std::max(lineHeights[static_cast<size_t>(pl.line)], spanHeight[pieces[pl.piece].span]);
+  const float baseHeight = measurer.LineHeight(px);
+  std::vector<float> lineTops(lineHeights.size());
+  float blockHeight = 0;
+  for (size_t l = 0; l < lineHeights.size(); ++l) {
+    if (lineHeights[l] <= 0) lineHeights[l] = spans.empty() ? baseHeight : spanHeight.back();
+    lineHeights[l] += spacing;
+    lineTops[l] = blockHeight;
+    blockHeight += lineHeights[l];
+  }
 
   float blockWidth = 0;
   for (float w : lineWidths) blockWidth = std::max(blockWidth, w);
-  const float blockHeight = lineHeight * lineCount;
   const int col = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
   const float areaW = style.wrap ? rect.width * pixelScale : blockWidth;
   const float areaH = rect.height * pixelScale;
@@ -350,7 +438,8 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
              (blockWidth - lineWidths[pl.line]) * col * 0.5f + pl.x;
     TextRun* last = out.runs.empty() ? nullptr : &out.runs.back();
     if (last && last->line == pl.line && !p.emoji && !last->emoji && last->bold == s.bold &&
-        last->hasColor == s.hasColor && last->color == s.color && last->link == s.link) {
+        last->hasColor == s.hasColor && last->color == s.color && last->link == s.link &&
+        last->pixelSize == spanPx[p.span] && last->rect.height == (spanHeight[p.span] + spacing) / pixelScale) {
       last->text += pl.text;
       last->rect.width += pl.width / pixelScale;
       continue;
@@ -363,9 +452,12 @@ void LayoutText(std::string_view markup, const TextStyle& style, const Rect& rec
     run.color = s.color;
     run.link = s.link;
     run.line = pl.line;
-    const float y = top + lineHeight * pl.line;
-    run.rect = Rect(rect.xMin() + left / pixelScale, rect.yMax() - (y + lineHeight) / pixelScale,
-                    pl.width / pixelScale, lineHeight / pixelScale);
+    run.pixelSize = spanPx[p.span];
+    // Runs stand on their line's bottom, so a smaller size shares the larger one's base.
+    const float bottom = top + lineTops[static_cast<size_t>(pl.line)] + lineHeights[static_cast<size_t>(pl.line)];
+    const float height = spanHeight[p.span] + spacing;
+    run.rect = Rect(rect.xMin() + left / pixelScale, rect.yMax() - bottom / pixelScale, pl.width / pixelScale,
+                    height / pixelScale);
     out.runs.push_back(std::move(run));
   }
   // Link boxes: per line, the union of the link's runs.

@@ -1,6 +1,7 @@
 #pragma once
 // Rich-text layout for labels: a small markup subset (<color=#RRGGBB[AA]>, <b>, <link=id> or
-// <link="id">, <br>), upper-casing, wrapping at spaces (and inside words that are wider than the
+// <link="id">, <br>, <size=N> in canvas units (or N% of the size around it), <line-height=P%> of
+// the size's own line height), upper-casing, wrapping at spaces (and inside words that are wider than the
 // line), nine-way alignment, and the hit rectangles of link spans. Emoji are split into their own
 // runs, drawn by the colour emoji font. Pure layout: measuring goes through TextMeasurer.
 #include <string>
@@ -43,6 +44,7 @@ struct TextRun {
   Color color = Color::White();
   int link = -1;
   int line = 0;
+  int pixelSize = 0;  // the glyphs' pixel size (the label's, or a size tag's)
   // Local rectangle of the run (label space, y up).
   Rect rect;
 };

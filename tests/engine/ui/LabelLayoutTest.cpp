@@ -108,6 +108,48 @@ TEST(LabelLayout, MarkupSetsColourAndBoldAndUnknownTagsStayText) {
   EXPECT_EQ(StripMarkup("<b>A</b><color=#fff>B</color><link=x>C</link>"), "ABC");
 }
 
+// Size and line-height tags: each run's glyph size, width and line box, in a 20-unit label
+// (characters half the size wide, lines 1.2 times the size high).
+struct SizeCase {
+  const char* markup;
+  std::vector<std::string> texts;  // the runs
+  std::vector<int> pixelSizes;
+  std::vector<float> xs, bottoms, heights;
+  float blockHeight;
+};
+
+TEST(LabelLayout, SizeAndLineHeightTagsSetEachRunsGlyphsAndLines) {
+  const SizeCase cases[] = {
+      {"<size=40>ab</size>cd", {"ab", "cd"}, {40, 20}, {0, 40}, {-48, -48}, {48, 24}, 48},
+      {"<size=150%>ab</size>", {"ab"}, {30}, {0}, {-36}, {36}, 36},
+      {"<size=45px>a</size>", {"a"}, {45}, {0}, {-54}, {54}, 54},
+      {"<line-height=50%>ab<br></line-height>cd", {"ab", "cd"}, {20, 20}, {0, 0}, {-12, -36}, {12, 24}, 36},
+      // the bubble's title over its description
+      {"<size=45><line-height=80%>Ti</line-height></size><br><size=33><line-height=80%>de</line-height></size>",
+       {"Ti", "de"}, {45, 33}, {0, 0}, {-43.2f, -74.88f}, {43.2f, 31.68f}, 74.88f},
+      // malformed or unbounded tags stay text at the label's size
+      {"<size=abc>x", {"<size=abc>x"}, {20}, {0}, {-24}, {24}, 24},
+      {"<size=5000>x", {"<size=5000>x"}, {20}, {0}, {-24}, {24}, 24},
+      {"<size=0>x", {"<size=0>x"}, {20}, {0}, {-24}, {24}, 24},
+      {"<line-height=80>x", {"<line-height=80>x"}, {20}, {0}, {-24}, {24}, 24},
+      {"</size>a</line-height>", {"a"}, {20}, {0}, {-24}, {24}, 24},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const auto r = Lay(c.markup, 1000);
+    ASSERT_EQ(r.runs.size(), c.texts.size());
+    for (size_t i = 0; i < r.runs.size(); ++i) {
+      EXPECT_EQ(r.runs[i].text, c.texts[i]);
+      EXPECT_EQ(r.runs[i].pixelSize, c.pixelSizes[i]);
+      EXPECT_FLOAT_EQ(r.runs[i].rect.x, c.xs[i]);
+      EXPECT_NEAR(r.runs[i].rect.yMin(), c.bottoms[i], 1e-3);
+      EXPECT_NEAR(r.runs[i].rect.height, c.heights[i], 1e-3);
+    }
+    EXPECT_NEAR(r.size.y, c.blockHeight, 1e-3);
+  }
+  EXPECT_EQ(StripMarkup("<size=45>A</size><line-height=80%>B</line-height>"), "AB");
+}
+
 TEST(LabelLayout, UpperCasingCoversAccentedAndCyrillicLetters) {
   EXPECT_EQ(ToUpperText("play now"), "PLAY NOW");
   EXPECT_EQ(ToUpperText("café ёж"), "CAFÉ ЁЖ");
