@@ -1,5 +1,6 @@
 #include "level/game/BoosterPacks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -10,8 +11,9 @@ namespace {
 
 // A whole decimal integer of at most nine digits (no overflow, nor in sums of prices).
 std::optional<int> ReadInt(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
   if (text.empty() || text.size() > 9) return std::nullopt;
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -66,6 +68,19 @@ int SalePercent(const PackInfo& pack) {
   if (!HasSale(pack)) return 0;
   const double saving = static_cast<double>(pack.OldPrice - pack.Price) / pack.OldPrice * 100.0;
   return static_cast<int>(std::lround(saving));
+}
+
+std::vector<int> ParseSessionCounts(std::string_view list) {
+  std::vector<int> levels;
+  for (std::string_view item : Split(list.substr(0, std::min(list.size(), MaxPriceListLength)), ','))
+    if (const std::optional<int> level = ReadInt(item)) levels.push_back(*level);
+  return levels;
+}
+
+bool SessionCountsHold(std::string_view list, int level) {
+  for (int listed : ParseSessionCounts(list))
+    if (listed == level) return true;
+  return false;
 }
 
 }  // namespace BoosterPacks

@@ -27,4 +27,9 @@ std::vector<PackInfo> ReadablePacks(const std::vector<std::optional<PackInfo>>& 
 int SalePercent(const PackInfo& pack);
 inline bool HasSale(const PackInfo& pack) { return pack.OldPrice > pack.Price; }
 
+// The level indices of a level-start offer list ("10,20,25"): items trimmed, items that are not
+// whole numbers skipped; read up to MaxPriceListLength characters.
+std::vector<int> ParseSessionCounts(std::string_view list);
+bool SessionCountsHold(std::string_view list, int level);
+
 }  // namespace BoosterPacks

@@ -3,6 +3,7 @@
 // window's purchase and its hand-over to the get window, the eighth-cell window's openings.
 #include <gtest/gtest.h>
 
+#include "level/game/BoosterPacks.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shell/windows/MessageWindows.h"
 #include "shop/window/ShopWindow.h"
@@ -36,6 +37,25 @@ TEST(ParsePacks, EachEntryIsAPackOrAnEmptySlot) {
   }
   EXPECT_EQ(BuyExtraHintsWindow::ReadablePacks(BuyExtraHintsWindow::ParsePacks(",5-50,x")),
             (std::vector<Pack>{Pack{5, 50, 0}}));
+}
+
+TEST(ParsePacks, TheStartOfferListReadsItsWholeNumbersTrimmed) {
+  struct Case {
+    const char* text;
+    std::vector<int> levels;
+  };
+  const Case cases[] = {
+      {"10,20,25,30,40,50,60,70,90", {10, 20, 25, 30, 40, 50, 60, 70, 90}},
+      {" 10 ,\t20", {10, 20}},
+      {"x,10,,1.5,-3,99999999999,7", {10, 7}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(BoosterPacks::ParseSessionCounts(c.text), c.levels);
+  }
+  EXPECT_TRUE(BoosterPacks::SessionCountsHold("1, 10", 10));
+  EXPECT_FALSE(BoosterPacks::SessionCountsHold("100,1", 10)) << "whole items, not their text";
 }
 
 TEST(ParsePacks, TheSavingIsRoundedAndOnlyForAnOldPriceAboveThePrice) {
