@@ -37,6 +37,7 @@
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/game/GameManager.h"
+#include "level/tutorial/TutorialManager.h"
 #include "level/packs/PackSettings.h"
 #include "progression/chapters/ChapterManager.h"
 #include "progression/levels/LevelsManager.h"
@@ -126,6 +127,7 @@ int RunGame(int argc, char** argv) {
   hooks.setVibrationEnabled = [](bool v) { VibrationManager::EnabledSettings(v); };
   hooks.setSoundsEnabled = [](bool v) { AudioManager::SetSoundsEnabled(v); };
   hooks.setMusicEnabled = [](bool v) { AudioManager::SetMusicEnabled(v); };
+  hooks.setTutorialLevels = [](int levels) { TutorialManager::TUTORIAL_LEVELS = levels; };
   // The rating rule counts the completed levels (stored, so no moment is lost at a restart).
   hooks.getLevelsCountCompleted = [] { return ProgressManager::GetLevelsCountCompleted(); };
   // The application services; their analytics layers exist before the bootstrap reports to them.

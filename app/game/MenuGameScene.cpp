@@ -144,6 +144,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   levelServices.challenge = &services.Challenge();
   levelServices.chestStars = &services.StarChest();
   levelServices.switcher = services.CellsRenderer();
+  levelServices.tutorial = &services.Tutorial();
+  levelServices.shopConfig = _shopConfig.get();
   GameManager::Deps level{_d.ui,      _d.events,  _d.tweens,   _d.signals, _d.sprites,
                           _d.templates, _d.pack, _d.hintWorker, _d.touches, _d.profile, levelServices};
   level.screen = &services.Screen();

@@ -166,4 +166,23 @@ void BM_StartUntilBoardBuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUntilBoardBuilt)->Arg(0)->Arg(1);
 
+// The booster bar's own check of a frame while a jump is planned and not yet due: it must not
+// allocate (it runs every frame of a level).
+void BM_BoosterBarFrame(benchmark::State& state) {
+  Level l;
+  l.Start(true);
+  for (int i = 0; i < 600 && l.level->GetState() != GameManager::State::Playing; ++i) l.Frame();
+  BoostersViewController& bar = *l.level->BoosterBar();
+  bar.UpdateAllInteractions(l.level->Rules());
+  const long long before = AllocationCount();
+  long long frames = 0;
+  for (auto _ : state) {
+    bar.Update(0);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+  state.counters["planned"] = bar.TimeToJump() >= 0 ? 1 : 0;
+}
+BENCHMARK(BM_BoosterBarFrame);
+
 }  // namespace

@@ -9,7 +9,10 @@
 #include "foundation/device/vibration/VibrationManager.h"
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
+#include "level/game/BoosterPacks.h"
 #include "level/game/BoosterWindows.h"
+#include "level/tutorial/TutorialController.h"
+#include "level/tutorial/TutorialManager.h"
 #include "level/game/LevelResultWindows.h"
 #include "level/packs/CellsRendererSwitcher.h"
 #include "level/packs/PackSettings.h"
@@ -31,6 +34,9 @@
 #include "shell/flow/TweenController.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/connectivity/NoConnectionWindow.h"
+#include "shop/offerpack/BuyOfferPackWindow.h"
+#include "shop/offers/CustomOfferWindow.h"
+#include "shop/offers/OfferWindows.h"
 #include "shop/wallet/ShopContainer.h"
 #include "foundation/utilities/EnumExtensions.h"
 
@@ -295,6 +301,11 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   if (_d.services.wallet)
     for (CurrencyType type : {CurrencyType::Back, CurrencyType::Hint, CurrencyType::Shuffle})
       _d.services.wallet->UpdateObservers(type);
+  if (_boosterBar) {
+    _boosterBar->ResetJump();
+    _boosterBar->UpdateView(CurrencyType::Switch);
+    _boosterBar->UpdateAllInteractions(_rules.get());
+  }
   if (_levelStars) {
     _levelStars->StartLevel(_starsType, _levelInfo, static_cast<int>(_renderer->CellItems().size()), [this] {
       GameFailed(true);
@@ -318,6 +329,7 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
     HintNextMove();
   });
   _levelSubscriptions += _rules->OnEndShuffleTiles.Subscribe([this] {
+    if (_boosterBar) _boosterBar->UpdateAllInteractions(_rules.get());
     SetActiveInteractions(true);
     _isShuffling = false;
     TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType::Shuffle);
@@ -333,7 +345,14 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   _hand->SetActiveAdditionalCell(_enabledAdditionalCell);
   _hand->ShowFast();
   _state = State::Opening;
-  _rules->InitializeGame();
+  if (mode != GameMode::Simple) {
+    _rules->InitializeGame();
+    co_return;
+  }
+  const LifetimeHandle started = _levelLife->Handle();
+  TryShowSpecialOfferWindow(record, level, [this, started] {
+    if (started && _rules) _rules->InitializeGame();
+  });
 }
 
 Routine GameManager::LoadField(IFieldGenerator& generator, int repeat, bool isLayoutFile) {
@@ -444,7 +463,13 @@ void GameManager::TilesShown() {
   HintNextMove();
   InitTouches();
   _rules->ApplyTouchManager(*_touch);
-  SetStatus(_levelInfo.Level == 0 ? "Tap free tiles: three alike leave the hand" : "");
+  SetStatus("");
+  // The lesson of this level, when the tutorial's step is here.
+  if (_tutorialController && _d.services.tutorial && Mode() == GameMode::Simple &&
+      _levelInfo.Level == _d.services.tutorial->TutorialLevel()) {
+    _tutorialController->Initialize(*_hand, *_touch, *_rules);
+    _tutorialController->StartTutorial();
+  }
   if (_d.services.ads && _d.services.ads->IsPlacementInterActive(Placement::game_stop)) {
     DDebug::Log("[game_stop] start timer");
     StartGameStopWait(static_cast<float>(RemoteConfigManager::GetInt(RemoteKey::ads_game_stop)));
@@ -540,12 +565,16 @@ std::optional<double> GameManager::NextWakeIn() const {
 
 void GameManager::RequestFrames(FrameLoop& loop, double now) const {
   if (const std::optional<double> in = NextWakeIn()) loop.RequestWakeAt(now + *in);
+  // The bar's idle jump is due on its own, picks or not.
+  if (_boosterBar && _activeGame && _boosterBar->SecondsUntilJump() >= 0)
+    loop.RequestWakeAt(now + _boosterBar->SecondsUntilJump());
 }
 
 void GameManager::OnStep() {
   GameSave(_levelCompleted, false);
   if (_hand->TileCount() == 0 && _state == State::Playing) SetStatus("");
   HintNextMove();
+  if (_boosterBar && _rules) _boosterBar->UpdateAllInteractions(_rules.get());
 }
 
 void GameManager::GameSave(bool completed, bool startProgress) {
@@ -631,16 +660,16 @@ void GameManager::OnKey(SDL_Keycode key) {
 #endif
     // The keys act as the bar's buttons, so only while the bar takes taps.
     case SDLK_u:
-      if (BoostersFree()) BackTile();
+      if (BoostersFree() && _boosterBar) _boosterBar->OnClickUndo();
       break;
     case SDLK_h:
-      if (BoostersFree()) HintTile();
+      if (BoostersFree() && _boosterBar) _boosterBar->OnClickHint();
       break;
     case SDLK_s:
-      if (BoostersFree()) ShuffleTiles();
+      if (BoostersFree() && _boosterBar) _boosterBar->OnClickShuffle();
       break;
     case SDLK_t:
-      if (BoostersFree()) SwitchTiles();
+      if (BoostersFree() && _boosterBar) _boosterBar->OnClickMagnifier();
       break;
     case SDLK_RETURN:
     case SDLK_SPACE:
@@ -811,14 +840,64 @@ void GameManager::BackTileTwoPlayers() {
   _twoPlayersRules->BackTile();
 }
 
-void GameManager::TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType) {}
+void GameManager::TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType currencyUsed) {
+  ShopContainer* wallet = _d.services.wallet;
+  WindowsManager* windows = _d.windows;
+  if (!wallet || !windows || _afterWin) return;
+  if (RemoteConfigManager::GetString(RemoteKey::offer_pack) != "0" &&
+      RemoteConfigManager::GetBool(RemoteKey::offer_pack_lasthint) && !wallet->CanUseCurrencyCount(currencyUsed, 1) &&
+      !windows->IsOpened<SpecialOfferWindow>() && !windows->IsOpened<Windows::Custom::CustomOfferWindow>()) {
+    auto* pack = windows->GetWindow<BuyOfferPackWindow>();
+    // With no pack on sale now nothing opens.
+    if (pack && pack->UpdateProducts()) {
+      windows->ShowWindow(pack, false);
+      pack->Initialize("last_" + std::string(EnumExtensions::ToAnalyticsString(currencyUsed)), nullptr);
+    }
+    return;
+  }
+  if (!RemoteConfigManager::GetBool(RemoteKey::boosters_session_empty_on)) return;
+  for (CurrencyType type : {CurrencyType::Hint, CurrencyType::Back, CurrencyType::Shuffle, CurrencyType::Switch})
+    if (wallet->CanUseCurrencyCount(type, 1)) return;
+  if (_boosterBar && (_boosterBar->IsBackLocked() || _boosterBar->IsHintLocked() || _boosterBar->IsShuffleLocked() ||
+                      _boosterBar->IsMagnifierLocked()))
+    return;
+  if (windows->IsOpened<SpecialOfferWindow>() || windows->IsOpened<BuyOfferPackWindow>() ||
+      windows->IsOpened<Windows::Custom::CustomOfferWindow>())
+    return;
+  if (auto* offer = windows->OpenWindow<SpecialOfferWindow>()) offer->Initialize(nullptr);
+}
+
+void GameManager::TryShowSpecialOfferWindow(const Progress::LevelInfo& levelInfo, int level,
+                                            std::function<void()> callback) {
+  const bool due = levelInfo.StarCount == 0 && (!levelInfo.InProgress || levelInfo.StartProgress) &&
+                   RemoteConfigManager::GetBool(RemoteKey::boosters_session_on) &&
+                   BoosterPacks::SessionCountsHold(RemoteConfigManager::GetString(RemoteKey::boosters_session_counts), level);
+  SpecialOfferWindow* offer = due && _d.windows ? _d.windows->GetWindow<SpecialOfferWindow>() : nullptr;
+  if (!offer) {
+    if (callback) callback();
+    return;
+  }
+  // The start holds the lock until the board has shown; the offer needs taps meanwhile, so the
+  // lock is given back while it is open and taken again when it closes, before the rules start.
+  GlobalSettings::Screen* screen = _d.screen;
+  const LifetimeHandle life = _life.Handle();
+  offer->Initialize([screen, life, callback = std::move(callback)] {
+    if (!life) return;
+    screen->DisableInteractions();
+    if (callback) callback();
+  });
+  _d.windows->ShowWindow(offer, false);
+  screen->EnableInteractions();
+}
 
 void GameManager::SetActiveInteractions(bool active) {
   if (!_boosters) return;
-  if (auto* g = _boosters->GetComponent<CanvasGroup>()) {
-    g->SetInteractable(active);
-    g->SetAlpha(active ? 1.0f : 0.6f);
-  }
+  if (_boosterBar) _boosterBar->SetActiveInteractions(active);
+  if (auto* g = _boosters->GetComponent<CanvasGroup>()) g->SetAlpha(active ? 1.0f : 0.6f);
+}
+
+void GameManager::HideTutorial() {
+  if (_tutorialController) _tutorialController->Hide();
 }
 
 Button* GameManager::BoosterButton(const std::string& name) const {
@@ -1204,6 +1283,7 @@ void GameManager::DisposeAll() {
   _inHand.clear();
   _activeGame = false;
   _state = State::Idle;
+  if (_boosterBar) _boosterBar->ResetJump();
   ReleaseLevelHolds();
   if (_d.services.switcher) _d.services.switcher->InitializeFieldRenderer(nullptr);
 }
@@ -1231,6 +1311,7 @@ Tween GameManager::ShowAllPanels() {
       _sequenceAllPanels.Append(DOScale(_d.tweens, *_timeline, 1.0f, 0.3f));
   }
   if (_levelStars) _sequenceAllPanels.Join(_levelStars->ShowAllPanels());
+  if (_boosterBar && Mode() != GameMode::TwoPlayers) _sequenceAllPanels.Insert(0, _boosterBar->Show());
   return _sequenceAllPanels;
 }
 
@@ -1241,6 +1322,7 @@ Tween GameManager::HideAllPanels() {
   HUDController::UpdateView();
   if (_panelsGroup) _sequenceAllPanels.Join(DOFade(_d.tweens, *_panelsGroup, 0, 0.3f));
   if (_levelStars) _sequenceAllPanels.Join(_levelStars->HideAllPanels());
+  if (_boosterBar) _sequenceAllPanels.Join(_boosterBar->Hide());
   return _sequenceAllPanels;
 }
 
@@ -1248,6 +1330,7 @@ void GameManager::HideAllPanelsFast() {
   _sequenceAllPanels.Kill();
   if (_panelsGroup) _panelsGroup->SetAlpha(0);
   if (_levelStars) _levelStars->HideAllPanelsFast();
+  if (_boosterBar) _boosterBar->HideFast();
 }
 
 // ---- the title -----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/data/files/IFileManager.h"
 #include "foundation/threading/AsyncCaller.h"
+#include "level/boosters/BoostersViewController.h"
 #include "level/game/GameAds.h"
 #include "progression/chapters/IChapterManager.h"
 #include "progression/controllers/IProgressContoller.h"
@@ -63,6 +64,12 @@ class AnalyticsController;
 class ShopContainer;
 class ChallengeController;
 class CellsRendererSwitcher;
+class TutorialManager;
+class TutorialController;
+class ShopConfig;
+namespace Progress {
+struct LevelInfo;
+}
 namespace GlobalSettings {
 class DinamicDifficult;
 }
@@ -76,7 +83,8 @@ class GameManager final : public IGameplayHost,
                           public IStarsView,
                           public IStarsWithTimer,
                           public IGameManager,
-                          public IGameViewHost {
+                          public IGameViewHost,
+                          public IBoosterBarHost {
  public:
   // Every emoji the level screen draws: the pack's pictures and the screen's own icons, for the
   // atlas built at start.
@@ -107,6 +115,9 @@ class GameManager final : public IGameplayHost,
     ChallengeController* challenge = nullptr;
     Chests::ChestStars* chestStars = nullptr;
     CellsRendererSwitcher* switcher = nullptr;
+    // The tutorial's step (none: every booster unlocked, no lessons) and the icons of the bubbles.
+    TutorialManager* tutorial = nullptr;
+    const ShopConfig* shopConfig = nullptr;
   };
 
   struct Deps {
@@ -221,10 +232,11 @@ class GameManager final : public IGameplayHost,
 
   // ---- boosters (the bar's buttons call these) ----
   // Each spends a unit of its booster and starts it, or, with none left, offers a way to get one.
-  void BackTile();
-  void HintTile();
-  void ShuffleTiles();
-  void SwitchTiles();
+  void BackTile() override;
+  void HintTile() override;
+  void ShuffleTiles() override;
+  void SwitchTiles() override;
+  bool IsActiveGame() const override { return _activeGame; }
   // `checkBoosterReady` answers true when the booster cannot act now (nothing is spent);
   // `useBooster` starts it.
   void UseBooster(CurrencyType currencyType, const std::function<bool()>& checkBoosterReady,
@@ -234,7 +246,7 @@ class GameManager final : public IGameplayHost,
   void SetTwoPlayersRules(AGameplay* rules) { _twoPlayersRules = rules; }
   bool IsBackTile() const { return _isBackTile; }
   bool IsHintTile() const { return _isHintTile; }
-  bool IsShuffling() const { return _isShuffling; }
+  bool IsShuffling() const override { return _isShuffling; }
   void SetIsBackTile(bool value) { _isBackTile = value; }
   void SetIsHintTile(bool value) { _isHintTile = value; }
   void SetIsShuffling(bool value) { _isShuffling = value; }
@@ -254,6 +266,11 @@ class GameManager final : public IGameplayHost,
   // An offer after a booster's end: the pack offer for its last unit, else the special offer
   // when every booster ran out.
   void TryShowSpecialOfferOrPackOfferAfterBonusUsed(CurrencyType currencyUsed);
+  // The special offer at the start of a fresh, starless level the remote list names; `callback`
+  // (the level's rules starting) runs when it closes, or at once without it.
+  void TryShowSpecialOfferWindow(const Progress::LevelInfo& levelInfo, int level, std::function<void()> callback);
+  BoostersViewController* BoosterBar() const { return _boosterBar; }
+  TutorialController* Tutorial() const { return _tutorialController.get(); }
 
   // IGameplayHost
   void DisableInteractions() override;
@@ -279,7 +296,7 @@ class GameManager final : public IGameplayHost,
   engine::Tween HideAllPanels() override;
   void HideAllPanelsFast() override;
   bool IsNewGame() const override { return _levelInfo.IsNewGame; }
-  void HideTutorial() override {}  // no tutorial yet
+  void HideTutorial() override;
 
   // The analytics set of the level in play (for the booster code and tests).
   AnalyticsLevelInfo AnalyticsInfo() const;
@@ -410,6 +427,8 @@ class GameManager final : public IGameplayHost,
   engine::Node* _fieldArea = nullptr;
   engine::Node* _handWrapper = nullptr;
   engine::Node* _boosters = nullptr;
+  BoostersViewController* _boosterBar = nullptr;
+  std::unique_ptr<TutorialController> _tutorialController;
   engine::Node* _twoPlayersView = nullptr;
   engine::Node* _levelTitle = nullptr;  // the title plate
   engine::Node* _timeline = nullptr;    // the star panels' plate

@@ -18,11 +18,14 @@
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
 #include "level/game/BoosterWindows.h"
+#include "level/tutorial/TutorialController.h"
 #include "level/game/LevelResultWindows.h"
 #include "level/themes/HUDController.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/ShopContainer.h"
 #include "shop/config/ShopConfig.h"
+#include "shop/offerpack/OfferPackTemplates.h"
+#include "shop/offers/OfferTemplates.h"
 #include "shop/window/ShopTemplates.h"
 #include "progression/controllers/MainProgressController.h"
 #include "puzzle/levels/ILevelGenerator.h"
@@ -111,6 +114,7 @@ GameManager::GameManager(Deps deps, uint64_t seed)
   RegisterTemplateComponents(_registry, _d.tweens);
   Build();
   if (!_d.windows) BuildOwnWindows();
+  if (_boosterBar) _boosterBar->SetWindowsManager(_d.windows);
   // The level starts hidden, its panels with it.
   _gameView->HideFast();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
@@ -147,6 +151,8 @@ void GameManager::ShowInviteRewardWindow(const ShowInviteRewardPopupSignal& sign
 }
 
 GameManager::~GameManager() {
+  if (_boosterBar) _boosterBar->Detach();
+  _tutorialController.reset();
   _startRoutine.Stop();
   _magnifierRoutine.Stop();
   DisposeAll();
@@ -165,6 +171,8 @@ void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenM
   BoosterWindowTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);  // the pack window's coin counter and the shop
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
+  OfferTemplates::Register(registry, tweens);     // the level-start and after-booster offers
+  OfferPackTemplates::Register(registry, tweens);
 }
 
 void GameManager::BuildOwnWindows() {
@@ -298,7 +306,8 @@ void GameManager::BuildHand(Node& screen, Node& spare, Node& safe) {
   const float handHeight = _handWrapper->SizeDelta().y;
   const float hudHeight = parts.At("SafeArea/Hud").SizeDelta().y;
   Node& boosters = parts.At(SinglePath("Boosters"));
-  const float bottomBar = boosters.AnchoredPosition().y + boosters.SizeDelta().y + 60;
+  const float bottomBar =
+      boosters.AnchoredPosition().y + (1 - boosters.Pivot().y) * boosters.SizeDelta().y + 60;
   const float fieldTopY = (bottomBar - (hudHeight + handHeight + 20)) / 2;
   const float fieldBottomY = (bottomBar - 20 + handHeight + 10 + handTopY) / 2;
   HandSideChanger::Parts side;
@@ -328,23 +337,53 @@ void GameManager::BuildHand(Node& screen, Node& spare, Node& safe) {
 
 void GameManager::BuildBoosters(Node& screen, Node& spare) {
   ScreenParts parts(screen, spare, _errors);
-  // The bar's place: its buttons until the booster bar's own controller takes them.
+  // The bar in its place: switch, undo, hint and shuffle, each with its count, lock and video badges.
   _boosters = &parts.At(SinglePath("Boosters"));
-  if (!_boosters->GetComponent<CanvasGroup>()) _boosters->AddComponent<CanvasGroup>();
-  struct B {
-    const char* name;
-    void (GameManager::*act)();
+  CanvasGroup* group = _boosters->GetComponent<CanvasGroup>();
+  if (!group) group = _boosters->AddComponent<CanvasGroup>();
+  auto view = [&](const char* name) {
+    const std::string base = SinglePath("Boosters/") + name;
+    BoosterView v;
+    v.gameObject = &parts.At(base);
+    v.button = &parts.Get<Button>(base);
+    v.image = v.gameObject->GetComponent<Image>();
+    v.mainBadge = &parts.Get<CanvasGroup>(base + "/MainBadge");
+    v.countText = &parts.Get<Label>(base + "/MainBadge/Count");
+    v.block = &parts.At(base + "/MainBadge/Block");
+    v.adBadge = &parts.Get<CanvasGroup>(base + "/AdBadge");
+    return v;
   };
-  const B list[] = {{"Undo", &GameManager::BackTile},
-                    {"Hint", &GameManager::HintTile},
-                    {"Shuffle", &GameManager::ShuffleTiles},
-                    {"Switch", &GameManager::SwitchTiles}};
-  for (const B& b : list) {
-    auto act = b.act;
-    Button& button = parts.Get<Button>(SinglePath("Boosters/") + b.name);
-    _subscriptions += button.OnClick.Subscribe([this, act] { (this->*act)(); });
-  }
+  BoostersViewController::Parts bar;
+  bar.back = view("Undo");
+  bar.hint = view("Hint");
+  bar.shuffle = view("Shuffle");
+  bar.magnifier = view("Switch");
+  bar.canvasGroup = group;
+  bar.safeArea = &parts.At("SafeArea");
+  bar.duration = 0.3f;
+  // The scene's colours: a button's own colour, and a light highlight for a lesson.
+  if (bar.back.image) bar.activeColor = bar.back.image->GetColor();
+  bar.tutorialColor = Color32{255, 241, 118, 255}.ToColor();
+  BoosterHelpTweener::Parts help;
+  const std::string helpPath = SinglePath("BoosterHelp");
+  help.transform = &parts.At(helpPath);
+  help.canvasGroup = &parts.Get<CanvasGroup>(helpPath);
+  help.closeButton = &parts.Get<Button>(helpPath + "/Close");
+  help.infoText = &parts.Get<Label>(helpPath + "/Info");
+  help.iconImage = &parts.Get<Image>(helpPath + "/Icon");
+  help.arrow = &parts.At(helpPath + "/Arrow");
+  help.showDelay = 0.2f;
+  bar.boosterHelpTweener = help.transform->AddComponent<BoosterHelpTweener>(_d.tweens, help);
+  engine::RoutineHost* routines = &_d.services.routines;
+  BoostersViewController::Deps deps{*this,   _d.tweens, _d.services.wallet, _d.services.tutorial, nullptr,
+                                    _d.services.shopConfig, [routines] { return routines->Clock().Time(); }};
+  _boosterBar = _boosters->AddComponent<BoostersViewController>(deps, bar);
   _status = &parts.Get<Label>(SinglePath("TutorialLabel"));
+  if (_d.services.tutorial) {
+    TutorialController::Deps lessons{*_d.services.tutorial, _d.tweens, _d.services.wallet, _boosterBar,
+                                     &parts.Get<Label>(SinglePath("TutorialText")), 0.3f};
+    _tutorialController = std::make_unique<TutorialController>(lessons);
+  }
 }
 
 void GameManager::BuildCombo(Node& screen, Node& spare) {
@@ -479,7 +518,8 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   std::vector<char32_t> codePoints = pack.AllCodePoints();
   // Undo, hint, shuffle, switch, star, plus, home, settings, the video mark; and the shop's icons,
   // as the booster windows open the shop over the level.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6})
+  // the lock of a booster not yet unlocked.
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512})
     codePoints.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) codePoints.push_back(c);
   return codePoints;

@@ -351,7 +351,8 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
   _chests->SetWallet(*_wallet);
   // 34: the two-player board store.
-  _tutorial = std::make_unique<TutorialManager>();  // 36: so far its stored completion
+  _tutorial = std::make_unique<TutorialManager>(_analytics.get());  // 36
+  _tutorial->Initialize();
   _challenge = std::make_unique<ChallengeController>(*_files, _analytics.get());
   std::string flagError;
   _connectivity = std::make_unique<sdk::DesktopConnectivity>(

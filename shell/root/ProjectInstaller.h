@@ -178,6 +178,7 @@ class ProjectInstaller {
   BackButton& Back() { return *_backButton; }
   GlobalSettings::Screen& Screen() { return *_screen; }
   ShopContainer& Wallet() { return *_wallet; }
+  TutorialManager& Tutorial() { return *_tutorial; }
   ChestManager& TimedChests() { return *_chests; }
   Chests::ChestLevel& LevelChest() { return *_chestLevel; }
   Chests::ChestStars& StarChest() { return *_chestStars; }

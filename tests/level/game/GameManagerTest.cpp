@@ -67,6 +67,7 @@ TEST_F(GameFixture, FullHandLosesAndTheLossPanelRetriesTheLevel) {
 class BoosterLocksTest : public BoosterFixture {};
 
 TEST_F(BoosterLocksTest, BoostersAndRestartKeepTheLockBalanced) {
+  Remote(RemoteKey::boosters_session_empty_on, "0");  // no offer after the last units
   for (CurrencyType type : {CurrencyType::Back, CurrencyType::Hint, CurrencyType::Shuffle, CurrencyType::Switch})
     SetUnits(type, 1);
   ASSERT_TRUE(Start(3));

@@ -77,7 +77,7 @@ TEST_F(GameStart, TheSavedBoardIsResumedOrANewTryBegins) {
       {"new game, a start position of a won level", true, Saved::Valid, true, 2, true, true},
       {"continue, a start position", false, Saved::Valid, true, 0, false, true},
   };
-  int index = 5;
+  int index = 10;  // past index 10, whose fresh start opens the booster offer first
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ++index;

@@ -135,7 +135,7 @@ class StartScreenManagerTest : public testing::Test {
 
 TEST_F(StartScreenManagerTest, EachRequestOpensItsScreenOnceAndIsForgotten) {
   ProgressManager::SaveLastFinishedLevel(4);  // the next new level: 5
-  engine::PlayerPrefs::SetInt(TutorialManager::TutorialLevelKey, TutorialManager::TUTORIAL_LEVELS);
+  tutorial.TutorialLevel(TutorialManager::TUTORIAL_LEVELS);
   const std::string home = "silent " + Tab(TabBar::Home) + " force";
   struct Case {
     Type request;
@@ -395,7 +395,8 @@ TEST_F(StartScreenManagerTest, AContinuedGameOpensTheBoardInProgressOrTheNextLev
   };
   for (const Case& c : cases) {
     ProgressManager::SaveLastInProgressLevel(c.inProgress);
-    engine::PlayerPrefs::SetInt(TutorialManager::TutorialLevelKey, c.tutorialLevel);
+    TutorialManager::SetTutorialLevel(c.tutorialLevel);
+    tutorial.Initialize();
     EXPECT_EQ(manager->GetLoadLevel(), c.expected) << c.what;
   }
 }
