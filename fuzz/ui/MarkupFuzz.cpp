@@ -32,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& link : out.links)
     for (const auto& box : link.boxes)
       if (!(box.width >= 0)) __builtin_trap();
+  // Size tags are bounded: no glyph beyond the largest size a tag may ask for, and every line box
+  // has a height.
+  for (const auto& run : out.runs)
+    if (run.pixelSize < 1 || run.pixelSize > 1000 * 1.5f + 1 || !(run.rect.height >= 0)) __builtin_trap();
   engine::StripMarkup(text);
   return 0;
 }
