@@ -1284,6 +1284,7 @@ void GameManager::DisposeAll() {
   _activeGame = false;
   _state = State::Idle;
   if (_boosterBar) _boosterBar->ResetJump();
+  if (_tutorialController) _tutorialController->Clear();
   ReleaseLevelHolds();
   if (_d.services.switcher) _d.services.switcher->InitializeFieldRenderer(nullptr);
 }

@@ -37,18 +37,28 @@ TutorialController::~TutorialController() {
 }
 
 void TutorialController::Initialize(TileHandPanel& hand, BoardTouchManager& touchManager, AGameplay& gameplay) {
-  // A new level: the last level's lessons end with it.
-  _levelHooks.Clear();
-  _boosterClick = nullptr;
-  _level = std::make_unique<Lifetime>();
+  Clear();
   _tileHandPanel = &hand;
   _touchManager = &touchManager;
   _gameplay = &gameplay;
+}
+
+void TutorialController::Clear() {
+  _levelHooks.Clear();
+  _boosterClick = nullptr;
+  _level = std::make_unique<Lifetime>();
+  _tileHandPanel = nullptr;
+  _touchManager = nullptr;
+  _gameplay = nullptr;
   _textSequence.Kill();
   if (_d.tutorialText) {
     _d.tutorialText->SetText("");
     _d.tutorialText->SetColor(_d.tutorialText->GetColor().WithAlpha(1));
   }
+  if (!_d.boosterViewController) return;
+  for (CurrencyType type : {CurrencyType::Back, CurrencyType::Hint, CurrencyType::Switch, CurrencyType::Shuffle})
+    _d.boosterViewController->Select(type, false);
+  _d.boosterViewController->ClosePopup(true);
 }
 
 int TutorialController::NextStepAbove(int current, int next) {

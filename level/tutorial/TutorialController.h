@@ -40,6 +40,9 @@ class TutorialController {
   void StartTutorial();
   // The text fades out, the highlights and the bubble go.
   void Hide();
+  // The level goes (lost, left, torn down): its lesson stops at once without ending, so a booster
+  // spent in a later level does not end it.
+  void Clear();
   // Fades the label to a new text (the same text restarts nothing).
   void ShowText(const std::string& text);
   void ShopContainerOnBoosterUsed(CurrencyType currency, int countLeft);

@@ -254,12 +254,26 @@ TEST_F(BoosterBarTest, TheLessonsLeadFromTheFirstLevelToTheEndOfTheTutorial) {
   EXPECT_EQ(Events(TutorialManager::CompletedEvent).size(), 1u) << "once per installation";
 }
 
-TEST_F(BoosterBarTest, ALostLevelKeepsItsLessonForTheNextTry) {
+TEST_F(BoosterBarTest, ALostOrLeftLevelKeepsItsLessonForTheNextTry) {
   SetStep(1);
   ASSERT_TRUE(StartPlaying(1));
   Play(false);
   ASSERT_EQ(level->GetState(), GameManager::State::Lost);
   EXPECT_EQ(TutorialManager::GetTutorialLevel(), 1);
+  // A booster lesson left unfinished: the booster spent on another level ends nothing.
+  SetStep(3);
+  ASSERT_TRUE(StartPlaying(3));
+  Run(1.0f);
+  ASSERT_TRUE(Bar().HelpTweener()->IsShowing());
+  level->DisposeGameFast();
+  Run(0.5f);
+  EXPECT_FALSE(Bar().HelpTweener()->IsShowing());
+  ASSERT_TRUE(StartPlaying(5));
+  SetUnits(CurrencyType::Hint, 2);
+  wallet.UseCurrencyCount(CurrencyType::Hint, 1);
+  EXPECT_EQ(TutorialManager::GetTutorialLevel(), 3);
+  WinLevel();
+  EXPECT_EQ(TutorialManager::GetTutorialLevel(), 3) << "another level's win neither";
 }
 
 TEST_F(BoosterBarTest, AStepNeverMovesBackWhenTheRemoteLevelsComeOutOfOrder) {
