@@ -1,9 +1,11 @@
 // The level controller on built-in level 19 (180 tiles, 5 floors): the per-frame step of a level
 // in play (tracker, timers, rules), the main thread's share of a step's save (the capture of 180
-// tile views and the queued copies) and the start routine until the board is built, fresh and
-// resumed. The level screen draws on the software renderer; the store works in a folder on disk.
+// tile views and the queued copies), the start routine until the board is built, fresh and
+// resumed, the switch booster's frames and the booster bar's per-frame check. The level screen draws on the software renderer; the store works in a folder on disk.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -165,6 +167,36 @@ void BM_StartUntilBoardBuilt(benchmark::State& state) {
   state.SetLabel(resumed ? "resumed" : "fresh");
 }
 BENCHMARK(BM_StartUntilBoardBuilt)->Arg(0)->Arg(1);
+
+// The switch booster re-skinning every tile: the main thread's time of each frame from the switch
+// until its end (the swaps animate over several frames), the longest frame as a counter.
+void BM_SwitchReskinFrames(benchmark::State& state) {
+  Level l;
+  l.Start(true);
+  for (int i = 0; i < 600 && l.level->GetState() != GameManager::State::Playing; ++i) l.Frame();
+  bool ended = false;
+  engine::Subscription end = l.level->Rules()->OnEndSwitchTheme.Subscribe([&ended] { ended = true; });
+  double longest = 0, total = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    ended = false;
+    auto t0 = std::chrono::steady_clock::now();
+    l.level->Rules()->SwitchTiles();
+    for (int i = 0; i < 240 && !ended; ++i) {
+      l.Frame();
+      const auto t1 = std::chrono::steady_clock::now();
+      const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      longest = std::max(longest, ms);
+      total += ms;
+      ++frames;
+      t0 = t1;
+    }
+  }
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
+  state.counters["tiles"] = static_cast<double>(l.level->Renderer().CellItems().size());
+}
+BENCHMARK(BM_SwitchReskinFrames)->Iterations(5);
 
 // The booster bar's own check of a frame while a jump is planned and not yet due: it must not
 // allocate (it runs every frame of a level).
