@@ -24,6 +24,7 @@
 #include "progression/progress/ProgressManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
+#include "rewards/chests/ChestStars.h"
 #include "shell/launch/StartScreenManager.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
@@ -152,7 +153,6 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   level.backButton = &services.Back();
   level.windows = _windows;
   level.root = scene.CreateRoot("Game");  // the level screen's template is built under it
-  level.afterWin = [this](int won, std::function<void()> next) { ShowLevelRewards(won, std::move(next)); };
   level.settings = [this] { SettingsButton::Open(*_windows, &_settings, "game"); };
   level.askConsent = [this](std::function<void()> newGame) {
     if (GDPRWindow::IsAllAccepted()) return false;
@@ -163,12 +163,17 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   };
   GlobalSettings::DinamicDifficult* difficulty = &services.Difficulty();
   level.ratingDue = [difficulty] { return RemoteConfigManager::IsTimeForRateDialog(difficulty->LoseStreak()); };
-  level.openRating = [this](std::function<void()> next) {
+  level.openRating = [this](std::function<void(bool)> closed) {
     auto* window = _windows->OpenWindow<RateUsWindow>();
     if (!window) return false;
-    window->Initialize(ProgressManager::GetLevelsCountCompleted(), [next](bool) { next(); });
+    window->Initialize(ProgressManager::GetLevelsCountCompleted(), std::move(closed));
     return true;
   };
+  ChapterManager* chapterData = &services.Chapters();
+  level.chapterHasTheme = [chapterData](int chapter) {
+    return chapterData->IsHasPreview(chapter) && chapterData->IsHasBg(chapter);
+  };
+  level.services.startScreen = &services.StartScreen();
   // The scene's pools of tile views and flying stars, filled now: a level then makes no copies.
   _installer = std::make_unique<ZendaloGameInstaller>(*scene.CreateRoot("GamePools"), _d.tweens, _d.sprites,
                                                       _d.pack.BackgroundView());
@@ -230,6 +235,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.Chapters());
   _container.Bind(services.Analytics());
   _container.Bind(services.StartScreen());
+  _container.Bind(services.StarChest());
   _container.Bind(services.Ads());
   _container.Bind(services.CardCollections());
   _container.Bind(services.Wallet());
@@ -423,25 +429,6 @@ std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
   std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699, 0x1F512};
   for (char32_t c : ShopConfig::AtlasCodePoints()) points.push_back(c);
   return points;
-}
-
-void MenuGameScene::ShowLevelRewards(int wonLevel, std::function<void()> next) {
-  std::vector<std::unique_ptr<RewardWindow::ARewardViewParams>> requests;
-  // After a chapter's last level the next chapter's theme is shown; with the automatic switch it
-  // is already the current theme.
-  if (wonLevel % IChapterManager::LEVELS_IN_CHAPTER == IChapterManager::LEVELS_IN_CHAPTER - 1) {
-    const int theme = wonLevel / IChapterManager::LEVELS_IN_CHAPTER + 1;
-    if (HUDController::IsAutoSwitch()) engine::PlayerPrefs::SetInt(HUDController::THEME_KEY, theme);
-    requests.push_back(std::make_unique<RewardWindow::ThemeParams>(theme));
-  }
-  RewardWindow* window = requests.empty() ? nullptr : _windows->GetWindow<RewardWindow>();
-  if (!window) {
-    if (next) next();
-    return;
-  }
-  WindowsManager* windows = _windows;
-  window->InitializeSequence(std::move(requests), [windows, window] { windows->ShowWindow(window, false); },
-                             std::move(next));
 }
 
 std::string MenuGameScene::Report() const {

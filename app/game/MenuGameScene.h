@@ -98,7 +98,6 @@ class MenuGameScene {
   std::string Report() const;
   // The level end's reward popups for a won level (the next chapter's theme after a chapter's
   // last level), then `next`.
-  void ShowLevelRewards(int wonLevel, std::function<void()> next);
 
  private:
   // What the settings window reaches: the services, and the least forms of those to come.

@@ -30,6 +30,9 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestStars.h"
+#include "level/end/GameWinWindow.h"
+#include "shell/launch/StartScreenManager.h"
+#include "social/sharing/SocialManager.h"
 #include "shell/launch/ScreenManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/windows/WindowsManager.h"
@@ -114,6 +117,8 @@ void GameManager::FillDefaultSources() {
 void GameManager::StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame,
                             GameMode mode, bool showInter) {
   _startRoutine.Stop();
+  // A win's flow still on its way ends with the start of another level.
+  EndAfterWinFlow();
   // A level still in play (a restart from a key, a window's next level) goes first.
   if (_rules || _field) DisposeAll();
   ClosePanel();
@@ -437,7 +442,7 @@ void GameManager::GameStarted() {
         }))
       OnNewGame();
   }
-  if (_d.services.analytics) _newSession = _d.services.analytics->OnNewSession().Subscribe([] {});
+  if (_d.services.analytics) _newSession = _d.services.analytics->OnNewSession().Subscribe([this] { OnNewSession(); });
   _fieldAnimator->HideFast();
   const LifetimeHandle level = _levelLife->Handle();
   _fieldAnimator->Show().OnComplete([this, level] {
@@ -979,64 +984,318 @@ void GameManager::ForgetMagnifier() {
 
 // ---- the end of a level --------------------------------------------------------------------------
 
+// ---- the win ------------------------------------------------------------------------------------
+
 void GameManager::GameCompleted() {
   if (_state == State::Won) return;
+  EndAfterWinFlow();
   _state = State::Won;
   _levelCompleted = true;
+  _win = std::make_unique<AfterWinFlow>();
+  AfterWinFlow& win = *_win;
   // Asked before this win is counted: the rating comes after the win that follows N completed levels.
-  const bool rating = _d.ratingDue && _d.ratingDue();
+  win.rateDue = _d.ratingDue && _d.ratingDue();
   if (_d.services.difficulty) _d.services.difficulty->GameWin(_levelInfo.Level);
-  _lastStars = _levelInfo.GetStarCount(_starsType, true);
-  // The win's counting and reports.
-  const bool firstWin = !_progressContoller->LoadInfo(_levelInfo.Level).Completed;
-  if (firstWin && Mode() == GameMode::Simple) ProgressManager::AddLevelsCountCompleted();
-  if (_d.services.analytics) {
-    _d.services.analytics->SendGameEnded(AnalyticsInfo(), WalletInfo(), _lastStars, true, 0);
-    if (firstWin && Mode() == GameMode::Simple)
-      _d.services.analytics->SendGameEndedMilestones(AnalyticsInfo(), ProgressManager::GetLevelsCountCompleted());
-  }
-  _progressContoller->GameFinish(_levelInfo, true);
+  TakeWinLock();
+  OnGameWin();
   _levelInfo.TryForAnalytics = 0;
   GameSave(true, false);
   _timerTickReady = false;
   _afterWin = true;
-  if (Mode() == GameMode::Simple && _d.services.chestStars && _lastStars > 0) {
-    Tools::PrefsInt& stars = _d.services.chestStars->Stars();
-    stars.Set(stars.Value() + _lastStars, true);
+  win.stars = _levelInfo.GetStarCount(_starsType, false);
+  _lastStars = win.stars;
+  win.themeGranted = PrepareThemeRewardForChapter(*win.rewards);
+  const LifetimeHandle life = _life.Handle();
+  const uint32_t flow = _winFlow;
+  if (Mode() == GameMode::Weekly) {
+    // The weekly win window comes with the challenge page; until then the flow ends on the menu.
+    if (ChallengeController* challenge = _d.services.challenge) {
+      _asyncSaver->Append(
+          [challenge] {
+            WeekController* week = challenge->GetWeekController();
+            const int32_t next =
+                week ? week->NextLevel(challenge->PlayDayIndex(), challenge->PlayLevelIndex()) : -1;
+            DDebug::Log([next] { return Format("NEXT LEVEL = {0}", next); });
+          },
+          true);
+    }
+  } else {
+    // The chest counts the stars at once; its views hear of them when the window lands them.
+    if (_d.services.chestStars && win.stars > 0) {
+      Tools::PrefsInt& stars = _d.services.chestStars->Stars();
+      stars.Set(stars.Value() + win.stars, false);
+    }
+    _winWindow = _d.windows->GetWindow<GameWinWindow>();
+    win.window = _winWindow;
+    if (_winWindow) {
+      _winWindow->Initialize(_levelInfo.TryNumber, _levelInfo.Level, win.stars,
+                             static_cast<int>(std::trunc(_levelInfo.Timer)), !win.rateDue, win.rewards, _starsType);
+      _winWindow->AwaitNextLevel();
+      // The play button starts the level its subtitle names: the store's next level once the
+      // win's save has run.
+      _asyncSaver->Append(
+          [this, life, flow] {
+            if (life && flow == _winFlow && _winWindow) _winWindow->UpdateView(NextLevel());
+          },
+          true);
+    } else {
+      _errors += std::string("no window ") + GameWinWindow::WindowName + "\n";
+      DDebug::LogError(std::string("[Game] no window ") + GameWinWindow::WindowName);
+    }
   }
-  AudioManager::Play(SoundClip::WinScreen, 1);
+  _asyncSaver->Append(
+      [this, life] {
+        if (life) ReportScore();
+      },
+      true);
+  win.choice = RemoteConfigManager::GetInt(RemoteKey::ads_inter_show_placement);
   SetActiveInteractions(false);
   SetStatus("Board cleared!");
-  _d.screen->DisableInteractions();
-  const LifetimeHandle level = _levelLife->Handle();
-  const std::string stars = _starsType == StarsType::None ? "" : std::to_string(_lastStars) + " stars";
   _sequenceCompleteGame.Kill();
   _sequenceCompleteGame = _d.tweens.CreateSequence();
   _sequenceCompleteGame.AppendInterval(1.0f);
-  _sequenceCompleteGame.AppendCallback([this, level, stars, rating] {
-    if (!level) return;
-    _d.screen->EnableInteractions();
-    auto openWin = [this, level, stars] {
-      if (!level) return;
-      OpenResult(true, stars);
-      PlayWinFlights();
-    };
-    if (!rating || !_d.openRating || !_d.openRating(openWin)) openWin();
+  _sequenceCompleteGame.AppendCallback([this, life, flow] {
+    if (!life || flow != _winFlow) return;
+    // The board and the panels hide, then the level's objects go.
+    Tween dispose = DisposeGame();
+    Sequence rest = _d.tweens.CreateSequence();
+    rest.Append(dispose);
+    rest.AppendInterval(0.5f);
+    rest.AppendCallback([this, life, flow] {
+      if (life && flow == _winFlow) AfterWinStep();
+    });
+    rest.SetTarget(_root->Handle());
+    _sequenceCompleteGame = rest;
   });
   _sequenceCompleteGame.SetTarget(_root->Handle());
 }
 
-// The level's stars fly from their panel into the win window's star line, which counts them.
-void GameManager::PlayWinFlights() {
-  if (!_levelStars || !_panel || _starsType == StarsType::None) return;
-  Label* label = _panel->StarsLabel();
-  if (!label) return;
-  Node* line = label->NodePtr();
-  auto show = [label, alive = line->Handle()](int n) {
-    if (alive) label->SetText(std::to_string(n) + (n == 1 ? " star" : " stars"));
+void GameManager::OnGameWin() {
+  const bool firstWin = !_progressContoller->LoadInfo(_levelInfo.Level).Completed;
+  if (firstWin) ProgressManager::AddLevelsCountCompleted();
+  if (_d.services.analytics) {
+    _d.services.analytics->SendGameEnded(AnalyticsInfo(), WalletInfo(), _levelInfo.GetStarCount(_starsType, true),
+                                         true, 0);
+    // Each milestone event goes once per installation.
+    _d.services.analytics->SendGameEndedMilestones(AnalyticsInfo(), ProgressManager::GetLevelsCountCompleted());
+  }
+  _progressContoller->GameFinish(_levelInfo, true);
+}
+
+bool GameManager::PrepareThemeRewardForChapter(RewardList& rewards) {
+  const int32_t level = _levelInfo.Level;
+  if (level <= 0 || level % IChapterManager::LEVELS_IN_CHAPTER != IChapterManager::LEVELS_IN_CHAPTER - 1) return false;
+  const int chapter = level / IChapterManager::LEVELS_IN_CHAPTER + 1;
+  if (!_d.chapterHasTheme || !_d.chapterHasTheme(chapter)) return false;
+  rewards.push_back(std::make_unique<RewardWindow::ThemeParams>(chapter));
+  if (HUDController::IsAutoSwitch()) {
+    HUDController::SetThemeLastSetIndex(chapter);
+    // The next level's panels apply the stored theme as they show.
+    PlayerPrefs::SetInt(HUDController::THEME_KEY, chapter);
+  }
+  return true;
+}
+
+void GameManager::ReportScore() {
+  const int64_t score = static_cast<int64_t>(ProgressManager::StarsCount()) + ChallengeController::StarsCount();
+  Corvanta::SocialManager::ReportScore(score, "leaderboard", nullptr);
+}
+
+void GameManager::ShowRewardsForLevels(RewardList& rewards, std::function<void()> onComplete) {
+  RewardWindow* popup = rewards.empty() ? nullptr : _d.windows->GetWindow<RewardWindow>();
+  if (!popup) {
+    rewards.clear();
+    if (onComplete) onComplete();
+    return;
+  }
+  RewardList requests = std::move(rewards);
+  rewards.clear();
+  const LifetimeHandle life = _life.Handle();
+  const uint32_t flow = _winFlow;
+  WindowsManager* windows = _d.windows;
+  popup->InitializeSequence(
+      std::move(requests),
+      [this, life, flow, windows, popup] {
+        if (!life || flow != _winFlow) return;
+        // The popup before this one has closed: its input goes back to the flow.
+        ReclaimWinLocks();
+        AppendShowPart([this, life, windows, popup] {
+          Sequence s = _d.tweens.CreateSequence();
+          s.Append(windows->ShowWindow(popup, false));
+          s.AppendInterval(0.5f);
+          s.AppendCallback([this, life] {
+            if (life) LendWinLock();
+          });
+          return Tween(s);
+        });
+      },
+      [this, life, flow, onComplete] {
+        if (!life || flow != _winFlow) return;
+        ReclaimWinLocks();
+        if (onComplete) onComplete();
+      });
+}
+
+void GameManager::AfterWinStep() {
+  if (!_win) return;
+  _showParts.clear();
+  _sequenceShowWiWindow.Kill();
+  const LifetimeHandle life = _life.Handle();
+  const uint32_t flow = _winFlow;
+  auto winScreen = [this, life, flow] {
+    if (life && flow == _winFlow) WinScreenStep();
   };
-  show(_starsType == StarsType::MatchingWithTimer ? _levelInfo.StarsCount : 0);
-  _levelStars->PlayWinFlights(line->Position(), show);
+  if (_win->choice == 1) {
+    WinScreenStep();
+  } else if (_win->rateDue || _win->choice != 0 || !_d.services.ads) {
+    ShowRewardsForLevels(*_win->rewards, winScreen);
+  } else {
+    _d.services.ads->ShowInterstitial(
+        Placement::game_end_1,
+        [this, life, flow, winScreen] {
+          if (life && flow == _winFlow && _win) ShowRewardsForLevels(*_win->rewards, winScreen);
+        },
+        false);
+  }
+}
+
+void GameManager::WinScreenStep() {
+  if (!_win) return;
+  if (_win->rateDue && _d.openRating) {
+    const LifetimeHandle life = _life.Handle();
+    const uint32_t flow = _winFlow;
+    // The rate-us window gets input while it is up; the flow takes the lock back as it closes.
+    LendWinLock();
+    const bool opened = _d.openRating([this, life, flow](bool rated) {
+      if (!life || flow != _winFlow) return;
+      ReclaimWinLocks();
+      if (rated || !_d.services.ads) {
+        ContinueStep();
+        return;
+      }
+      _d.services.ads->ShowInterstitial(
+          Placement::rate_us,
+          [this, life, flow] {
+            if (life && flow == _winFlow) ContinueStep();
+          },
+          false);
+    });
+    if (opened) return;
+    ReclaimWinLocks();
+  }
+  ContinueStep();
+}
+
+void GameManager::ContinueStep() {
+  if (!_win) return;
+  if (!_win->themeGranted) {
+    ShowStep();
+    return;
+  }
+  const LifetimeHandle life = _life.Handle();
+  const uint32_t flow = _winFlow;
+  ShowRewardsForLevels(*_win->rewards, [this, life, flow] {
+    if (life && flow == _winFlow) ShowStep();
+  });
+}
+
+void GameManager::ShowStep() {
+  if (!_win) return;
+  ReleaseWinLock();
+  _newSession.Unsubscribe();
+  // A new session meanwhile sends the player home instead.
+  if (_wasNewSession) return;
+  TakeWinLock();
+  AudioManager::Play(SoundClip::WinScreen, 1);
+  const LifetimeHandle life = _life.Handle();
+  BaseWindow* window = _win->window;
+  const bool weekly = Mode() == GameMode::Weekly;
+  AppendShowPart([this, life, window, weekly] {
+    Sequence s = _d.tweens.CreateSequence();
+    if (window) s.Append(_d.windows->ShowWindow(window, false));
+    s.AppendInterval(0.5f);
+    s.AppendCallback([this, life, weekly, window] {
+      if (!life) return;
+      ReleaseWinLock();
+      // No weekly win window yet: the weekly win ends on the menu.
+      if (weekly && !window) {
+        if (_flow) {
+          _flow->FromGameToMenu(false).OnComplete([this, life] {
+            if (life) ResetAfterWin();
+          });
+        } else {
+          ResetAfterWin();
+        }
+      }
+    });
+    return Tween(s);
+  });
+}
+
+// The controller's own listener: a new session while the after-win flow waits (the win window
+// not yet shown; it listens for itself once it is) sends the player home, as the window would.
+void GameManager::OnNewSession() {
+  if (!_afterWin || (_winWindow && _winWindow->ShowedAnimation())) return;
+  _wasNewSession = true;
+  if (_d.services.startScreen) _d.services.startScreen->SetStartScreen(StartScreenManager::ScreenType::Home, 0);
+}
+
+void GameManager::AppendShowPart(std::function<Tween()> part) {
+  _showParts.push_back(std::move(part));
+  if (!_sequenceShowWiWindow.IsActive()) RunNextShowPart();
+}
+
+void GameManager::RunNextShowPart() {
+  if (_showParts.empty()) return;
+  std::function<Tween()> part = std::move(_showParts.front());
+  _showParts.pop_front();
+  Sequence s = _d.tweens.CreateSequence();
+  s.Append(part());
+  const LifetimeHandle life = _life.Handle();
+  s.OnComplete([this, life] {
+    if (!life) return;
+    _sequenceShowWiWindow = Tween();
+    RunNextShowPart();
+  });
+  s.SetTarget(_root->Handle());
+  _sequenceShowWiWindow = s;
+}
+
+void GameManager::TakeWinLock() {
+  _d.screen->DisableInteractions();
+  ++_winLocks;
+}
+
+// A release with nothing of the flow held is dropped: it would open a lock someone else holds.
+void GameManager::ReleaseWinLock() {
+  if (_winLocks <= 0) return;
+  --_winLocks;
+  _d.screen->EnableInteractions();
+}
+
+void GameManager::LendWinLock() {
+  if (_winLocks <= 0) return;
+  ReleaseWinLock();
+  ++_winLent;
+}
+
+void GameManager::ReclaimWinLocks() {
+  while (_winLent > 0) {
+    --_winLent;
+    TakeWinLock();
+  }
+}
+
+// The after-win flow ends where it stands: its sequences stop, its holds of the lock go back and
+// its late callbacks are dropped.
+void GameManager::EndAfterWinFlow() {
+  ++_winFlow;
+  _sequenceCompleteGame.Kill(true);
+  _showParts.clear();
+  _sequenceShowWiWindow.Kill(true);
+  _winLent = 0;
+  while (_winLocks > 0) ReleaseWinLock();
+  _win.reset();
 }
 
 void GameManager::GameFailed(bool isTimerEnd) {
@@ -1073,60 +1332,36 @@ void GameManager::GameFailed(bool isTimerEnd) {
 
 void GameManager::OpenResult(bool win, const std::string& starsText) {
   ClosePanel();
-  LevelResultWindow* window = nullptr;
-  if (win)
-    window = _d.windows->OpenWindow<LevelWinWindow>();
-  else
-    window = _d.windows->OpenWindow<LevelLoseWindow>();
+  // The win has a window of its own (GameWinWindow); this one is the loss's.
+  if (win) return;
+  LevelResultWindow* window = _d.windows->OpenWindow<LevelLoseWindow>();
   const int32_t levelNow = _levelInfo.Level;
   const GameMode mode = Mode();
   if (!window) {
-    const std::string name = win ? LevelWinWindow::WindowName : LevelLoseWindow::WindowName;
+    const std::string name = LevelLoseWindow::WindowName;
     _errors += "no window " + name + "\n";
     DDebug::LogError("[Game] no window " + name);
     // Without its window the level still goes on.
     DisposeGameFast();
-    if (win)
-      StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
-    else
-      StartGame(levelNow, Placement::game_restart, Placement::game, true, mode, false);
+    StartGame(levelNow, Placement::game_restart, Placement::game, true, mode, false);
     return;
   }
   _panel = window;
   const LifetimeHandle level = _levelLife->Handle();
-  auto action = [this, win, level, levelNow, mode] {
+  auto action = [this, level] {
     if (!level || !_panel) return;
     _panel = nullptr;
-    if (!win) OnGameRestart();
+    OnGameRestart();
     const LifetimeHandle life = _life.Handle();
-    _d.windows->CloseLast().OnComplete([this, life, win, levelNow, mode] {
+    _d.windows->CloseLast().OnComplete([this, life] {
       if (!life) return;
-      if (win) {
-        // The next level is read once the win's saves have run: the queue takes the start
-        // behind them.
-        const int32_t won = levelNow;
-        DisposeGameFast();
-        _asyncSaver->Append(
-            [this, life, mode, won] {
-              if (!life) return;
-              auto next = [this, life, mode] {
-                if (life) StartGame(NextLevel(), Placement::win, Placement::win, true, mode, false);
-              };
-              if (_d.afterWin)
-                _d.afterWin(won, next);
-              else
-                next();
-            },
-            true);
-      } else {
-        DisposeGameFast();
-        RestartCurrentGame(Placement::game_restart, Placement::game);
-      }
+      DisposeGameFast();
+      RestartCurrentGame(Placement::game_restart, Placement::game);
     });
   };
-  auto back = [this, win, level] {
+  auto back = [this, level] {
     if (!level) return;
-    if (!win) OnGameLoose();
+    OnGameLoose();
     _panel = nullptr;
     GoHome(false);
   };
@@ -1134,6 +1369,7 @@ void GameManager::OpenResult(bool win, const std::string& starsText) {
 }
 
 Button* GameManager::PanelButton() const {
+  if (_winWindow && _d.windows->Front() == _winWindow) return _winWindow->ReadyPlayButton();
   return _panel && _d.windows->Front() == _panel ? _panel->ActionButton() : nullptr;
 }
 
@@ -1270,7 +1506,6 @@ void GameManager::DisposeAll() {
   _levelLife = std::make_unique<Lifetime>();
   ForgetMagnifier();
   _levelSubscriptions.Clear();
-  _sequenceCompleteGame.Kill();
   _waitInterstitialGameStop.Kill();
   _touch.reset();
   if (_renderer) _renderer->DisposeField();
@@ -1291,8 +1526,8 @@ void GameManager::DisposeAll() {
 
 void GameManager::DisposeEndGameSequence() {
   AudioManager::HideSoundSource();
-  _sequenceCompleteGame.Kill(true);
-  _d.screen->EnableInteractions(true);
+  // Only the flow's own holds of the lock go back: a transition's or a window's stay.
+  EndAfterWinFlow();
 }
 
 Tween GameManager::ShowAllPanels() {

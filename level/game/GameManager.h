@@ -7,6 +7,7 @@
 // down. Its root carries the game view's animator.
 #include <SDL2/SDL_keycode.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,7 @@
 #include "puzzle/view/FieldViewAnimator.h"
 #include "puzzle/view/GameViewAnimator.h"
 #include "remote/analytics/AnalyticsTools.h"
+#include "rewards/popup/RewardWindow.h"
 #include "shell/flow/GameFlowHosts.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -70,6 +72,8 @@ class ShopConfig;
 namespace Progress {
 struct LevelInfo;
 }
+class StartScreenManager;
+class GameWinWindow;
 namespace GlobalSettings {
 class DinamicDifficult;
 }
@@ -118,6 +122,8 @@ class GameManager final : public IGameplayHost,
     // The tutorial's step (none: every booster unlocked, no lessons) and the icons of the bubbles.
     TutorialManager* tutorial = nullptr;
     const ShopConfig* shopConfig = nullptr;
+    // Where a new analytics session during the after-win waits points the launch screen.
+    StartScreenManager* startScreen = nullptr;
   };
 
   struct Deps {
@@ -147,9 +153,6 @@ class GameManager final : public IGameplayHost,
     // controller makes its own.
     MonoPoolableItem<CellItemGo>::Pool* cellItems = nullptr;
     StarElement::StarPool* stars = nullptr;
-    // After a won level's window closes, before the next level starts: the level end's reward
-    // popups for the won level index, then `next` (none: the next level starts at once).
-    std::function<void(int wonLevel, std::function<void()> next)> afterWin;
     // The top bar's settings gear (none without it).
     std::function<void()> settings;
     // A level's start before consent: true when the consent window opened, which then runs the
@@ -158,8 +161,10 @@ class GameManager final : public IGameplayHost,
     // At a win, before the win is counted: whether the rating window is due (none: never).
     std::function<bool()> ratingDue;
     // Before the win window, when it was due: true when the rating window opened, which then
-    // calls `next` once it has closed.
-    std::function<bool(std::function<void()> next)> openRating;
+    // calls `closed` with whether the player rated once it has closed.
+    std::function<bool(std::function<void(bool rated)> closed)> openRating;
+    // Whether a chapter has both the preview and the background its theme needs (none: never).
+    std::function<bool(int chapter)> chapterHasTheme;
     // The invite reward popup for the coins the invites have already booked, with its title key
     // (none: no popup).
     std::function<void(int coins, const std::string& titleKey)> showInviteReward;
@@ -215,6 +220,24 @@ class GameManager final : public IGameplayHost,
   void Unpause();
   // The first invite reward signal of the controller's life opens the popup; later ones do not.
   void ShowInviteRewardWindow(const ShowInviteRewardPopupSignal& signal);
+
+  // ---- the win ----
+  using RewardList = std::vector<std::unique_ptr<RewardWindow::ARewardViewParams>>;
+  // The single-player or weekly win: counted, saved, reported, then the after-win flow.
+  void GameCompleted();
+  // The win's counting, analytics and the progress controller's report.
+  void OnGameWin();
+  // After a chapter's last level: the next chapter's theme popup (and, with the automatic switch,
+  // the theme itself) when that chapter has its pictures.
+  bool PrepareThemeRewardForChapter(RewardList& rewards);
+  // The reward popups of the list one after another (each removed as it shows), then onComplete.
+  void ShowRewardsForLevels(RewardList& rewards, std::function<void()> onComplete);
+  // The total stars of both modes to the platform's leaderboard.
+  void ReportScore();
+  // The win window of the last win (none before one, or for a weekly win).
+  GameWinWindow* WinWindow() const { return _winWindow; }
+  // Locks the win flow holds now (taken back after each popup).
+  int WinLocks() const { return _winLocks; }
   void GameSave(bool completed, bool startProgress);
   void SendFirstActionInGame();
   // Developer actions: win at once, or by playing on with random stars.
@@ -395,9 +418,29 @@ class GameManager final : public IGameplayHost,
   int NextLevel() const;
 
   // The end of a level and its least windows.
-  void GameCompleted();
-  void PlayWinFlights();
   void GameFailed(bool isTimerEnd);
+  // The after-win steps and the win flow's share of the interaction lock.
+  // What one win carries through its after-win flow.
+  struct AfterWinFlow {
+    bool rateDue = false;
+    int stars = 0;
+    std::shared_ptr<RewardList> rewards = std::make_shared<RewardList>();  // shared with the win window
+    bool themeGranted = false;
+    BaseWindow* window = nullptr;
+    int choice = 1;  // ads_inter_show_placement
+  };
+  void AfterWinStep();
+  void WinScreenStep();
+  void ContinueStep();
+  void ShowStep();
+  void OnNewSession();
+  void AppendShowPart(std::function<engine::Tween()> part);
+  void RunNextShowPart();
+  void TakeWinLock();
+  void ReleaseWinLock();
+  void LendWinLock();
+  void ReclaimWinLocks();
+  void EndAfterWinFlow();
   void OpenResult(bool win, const std::string& starsText);
   void ClosePanel();
   // Analytics of a try.
@@ -485,6 +528,15 @@ class GameManager final : public IGameplayHost,
   engine::RoutineHandle _magnifierRoutine;
   std::unique_ptr<Cell> _magnifierCell;  // the hinted tile
   engine::Sequence _sequenceCompleteGame;
+  // _sequenceShowWiWindow: the parts appended run one after another; one appended after the
+  // earlier ones have finished runs at once.
+  std::deque<std::function<engine::Tween()>> _showParts;
+  engine::Tween _sequenceShowWiWindow;
+  std::unique_ptr<AfterWinFlow> _win;
+  GameWinWindow* _winWindow = nullptr;
+  uint32_t _winFlow = 0;  // a new number for every win; callbacks of an ended flow are dropped
+  int _winLocks = 0;      // holds of the lock the win flow took
+  int _winLent = 0;       // of those, released while a popup or the rate-us window has input
   engine::Sequence _sequenceAllPanels;
   engine::Tween _waitInterstitialGameStop;
   bool _levelCompleted = false;

@@ -19,7 +19,11 @@
 #include "foundation/logging/DDebug.h"
 #include "level/game/BoosterWindows.h"
 #include "level/tutorial/TutorialController.h"
+#include "level/end/GameWinWindow.h"
 #include "level/game/LevelResultWindows.h"
+#include "rewards/chests/ChestStars.h"
+#include "shell/launch/StartScreenManager.h"
+#include "rewards/templates/RewardTemplates.h"
 #include "level/themes/HUDController.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/ShopContainer.h"
@@ -144,8 +148,9 @@ GameManager::InviteReward GameManager::InviteRewardFor(int newUsersCount, int co
 void GameManager::ShowInviteRewardWindow(const ShowInviteRewardPopupSignal& signal) {
   if (_inviteRewardShown) return;
   _inviteRewardShown = true;
-  // The coins were booked with the invites themselves; the popup only shows them.
-  if (!_d.showInviteReward) return;
+  // The coins were booked with the invites themselves; the popup only shows them. No new friend:
+  // nothing to show.
+  if (!_d.showInviteReward || signal.NewUsersCount <= 0) return;
   const InviteReward reward = InviteRewardFor(signal.NewUsersCount, _d.inviteCoinsPerFriend ? _d.inviteCoinsPerFriend() : 0);
   _d.showInviteReward(reward.coins, reward.titleKey);
 }
@@ -155,6 +160,7 @@ GameManager::~GameManager() {
   _tutorialController.reset();
   _startRoutine.Stop();
   _magnifierRoutine.Stop();
+  EndAfterWinFlow();
   DisposeAll();
   _waitInterstitialGameStop.Kill();
   _sequenceAllPanels.Kill();
@@ -168,6 +174,8 @@ GameManager::~GameManager() {
 void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
   ShellTemplates::Register(registry, tweens);
   LevelResultWindow::RegisterTemplateComponents(registry, tweens);
+  GameWinWindow::RegisterTemplateComponent(registry, tweens);
+  RewardTemplates::Register(registry, tweens);
   BoosterWindowTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);  // the pack window's coin counter and the shop
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
@@ -187,6 +195,10 @@ void GameManager::BuildOwnWindows() {
   if (_d.services.wallet) container.Bind(*_d.services.wallet);
   if (_d.services.ads) container.Bind(*_d.services.ads);
   if (_d.services.analytics) container.Bind(*_d.services.analytics);
+  container.Bind(_d.services.progress);
+  if (_d.services.chestStars) container.Bind(*_d.services.chestStars);
+  if (_d.screen) container.Bind(*_d.screen);
+  if (_d.services.startScreen) container.Bind(*_d.services.startScreen);
   _ownWindows->layer = BuildWindowLayer(*_d.ui.CreateRoot("Windows"), &_d.sprites, _d.profile.WidthPixels,
                                         _d.profile.HeightPixels);
   const bool tablet = _d.profile.IsTablet();
@@ -520,6 +532,9 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   // as the booster windows open the shop over the level.
   // the lock of a booster not yet unlocked.
   for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512})
+    codePoints.push_back(c);
+  // The win window's mini-game row: lottery, memo, slot, wheel.
+  for (char32_t c : {0x1F3AB, 0x1F9E0, 0x1F3B0, 0x1F3A1})
     codePoints.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) codePoints.push_back(c);
   return codePoints;

@@ -50,6 +50,5 @@ void RegisterResultWindow(ComponentRegistry& r, const char* type, TweenManager& 
 }  // namespace
 
 void LevelResultWindow::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
-  RegisterResultWindow<LevelWinWindow>(registry, LevelWinWindow::WindowName, tweens);
   RegisterResultWindow<LevelLoseWindow>(registry, LevelLoseWindow::WindowName, tweens);
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The level's two result windows, over the window manager's shadow: the win window (its
-// stars and "Next level") and the loss window ("Try again"). The button carries out the window's
-// action; the back key leaves the level for the menu when there is a way home, otherwise it does
-// what the button does.
+// The level's least loss window over the window manager's shadow ("Try again"). The button
+// carries out the window's action; the back key leaves the level for the menu when there is a way
+// home, otherwise it does what the button does.
 #include <functional>
 #include <string>
 
@@ -26,7 +25,7 @@ class LevelResultWindow : public BaseWindowAnimatedAlpha {
   void Initialize(const std::string& starsText, std::function<void()> onButton, std::function<void()> onBack);
   void OnBack() override;
 
-  // Both window types as template component types {"button", "stars", "canvasGroup"}.
+  // The window type as a template component type {"button", "stars", "canvasGroup"}.
   static void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
  private:
@@ -36,12 +35,6 @@ class LevelResultWindow : public BaseWindowAnimatedAlpha {
   std::function<void()> _onButton;
   std::function<void()> _onBack;
   engine::Subscription _click;
-};
-
-class LevelWinWindow : public LevelResultWindow {
- public:
-  static constexpr const char* WindowName = "LevelWinWindow";
-  using LevelResultWindow::LevelResultWindow;
 };
 
 class LevelLoseWindow : public LevelResultWindow {

@@ -175,5 +175,9 @@ void StarsHud::SetOnTop(bool onTop, int sortingOrder) {
       c->SetOverrideSorting(onTop);
       c->SetSortingOrder(onTop ? sortingOrder : 0);
     }
+    // On top they also stay in sight when the level's panels have faded out around them.
+    CanvasGroup* group = root->GetComponent<CanvasGroup>();
+    if (!group && onTop) group = root->AddComponent<CanvasGroup>();
+    if (group) group->SetIgnoreParentGroups(onTop);
   }
 }

@@ -215,14 +215,20 @@ TEST_F(MenuSceneTest, AWonLevelsWindowOpensOverTheGameAndTheBackKeyLeavesForTheM
   scene->Level().OnKey(SDLK_w);  // plays the level out
   ASSERT_TRUE(RunUntil([&] { return scene->Windows().IsOpenedAny(); }, 30));
   Run(1);
-  EXPECT_EQ(scene->Windows().Front()->WindowKey(), "LevelWinWindow");
+  EXPECT_EQ(scene->Windows().Front()->WindowKey(), "GameWinWindow");
   EXPECT_EQ(scene->Level().PauseCount(), 1) << "the window pauses the board";
   EXPECT_TRUE(scene->Windows().CanvasesEnabled());
   // The win's save runs on the save queue's workers; the home page reads the next level as it
   // shows, so the way back waits for it here (under load it can take longer than the window).
   ASSERT_TRUE(RunUntil([&] { return !scene->Level().SavesPending(); }, 30));
+  // The back key reaches the window once it has opened and its buttons take taps.
+  ASSERT_TRUE(RunUntil([&] { return scene->Level().PanelButton() != nullptr; }, 30));
+  EXPECT_TRUE(scene->Level().AfterWin());
   engine::KeyState::Main().Release(SDLK_ESCAPE);
+  Frame();
+  EXPECT_TRUE(scene->Level().AfterWin()) << "cleared once the way to the menu has ended";
   ASSERT_TRUE(RunUntil([&] { return MenuShown() && services.Screen().LockCount() == 0; }));
+  EXPECT_FALSE(scene->Level().AfterWin());
   EXPECT_FALSE(scene->Windows().IsOpenedAny());
   EXPECT_FALSE(scene->Windows().CanvasesEnabled());
   EXPECT_EQ(scene->Level().PauseCount(), 0);

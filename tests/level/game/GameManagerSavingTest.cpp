@@ -10,6 +10,8 @@
 #include "engine/core/Runtime.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "progression/chapters/ChapterManager.h"
+#include "level/end/GameWinWindow.h"
+#include "shell/windows/WindowsManager.h"
 #include "tests/level/game/GameFixture.h"
 #include "tests/progression/ProgressFixture.h"
 
@@ -32,7 +34,7 @@ class SavingGame : public GameFixture {
   void WinAndGoOn() {
     Play(true);
     ASSERT_EQ(level->GetState(), GameManager::State::Won);
-    Run(1.2f);
+    for (float t = 0; t < 10 && !level->PanelButton(); t += kDt) Frame();
     SettleSaves();
     ASSERT_NE(level->PanelButton(), nullptr);
     level->PanelButton()->Press();
@@ -160,8 +162,8 @@ class RatingGame : public SavingGame {
       askedAt.push_back(ProgressManager::GetLevelsCountCompleted());
       return due;
     };
-    deps.openRating = [this](std::function<void()> next) {
-      ratingNext = std::move(next);
+    deps.openRating = [this](std::function<void(bool)> closed) {
+      ratingNext = [closed] { closed(true); };
       return true;
     };
   }
@@ -179,13 +181,15 @@ TEST_F(RatingGame, TheRatingIsAskedBeforeTheWinCountsAndComesBeforeTheWinWindow)
   due = true;
   Play(true);
   ASSERT_EQ(level->GetState(), GameManager::State::Won);
-  Run(1.2f);
+  for (float t = 0; t < 5 && !ratingNext; t += kDt) Frame();
   EXPECT_EQ(askedAt, (std::vector<int>{0, 1}));  // the count before this second win
   EXPECT_EQ(ProgressManager::GetLevelsCountCompleted(), 2);
   ASSERT_TRUE(ratingNext);
+  Run(2);
   EXPECT_EQ(level->PanelButton(), nullptr) << "the win window waits for the rating";
+  EXPECT_NE(level->Windows().Front(), level->WinWindow());
   ratingNext();
-  Frame();
+  for (float t = 0; t < 10 && !level->PanelButton(); t += kDt) Frame();
   EXPECT_NE(level->PanelButton(), nullptr);
 }
 

@@ -26,7 +26,9 @@ TEST_F(GameFixture, FirstLevelIsWonByTapsAndTheWinPanelOpensTheNext) {
   EXPECT_EQ(taps, 9);
   EXPECT_EQ(level->Picks(), 9);
   EXPECT_EQ(level->Triples(), 3);
-  Run(1.2f);
+  // The win window's play button takes taps once its stars have landed.
+  for (float t = 0; t < 10 && !level->PanelButton(); t += kDt) Frame();
+  SettleSaves();  // the button starts the level the win's save names
   engine::Button* next = level->PanelButton();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(level->PauseCount(), 1) << "the panel pauses the touches";
@@ -201,10 +203,13 @@ TEST_F(GameFixture, LeavingRestartingAndRespawningGiveBackTheLevelsHoldsOnly) {
   signals.Fire<Signals::TouchManagerUnpause>();
   EXPECT_EQ(level->PauseCount(), 0);
 
-  // The end sequences' teardown opens the lock whoever holds it.
+  // The end sequences' teardown gives back only the win flow's holds, none of the level's.
   level->DisableInteractions();
   level->DisableInteractions();
   level->DisposeEndGameSequence();
+  EXPECT_EQ(level->ScreenLocks(), 2);
+  level->EnableInteractions();
+  level->EnableInteractions();
   EXPECT_EQ(level->ScreenLocks(), 0);
 }
 

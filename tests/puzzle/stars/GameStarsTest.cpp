@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "level/game/GameManager.h"
-#include "level/game/LevelResultWindows.h"
+#include "level/end/GameWinWindow.h"
+#include "rewards/chests/ChestStarsView.h"
 #include "tests/level/game/GameFixture.h"
 #include "shell/windows/WindowsManager.h"
 
@@ -107,10 +109,10 @@ class GameStars : public ::testing::TestWithParam<StarsType> {
       gfx->SaveScreenshot(std::string(dir) + "/stars-level-" +
                           std::to_string(static_cast<int>(GetParam())) + "-" + what + ".png");
   }
-  // The win window's star line, once it is the front window.
-  engine::Label* WinStars() const {
-    auto* window = dynamic_cast<LevelWinWindow*>(level->Windows().Front());
-    return window ? window->StarsLabel() : nullptr;
+  // The win window's star chest counter, once the window is in front.
+  Chests::ChestStarsView* WinChest() const {
+    auto* window = dynamic_cast<GameWinWindow*>(level->Windows().Front());
+    return window ? window->GetParts().chestStarsView : nullptr;
   }
 
   engine::DeviceProfile profile;
@@ -171,20 +173,19 @@ TEST_P(GameStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
       EXPECT_EQ(stars, 0);
       break;
   }
-  // the win panel opens and the stars fly into its star line
-  Run(1.0f);
-  engine::Label* line = WinStars();
-  ASSERT_NE(line, nullptr);
-  Run(0.4f);
-  Shot("flight");
-  EXPECT_LT(hud.Pool().NumActive() + 0u, 65u);
-  Run(3.5f);
-  Shot("won");
-  if (type == StarsType::None) {
-    EXPECT_EQ(line->Text(), "");
-  } else {
-    EXPECT_EQ(line->Text(), std::to_string(stars) + (stars == 1 ? " star" : " stars")) << "every star landed";
+  // the win window opens and the stars fly into its star chest counter
+  for (float t = 0; t < 5 && !WinChest(); t += kDt) Frame();
+  Chests::ChestStarsView* chest = WinChest();
+  ASSERT_NE(chest, nullptr);
+  EXPECT_EQ(chest->Shown(), 0) << "the chest starts from its count before this level";
+  std::set<int> counts;  // what the counter showed while the stars landed
+  for (float t = 0; t < 8; t += kDt) {
+    Frame();
+    if (counts.insert(chest->Shown()).second && counts.size() == 2) Shot("flight");
   }
+  Shot("won");
+  EXPECT_EQ(chest->Shown(), stars) << "every star landed";
+  EXPECT_GE(counts.size(), std::min(stars, 2) + 1u) << "the counter counts up as the stars land";
   EXPECT_EQ(hud.Pool().NumActive(), 0u);
   EXPECT_EQ(hud.Pool().CopiesMade(), StarElement::PoolSize) << "the pool of 64 was enough";
 }
