@@ -194,6 +194,6 @@ void BM_WinWindowFrame(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_WinWindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WinWindowFrame)->Iterations(bench::Smoke() ? 3 : 300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
