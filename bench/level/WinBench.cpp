@@ -136,6 +136,7 @@ void BM_WinMainThread(benchmark::State& state) {
       const auto f0 = Clock::now();
       w.runtime->Loop().RunFrame();
       const double frame = std::chrono::duration<double, std::micro>(Clock::now() - f0).count();
+      w.clock->Advance(kDt);  // the queue rests between its groups on the game's clock
       if (w.level->SaveQueue().QueuedGroupCount() != queued) us += frame;
     }
     samples.push_back(us);
