@@ -246,7 +246,7 @@ void BoostersViewController::OnClickMagnifier() {
 
 void BoostersViewController::Select(CurrencyType type, bool active) {
   BoosterView& view = ViewOf(type);
-  if (view.image) view.image->SetColor(active ? _parts.tutorialColor : _parts.activeColor);
+  if (view.image) view.image->SetColor(active ? _parts.tutorialColor : view.activeColor.value_or(_parts.activeColor));
 }
 
 void BoostersViewController::OpenPopup(CurrencyType type, const std::string& descriptionKey, bool isFast) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -54,6 +55,7 @@ struct BoosterView {
   engine::CanvasGroup* adBadge = nullptr;
   engine::CanvasGroup* mainBadge = nullptr;
   bool locked = false;
+  std::optional<engine::Color> activeColor;  // the button's own colour (none: the bar's)
 };
 
 class BoostersViewController final : public engine::Component,

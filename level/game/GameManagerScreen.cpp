@@ -359,6 +359,7 @@ void GameManager::BuildBoosters(Node& screen, Node& spare) {
     v.gameObject = &parts.At(base);
     v.button = &parts.Get<Button>(base);
     v.image = v.gameObject->GetComponent<Image>();
+    if (v.image) v.activeColor = v.image->GetColor();
     v.mainBadge = &parts.Get<CanvasGroup>(base + "/MainBadge");
     v.countText = &parts.Get<Label>(base + "/MainBadge/Count");
     v.block = &parts.At(base + "/MainBadge/Block");
@@ -373,8 +374,7 @@ void GameManager::BuildBoosters(Node& screen, Node& spare) {
   bar.canvasGroup = group;
   bar.safeArea = &parts.At("SafeArea");
   bar.duration = 0.3f;
-  // The scene's colours: a button's own colour, and a light highlight for a lesson.
-  if (bar.back.image) bar.activeColor = bar.back.image->GetColor();
+  // The scene's colours: each button keeps its own, a lesson lights it up.
   bar.tutorialColor = Color32{255, 241, 118, 255}.ToColor();
   BoosterHelpTweener::Parts help;
   const std::string helpPath = SinglePath("BoosterHelp");
