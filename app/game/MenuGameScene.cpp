@@ -249,6 +249,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_menu);
   _container.Bind(_level->GameView());
   _container.Bind(*_level);
+  _container.Bind<ILevelEndHost>(*_level);
+  _container.Bind(_d.signals);
   _container.Bind<IGameAds>(*_levelAds);
   _container.InjectHierarchy(*_menuRoot);
   _launch = std::make_unique<SceneLaunch>(

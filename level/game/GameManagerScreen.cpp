@@ -17,6 +17,9 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
+#include "level/end/BackToMenuWindows.h"
+#include "level/end/PauseWindow.h"
+#include "shell/flow/TweenController.h"
 #include "level/game/BoosterWindows.h"
 #include "level/game/LevelResultWindows.h"
 #include "level/themes/HUDController.h"
@@ -111,6 +114,8 @@ GameManager::GameManager(Deps deps, uint64_t seed)
   RegisterTemplateComponents(_registry, _d.tweens);
   Build();
   if (!_d.windows) BuildOwnWindows();
+  // The home button asks first (the pause window) unless the player is new.
+  _homeButton->GetNode().AddComponent<BackToMenuButton>(*_homeButton, *_d.windows, *this);
   // The level starts hidden, its panels with it.
   _gameView->HideFast();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
@@ -162,9 +167,16 @@ GameManager::~GameManager() {
 void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
   ShellTemplates::Register(registry, tweens);
   LevelResultWindow::RegisterTemplateComponents(registry, tweens);
+  LevelExitWindows::Register(registry, tweens);
   BoosterWindowTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);  // the pack window's coin counter and the shop
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
+}
+
+void GameManager::SetTweenController(TweenController* flow) {
+  _flow = flow;
+  // The level's own windows leave through the flow too (the scene's container has it already).
+  if (_ownWindows && flow) _ownWindows->container.Bind(*flow);
 }
 
 void GameManager::BuildOwnWindows() {
@@ -176,6 +188,8 @@ void GameManager::BuildOwnWindows() {
   // What the level's own windows are given: the level's wallet, ads and analytics, and the level.
   Windows::DiContainer& container = _ownWindows->container;
   container.Bind(*this);
+  container.Bind<ILevelEndHost>(*this);
+  container.Bind(_d.signals);
   if (_d.services.wallet) container.Bind(*_d.services.wallet);
   if (_d.services.ads) container.Bind(*_d.services.ads);
   if (_d.services.analytics) container.Bind(*_d.services.analytics);
@@ -250,7 +264,6 @@ Node* GameManager::InstantiateScreen(Node& root, TemplateLibrary& templates, con
 void GameManager::BuildHud(Node& screen, Node& spare) {
   ScreenParts parts(screen, spare, _errors);
   _homeButton = &parts.Get<Button>(HudPath("Home"));
-  _subscriptions += _homeButton->OnClick.Subscribe([this] { GoHome(false); });
   _settingsButton = &parts.Get<Button>(HudPath("Settings"));
   _subscriptions += _settingsButton->OnClick.Subscribe([this] {
     if (_d.settings) _d.settings();
@@ -482,5 +495,7 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6})
     codePoints.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) codePoints.push_back(c);
+  // The game-over and pause windows: the full hand, restart, pause.
+  for (char32_t c : {0x1F590, 0x1F504, 0x23F8}) codePoints.push_back(c);
   return codePoints;
 }
