@@ -19,6 +19,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFrameHooks.h"
+#include "level/end/BackToMenuWindows.h"
 #include "shell/templates/ShellTemplates.h"
 
 namespace gallery {
@@ -46,13 +47,16 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
       _templates(resourcesDir),
       _kit(std::make_unique<ShellKitParts>()) {
   ShellTemplates::Register(_registry, _tweens);
+  LevelExitWindows::Register(_registry, _tweens);
   _sprites = std::make_unique<SpriteLibrary>(renderer);
   _sprites->BuildStandardShapes();
   {  // the page background: an evening sky
     SurfacePtr s = DrawShape(8, 512, {{0, 0, 0, 0, 0, 0, Hex("#5D7BF0"), Hex("#9A6CE8")}});
     _sprites->Add("sky", s.get(), {0, 4, 0, 4});
   }
-  _atlas.Build(renderer, _fonts, EmojiAtlas::DefaultCodePoints());
+  std::vector<char32_t> codePoints = EmojiAtlas::DefaultCodePoints();
+  for (char32_t c : {0x1F504, 0x1F3E0}) codePoints.push_back(c);  // the level windows' restart and home
+  _atlas.Build(renderer, _fonts, codePoints);
   _atlas.RegisterInto(*_sprites);
   _ui = std::make_unique<UiSystem>(UiResources{&_fonts, _sprites.get()});
   _ui->SetScreenSize(profile.width, profile.height);
@@ -497,6 +501,27 @@ void GalleryScene::ShowWindow(bool show) {
   if (_window) _window->SetActive(show);
 }
 
+bool GalleryScene::ShowLevelWindow(const std::string& name) {
+  if (name != BackToMenuWindow::WindowName && name != ReplayWindow::WindowName) {
+    _errors += "no level window '" + name + "' (BackToMenuWindow or ReplayWindow)\n";
+    return false;
+  }
+  std::string error;
+  Node* node = nullptr;
+  if (const TemplateData* data = _templates.Find(name, _profile.tablet, &error)) {
+    TemplateBuild build(_sprites.get(), _registry);
+    node = InstantiateTemplate(*data, *_root, build, error);
+  }
+  auto* window = node ? node->GetComponent<BaseWindow>() : nullptr;
+  if (!window) {
+    _errors += name + ": " + (error.empty() ? std::string("no window") : error) + "\n";
+    return false;
+  }
+  if (auto* replay = dynamic_cast<ReplayWindow*>(window)) replay->Initialize(3, nullptr);
+  window->ShowFast();
+  return true;
+}
+
 void GalleryScene::ScrollPage(float normalized) {
   Node* page = Find("Page");
   if (!page) return;
@@ -532,7 +557,8 @@ void GalleryScene::Draw() {
 }
 
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
-                     const std::string& resourcesDir, std::string* error, float scroll, float at) {
+                     const std::string& resourcesDir, std::string* error, float scroll, float at,
+                     const std::string& levelWindow) {
   auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
   if (!renderer) {
     if (error) *error = "no software renderer";
@@ -541,6 +567,7 @@ bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, boo
   GalleryScene scene(*renderer, profile, resourcesDir);
   if (!scene.Errors().empty() && error) *error = scene.Errors();
   scene.ShowWindow(withWindow);
+  if (!levelWindow.empty() && !scene.ShowLevelWindow(levelWindow) && error) *error = scene.Errors();
   scene.Frame(0);
   scene.ScrollPage(scroll);
   scene.Frame(1 / 60.0f);
@@ -554,6 +581,7 @@ int RunGallery(int argc, char** argv) {
   ProfileByName("phone", profile);
   std::string screenshot;
   bool withWindow = false;
+  std::string levelWindow;
   float scroll = 1;
   float at = 0.6f;
   long frames = -1;
@@ -572,6 +600,8 @@ int RunGallery(int argc, char** argv) {
       scroll = std::strtof(std::string(a.substr(9)).c_str(), nullptr);
     } else if (a == "--show-window") {
       withWindow = true;
+    } else if (a.rfind("--show-window=", 0) == 0) {
+      levelWindow = std::string(a.substr(14));
     } else if (a.rfind("--frames=", 0) == 0) {
       frames = std::strtol(std::string(a.substr(9)).c_str(), nullptr, 10);
     }
@@ -579,7 +609,7 @@ int RunGallery(int argc, char** argv) {
   const std::string resources = ZENDALO_RESOURCES_DIR;
   if (!screenshot.empty()) {
     std::string error;
-    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll, at);
+    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll, at, levelWindow);
     if (!error.empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", error.c_str());
     return ok ? 0 : 1;
   }
@@ -598,6 +628,8 @@ int RunGallery(int argc, char** argv) {
   GalleryScene scene(*renderer, profile, resources);
   if (!scene.Errors().empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", scene.Errors().c_str());
   scene.ShowWindow(withWindow);
+  if (!levelWindow.empty() && !scene.ShowLevelWindow(levelWindow))
+    std::fprintf(stderr, "zendalo: gallery: %s\n", scene.Errors().c_str());
   scene.ScrollPage(scroll);
   FrameLoop& loop = runtime.Loop();
   SubscriptionBag subs;

@@ -54,6 +54,9 @@ class GalleryScene {
 
   // Opens the message window made from its template.
   void ShowWindow(bool show);
+  // Shows one of the level's confirmation windows that the game itself opens nowhere
+  // ("BackToMenuWindow" or "ReplayWindow"), from its template; false for another name.
+  bool ShowLevelWindow(const std::string& name);
   // Scrolls the page: 1 shows the top, 0 the bottom (lays out first).
   void ScrollPage(float normalized);
   // One frame: update, tweens, layout, draw.
@@ -105,7 +108,7 @@ class GalleryScene {
 // effects move); false on failure.
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
                      const std::string& resourcesDir, std::string* error = nullptr, float scroll = 1,
-                     float at = 0);
+                     float at = 0, const std::string& levelWindow = "");
 
 // The --gallery mode of the game binary: a window (or, with --screenshot=<file>, a PNG).
 int RunGallery(int argc, char** argv);

@@ -261,6 +261,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_menu);
   _container.Bind(_level->GameView());
   _container.Bind(*_level);
+  _container.Bind<ILevelEndHost>(*_level);
+  _container.Bind(_d.signals);
   _container.Bind<IGameAds>(*_levelAds);
   // The levels tab: its chapter cards are copies of their own template, injected as they come.
   if (auto* levelsPage = FindIn<LevelsPage>(*_menuRoot)) {

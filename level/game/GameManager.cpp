@@ -10,6 +10,8 @@
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/game/BoosterPacks.h"
+#include "level/end/GameOverWindow.h"
+#include "level/end/PauseWindow.h"
 #include "level/game/BoosterWindows.h"
 #include "level/tutorial/TutorialController.h"
 #include "level/tutorial/TutorialManager.h"
@@ -161,6 +163,7 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
   _levelInfo.GameMode = static_cast<int32_t>(mode);
   _levelInfo.Placement = std::string(ToString(gamePlacement));
   _levelCompleted = _wasFirstCellPick = _gameOverNow = _afterWin = false;
+  _tryGivenBack = false;
   _timerTickReady = true;
   _isBackTile = _isHintTile = _isShuffling = false;
   _wasNewSession = false;
@@ -642,6 +645,7 @@ void GameManager::EnableInteractions() {
 // Whatever the level still held is let go (not the holds of transitions and windows); only open
 // windows keep pausing.
 void GameManager::ReleaseLevelHolds() {
+  _lossHold = false;  // given back below with the level's other holds
   for (int i = _windowPauses; i < _pause; ++i) {
     _d.screen->EnableInteractions();
     if (_touch) _touch->Unpause();
@@ -1302,33 +1306,111 @@ void GameManager::GameFailed(bool isTimerEnd) {
   if (_state == State::Lost || _state == State::Won) return;
   _state = State::Lost;
   if (_d.services.difficulty) _d.services.difficulty->GameLose(_levelInfo.Level);
+  // The loss's own hold of the lock and the pause, given back once its window has shown.
   DisableInteractions();
+  _lossHold = true;
   _timerTickReady = false;
   _gameOverNow = true;
   {
+    // Saves of earlier steps may still wait in the queue: the board goes behind them, and reads
+    // as none from now on, so a start meanwhile never resumes the lost position. The weekly
+    // board is written on this thread and goes at once.
     ProgressManager& progress = _d.services.progress;
     const int32_t index = _levelInfo.Level;
-    progress.RemoveProgress(index);
-    // Saves of earlier steps may still wait in the queue; their boards must not come back.
+    progress.ForgetProgress(index);
     _asyncSaver->Append([&progress, index] { progress.RemoveProgress(index); }, false);
     if (_d.services.challenge) _d.services.challenge->RemoveProgress(index);
   }
   SetActiveInteractions(false);
   SetStatus(isTimerEnd ? "Time is up" : "The hand is full");
   const LifetimeHandle level = _levelLife->Handle();
-  _rules->LooseAnimation().OnComplete([this, level] {
+  _rules->LooseAnimation().OnComplete([this, level, isTimerEnd] {
     if (!level) return;
     AudioManager::Play(SoundClip::LooseScreen, 1);
     AudioManager::StopAllBackgroundMusic();
     VibrationManager::VibrateIfSupportAndEnabled(VibrationManager::VibrationType::FAILURE);
-    OpenResult(false, "");
+    OpenGameOver(isTimerEnd);
     ++_levelInfo.SecondChanceShown;
-    // The one save of a lost try that counts it: the begin count goes back by one.
-    _levelInfo.TryNumber = std::max(0, _levelInfo.TryNumber - 1);
+    // The one save of a lost try that counts it: the begin count goes back by one, once per
+    // try (a continued try lost again was begun only once).
+    if (!_tryGivenBack) _levelInfo.TryNumber = std::max(0, _levelInfo.TryNumber - 1);
+    _tryGivenBack = true;
     GameSave(false, false);
-    EnableInteractions();
   });
 }
+
+void GameManager::OpenGameOver(bool isTimerEnd) {
+  auto* window = _d.windows->OpenWindow<GameOverWindow>();
+  if (!window) {
+    _errors += std::string("no window ") + GameOverWindow::WindowName + "\n";
+    DDebug::LogError(std::string("[Game] no window ") + GameOverWindow::WindowName);
+    // Without its window the level still goes on: a new try.
+    ReleaseLossHold();
+    DisposeGameFast();
+    StartGame(_levelInfo.Level, Placement::game_restart, Placement::game, true, Mode(), false);
+    return;
+  }
+  const LifetimeHandle level = _levelLife->Handle();
+  GameOverWindow::Callbacks callbacks;
+  callbacks.onContinue = [this, level, isTimerEnd] {
+    if (level) ContinueGame(isTimerEnd);
+  };
+  callbacks.onExit = [this, level] {
+    if (level) OnGameLoose();
+  };
+  callbacks.onRestart = [this, level] {
+    if (level) RestartGame();
+  };
+  callbacks.onShowed = [this, level] {
+    if (level) ReleaseLossHold();
+  };
+  window->Initialize(_levelInfo.Level, _levelInfo.LevelID, _levelInfo.TryForAnalytics, _levelInfo.SecondChanceShown,
+                     _levelInfo.SecondChanceContinue, isTimerEnd, std::move(callbacks));
+}
+
+void GameManager::ReleaseLossHold() {
+  if (!_lossHold) return;
+  _lossHold = false;
+  EnableInteractions();
+}
+
+void GameManager::ContinueGame(bool isTimerEnd) {
+  if (_state != State::Lost) return;
+  ReleaseLossHold();
+  _wasFirstCellPick = false;  // the timers wait for the next tap
+  ++_levelInfo.SecondChanceContinue;
+  _state = State::Playing;
+  if (isTimerEnd) {
+    if (_levelStars) _levelStars->ContinueAfterTimeOut();
+    _d.windows->CloseLast();
+  } else {
+    if (_levelStars) _levelStars->ContinueAfterFullHand();
+    if (_flow)
+      _flow->ContinueGame();
+    else
+      _d.windows->CloseAll(true);
+  }
+  OnGameContinue(true, isTimerEnd);
+  SetActiveInteractions(BoostersFree());
+  SetStatus("");
+}
+
+void GameManager::RestartGame() {
+  ReleaseLossHold();
+  if (_flow)
+    _flow->RestartGame(Placement::game_restart, Placement::game, true);
+  else
+    Respawn(TweenController::RespawnSeconds, Placement::game_restart, Placement::game);
+  OnGameRestart();
+}
+
+bool GameManager::CanOpenPauseWindow() const {
+  const GameMode mode = Mode();
+  return _rules && !_levelCompleted && (mode == GameMode::Simple || mode == GameMode::Weekly) &&
+         PauseWindow::CanOpen(*_d.windows);
+}
+
+void GameManager::OpenPauseWindow() { PauseWindow::Open(*_d.windows); }
 
 void GameManager::OpenResult(bool win, const std::string& starsText) {
   ClosePanel();
@@ -1370,6 +1452,8 @@ void GameManager::OpenResult(bool win, const std::string& starsText) {
 
 Button* GameManager::PanelButton() const {
   if (_winWindow && _d.windows->Front() == _winWindow) return _winWindow->ReadyPlayButton();
+  // The second chance's restart stands where the loss's retry stood.
+  if (auto* over = dynamic_cast<GameOverWindow*>(_d.windows->Front())) return over->GetParts().restartButton;
   return _panel && _d.windows->Front() == _panel ? _panel->ActionButton() : nullptr;
 }
 
@@ -1503,6 +1587,8 @@ void GameManager::DisposeGameFast() {
 void GameManager::DisposeAll() {
   _startRoutine.Stop();
   ClosePanel();
+  // A level torn down takes its second-chance window with it.
+  if (dynamic_cast<GameOverWindow*>(_d.windows->Front())) _d.windows->CloseLastFast();
   _levelLife = std::make_unique<Lifetime>();
   ForgetMagnifier();
   _levelSubscriptions.Clear();

@@ -30,6 +30,7 @@
 #include "foundation/data/files/IFileManager.h"
 #include "foundation/threading/AsyncCaller.h"
 #include "level/boosters/BoostersViewController.h"
+#include "level/end/LevelEndHost.h"
 #include "level/game/GameAds.h"
 #include "progression/chapters/IChapterManager.h"
 #include "progression/controllers/IProgressContoller.h"
@@ -61,6 +62,7 @@
 class WindowsManager;
 struct ShowInviteRewardPopupSignal;
 class LevelResultWindow;
+class GameOverWindow;
 class TweenController;
 class AnalyticsController;
 class ShopContainer;
@@ -88,7 +90,8 @@ class GameManager final : public IGameplayHost,
                           public IStarsWithTimer,
                           public IGameManager,
                           public IGameViewHost,
-                          public IBoosterBarHost {
+                          public IBoosterBarHost,
+                          public ILevelEndHost {
  public:
   // Every emoji the level screen draws: the pack's pictures and the screen's own icons, for the
   // atlas built at start.
@@ -187,14 +190,14 @@ class GameManager final : public IGameplayHost,
   GameManager& operator=(const GameManager&) = delete;
 
   // The screen flow, once it exists (the home button leaves through it).
-  void SetTweenController(TweenController* flow) { _flow = flow; }
+  void SetTweenController(TweenController* flow);
 
   // ---- starting (IGameManager) ----
   void StartGame(int32_t level, Placement placement, Placement gamePlacement, bool newGame, GameMode mode,
                  bool showInter) override;
   int32_t CurrentLevel() const override { return _levelInfo.Level; }
   int32_t CurrentLevelID() const { return _levelInfo.LevelID; }
-  GameMode Mode() const { return static_cast<GameMode>(_levelInfo.GameMode); }
+  GameMode Mode() const override { return static_cast<GameMode>(_levelInfo.GameMode); }
   bool IsGameOver() const { return _gameOverNow; }
   bool AfterWin() const { return _afterWin; }
   void ResetAfterWin() { _afterWin = false; }
@@ -245,7 +248,7 @@ class GameManager final : public IGameplayHost,
   void TestWinWithRandStars();
 
   // ---- leaving, restarting, teardown ----
-  engine::Tween GoHome(bool fast, std::optional<TabBar> selectTab = std::nullopt);
+  engine::Tween GoHome(bool fast, std::optional<TabBar> selectTab = std::nullopt) override;
   void RestartCurrentGame(Placement placement, Placement gamePlacement);
   engine::Sequence Respawn(float delay, Placement placement, Placement gamePlacement) override;
   engine::Tween DisposeGame() override;
@@ -303,9 +306,10 @@ class GameManager final : public IGameplayHost,
   bool GameOverNow() const override { return _gameOverNow; }
   // IBoostersInteractions
   void SetActiveInteractions(bool active) override;
-  // IWindowsManager: no pause window yet; an application pause opens nothing.
-  bool CanOpenPauseWindow() const override { return false; }
-  void OpenPauseWindow() override {}
+  // IWindowsManager: the pause window over a one-player level the player may leave (consent
+  // given, no pause window or advertisement up, the level not won; the rules check the loss).
+  bool CanOpenPauseWindow() const override;
+  void OpenPauseWindow() override;
   // IStarsView and IStarsWithTimer: handed on to the star panels
   void UpdateCount(int stars) override;
   int MaxMultiplier() const override;
@@ -441,6 +445,12 @@ class GameManager final : public IGameplayHost,
   void LendWinLock();
   void ReclaimWinLocks();
   void EndAfterWinFlow();
+  // The game-over window and its three answers.
+  void OpenGameOver(bool isTimerEnd);
+  void ContinueGame(bool isTimerEnd);
+  void RestartGame();
+  // The loss's own hold of the lock and the pause, given back once.
+  void ReleaseLossHold();
   void OpenResult(bool win, const std::string& starsText);
   void ClosePanel();
   // Analytics of a try.
@@ -545,6 +555,8 @@ class GameManager final : public IGameplayHost,
   bool _timerTickReady = false;
   bool _wasFirstCellPick = false;
   bool _gameOverNow = false;
+  bool _lossHold = false;  // the loss holds the lock until its window has shown
+  bool _tryGivenBack = false;  // a lost try's begin was given back (once, however many continues)
   bool _enabledAdditionalCell = true;
   int _bestStars = 0;
   StarsType _starsType = StarsType::None;

@@ -17,6 +17,9 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "foundation/logging/DDebug.h"
+#include "level/end/BackToMenuWindows.h"
+#include "level/end/PauseWindow.h"
+#include "shell/flow/TweenController.h"
 #include "level/game/BoosterWindows.h"
 #include "level/tutorial/TutorialController.h"
 #include "level/end/GameWinWindow.h"
@@ -119,6 +122,8 @@ GameManager::GameManager(Deps deps, uint64_t seed)
   Build();
   if (!_d.windows) BuildOwnWindows();
   if (_boosterBar) _boosterBar->SetWindowsManager(_d.windows);
+  // The home button asks first (the pause window) unless the player is new.
+  _homeButton->GetNode().AddComponent<BackToMenuButton>(*_homeButton, *_d.windows, *this);
   // The level starts hidden, its panels with it.
   _gameView->HideFast();
   _subscriptions += _d.signals.Subscribe<Signals::TouchManagerPause>([this] { Pause(); });
@@ -176,11 +181,18 @@ void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenM
   LevelResultWindow::RegisterTemplateComponents(registry, tweens);
   GameWinWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
+  LevelExitWindows::Register(registry, tweens);
   BoosterWindowTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);  // the pack window's coin counter and the shop
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   OfferTemplates::Register(registry, tweens);     // the level-start and after-booster offers
   OfferPackTemplates::Register(registry, tweens);
+}
+
+void GameManager::SetTweenController(TweenController* flow) {
+  _flow = flow;
+  // The level's own windows leave through the flow too (the scene's container has it already).
+  if (_ownWindows && flow) _ownWindows->container.Bind(*flow);
 }
 
 void GameManager::BuildOwnWindows() {
@@ -192,6 +204,8 @@ void GameManager::BuildOwnWindows() {
   // What the level's own windows are given: the level's wallet, ads and analytics, and the level.
   Windows::DiContainer& container = _ownWindows->container;
   container.Bind(*this);
+  container.Bind<ILevelEndHost>(*this);
+  container.Bind(_d.signals);
   if (_d.services.wallet) container.Bind(*_d.services.wallet);
   if (_d.services.ads) container.Bind(*_d.services.ads);
   if (_d.services.analytics) container.Bind(*_d.services.analytics);
@@ -270,7 +284,6 @@ Node* GameManager::InstantiateScreen(Node& root, TemplateLibrary& templates, con
 void GameManager::BuildHud(Node& screen, Node& spare) {
   ScreenParts parts(screen, spare, _errors);
   _homeButton = &parts.Get<Button>(HudPath("Home"));
-  _subscriptions += _homeButton->OnClick.Subscribe([this] { GoHome(false); });
   _settingsButton = &parts.Get<Button>(HudPath("Settings"));
   _subscriptions += _settingsButton->OnClick.Subscribe([this] {
     if (_d.settings) _d.settings();
@@ -537,5 +550,7 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   for (char32_t c : {0x1F3AB, 0x1F9E0, 0x1F3B0, 0x1F3A1})
     codePoints.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) codePoints.push_back(c);
+  // The game-over and pause windows: the full hand, restart, pause.
+  for (char32_t c : {0x1F590, 0x1F504, 0x23F8}) codePoints.push_back(c);
   return codePoints;
 }

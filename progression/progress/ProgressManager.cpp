@@ -162,6 +162,7 @@ bool ProgressManager::SaveLevelInformation(int32_t level) {
 LevelProgress ProgressManager::LoadProgress(int32_t level) {
   {
     std::lock_guard lock(_tableMutex);
+    if (_forgotten.count(level)) return LevelProgress();
     auto it = _levelProgresses.find(level);
     if (it != _levelProgresses.end()) return it->second;
   }
@@ -208,14 +209,24 @@ bool ProgressManager::SaveProgress(int32_t level, const LevelProgress& levelProg
 
 void ProgressManager::RemoveProgress(int32_t level) {
   std::lock_guard write(_writeMutex);
-  {
-    std::lock_guard lock(_tableMutex);
-    _levelProgresses.erase(level);
-  }
   const std::string path = ProgressPath(level);
-  if (!engine::FileIO::Exists(path)) return;
-  if (engine::IoResult result = engine::FileIO::Delete(path); !result)
-    DDebug::LogErrorFormat("Removing LevelProgress fail: {0}. Error: {1}", path, result.error);
+  if (engine::FileIO::Exists(path))
+    if (engine::IoResult result = engine::FileIO::Delete(path); !result)
+      DDebug::LogErrorFormat("Removing LevelProgress fail: {0}. Error: {1}", path, result.error);
+  std::lock_guard lock(_tableMutex);
+  _levelProgresses.erase(level);
+  _forgotten.erase(level);
+}
+
+void ProgressManager::ForgetProgress(int32_t level) {
+  std::lock_guard lock(_tableMutex);
+  _levelProgresses.erase(level);
+  _forgotten.insert(level);
+}
+
+bool ProgressManager::IsForgotten(int32_t level) const {
+  std::lock_guard lock(_tableMutex);
+  return _forgotten.count(level) > 0;
 }
 
 // ---- queries -----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -88,6 +89,10 @@ class ProgressManager {
   bool SaveProgress(int32_t level, const LevelProgress& levelProgress);
   // Forgets the board, in the cache and on disk, whether or not it was read in this run.
   void RemoveProgress(int32_t level);
+  // The board is to go behind saves still queued: from now on it reads as none, until the
+  // queued RemoveProgress has run (a save of an earlier step may write it once more meanwhile).
+  void ForgetProgress(int32_t level);
+  bool IsForgotten(int32_t level) const;
 
   // ---- queries ----
   int32_t GetNewGameLevel() const;
@@ -131,6 +136,7 @@ class ProgressManager {
   mutable std::mutex _tableMutex;  // _levelsInformation and _levelProgresses
   LevelsInformation _levelsInformation;
   std::map<int32_t, LevelProgress> _levelProgresses;
+  std::set<int32_t> _forgotten;  // boards whose queued removal has not yet run
   std::recursive_mutex _writeMutex;  // merges and file writes, one at a time (a merge writes too)
   std::atomic<int32_t> _last_finished_level{-1};
 
