@@ -20,6 +20,7 @@
 #include "level/game/BoosterWindows.h"
 #include "level/tutorial/TutorialController.h"
 #include "level/game/LevelResultWindows.h"
+#include "level/howtoplay/HowToPlayWindows.h"
 #include "level/themes/HUDController.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/ShopContainer.h"
@@ -173,6 +174,8 @@ void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenM
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   OfferTemplates::Register(registry, tweens);     // the level-start and after-booster offers
   OfferPackTemplates::Register(registry, tweens);
+  TwoPlayersTemplates::Register(registry, tweens);
+  HowToPlayTemplates::Register(registry, tweens);
 }
 
 void GameManager::BuildOwnWindows() {
@@ -258,7 +261,11 @@ Node* GameManager::InstantiateScreen(Node& root, TemplateLibrary& templates, con
 void GameManager::BuildHud(Node& screen, Node& spare) {
   ScreenParts parts(screen, spare, _errors);
   _homeButton = &parts.Get<Button>(HudPath("Home"));
-  _subscriptions += _homeButton->OnClick.Subscribe([this] { GoHome(false); });
+  _subscriptions += _homeButton->OnClick.Subscribe([this] {
+    // A two-player game asks first: leave (it stays stored) or start again.
+    if (Mode() == GameMode::TwoPlayers && _d.windows->OpenWindow<TwoPlayersQuitWindow>()) return;
+    GoHome(false);
+  });
   _settingsButton = &parts.Get<Button>(HudPath("Settings"));
   _subscriptions += _settingsButton->OnClick.Subscribe([this] {
     if (_d.settings) _d.settings();
@@ -465,6 +472,7 @@ void GameManager::Build() {
   BuildBoosters(*screen, *spare);
   BuildCombo(*screen, *spare);
   _twoPlayersView = &parts.At("SafeArea/TwoPlayersView");
+  BuildTwoPlayers(*screen, *spare, safe);
   if (spare->ChildCount() == 0) spare->Destroy();
 
   // The tile pool: the scene's, else a template and copies of its own, inactive under their node.
@@ -501,7 +509,8 @@ std::string GameManager::FreeTilesReport() const {
   for (CellItem* v : _hand->CellItems()) out += "hand " + std::to_string(v->Cell->Id) + "\n";
   if (_renderer)
     for (CellItem* v : _renderer->CellItems())
-      if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Collider)
+      if ((v->Cell->space == Cell::Space::Field || v->Cell->space == Cell::Space::ReturnedToField) && !v->Blocked &&
+          v->Collider)
         out += "tile " + std::to_string(v->Cell->Id) + " " + centre(v->Collider->GetNode()) + "\n";
   for (const char* b : {"Undo", "Hint", "Shuffle", "Switch"})
     if (Button* button = BoosterButton(b))
@@ -518,8 +527,10 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   std::vector<char32_t> codePoints = pack.AllCodePoints();
   // Undo, hint, shuffle, switch, star, plus, home, settings, the video mark; and the shop's icons,
   // as the booster windows open the shop over the level.
-  // the lock of a booster not yet unlocked.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512})
+  // the lock of a booster not yet unlocked; the two-player screen's and windows' own: people, a
+  // question mark, a trophy, a handshake.
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512, 0x1F465,
+                     0x2753, 0x1F3C6, 0x1F91D})
     codePoints.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) codePoints.push_back(c);
   return codePoints;

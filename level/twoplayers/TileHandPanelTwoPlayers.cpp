@@ -47,6 +47,8 @@ void TileHandPanelTwoPlayers::AddCellItem(CellItem& cellItem, bool fast, bool /*
 
   if (slot < _tilePlaces.size() && _tilePlaces[slot]) cellItem.Transform->SetParent(_tilePlaces[slot], true);
   cellItem.Transform->SetLocalScale({IN_HAND_SCALE, IN_HAND_SCALE, IN_HAND_SCALE});
+  // Upright in the hand, so the top hand's tiles face the player across the device.
+  cellItem.Transform->SetRotation(0);
   if (cellItem.Shadow) {
     cellItem.KillAnimationsOf(cellItem.Shadow);
     cellItem.Track(cellItem.FadeTo(*cellItem.Shadow, 0, fast ? 0.0f : 0.1f), cellItem.Shadow);
@@ -103,6 +105,7 @@ void TileHandPanelTwoPlayers::InitializeHand(const std::vector<CellItem*>& tiles
     }
     if (slot < _tilePlaces.size() && _tilePlaces[slot]) tile->Transform->SetParent(_tilePlaces[slot], true);
     tile->Transform->SetLocalScale({IN_HAND_SCALE, IN_HAND_SCALE, IN_HAND_SCALE});
+    tile->Transform->SetRotation(0);
     if (tile->Shadow) {
       tile->KillAnimationsOf(tile->Shadow);
       tile->Shadow->SetColor(tile->Shadow->GetColor().WithAlpha(0));
@@ -133,6 +136,7 @@ void TileHandPanelTwoPlayers::Push(CellItem& tile, size_t stackIndex, bool fast)
   if (stack.cellTransform) {
     tile.Transform->SetParent(stack.cellTransform, !fast);
     tile.Transform->SetAsLastSibling();
+    tile.Transform->SetRotation(0);
   }
   if (fast) {
     tile.Transform->SetLocalScale({1, 1, 1});
