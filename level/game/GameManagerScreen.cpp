@@ -21,6 +21,7 @@
 #include "level/tutorial/TutorialController.h"
 #include "level/game/LevelResultWindows.h"
 #include "level/howtoplay/HowToPlayWindows.h"
+#include "level/twoplayers/TwoPlayersProgressManager.h"
 #include "level/themes/HUDController.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/ShopContainer.h"
@@ -190,6 +191,9 @@ void GameManager::BuildOwnWindows() {
   if (_d.services.wallet) container.Bind(*_d.services.wallet);
   if (_d.services.ads) container.Bind(*_d.services.ads);
   if (_d.services.analytics) container.Bind(*_d.services.analytics);
+  container.Bind<ITwoPlayersLevel>(*this);
+  if (_d.services.twoPlayers) container.Bind(*_d.services.twoPlayers);
+  container.Bind(_d.signals);
   _ownWindows->layer = BuildWindowLayer(*_d.ui.CreateRoot("Windows"), &_d.sprites, _d.profile.WidthPixels,
                                         _d.profile.HeightPixels);
   const bool tablet = _d.profile.IsTablet();

@@ -10,7 +10,6 @@
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "level/game/GameManager.h"
-#include "remote/config/RemoteConfigManager.h"
 #include "level/howtoplay/HowToPlayWindows.h"
 #include "level/packs/CellsRendererSwitcher.h"
 #include "level/themes/HUDController.h"
@@ -20,6 +19,7 @@
 #include "puzzle/levels/ILevelGenerator.h"
 #include "puzzle/levels/LoadProgressFieldGenerator.h"
 #include "remote/analytics/AnalyticsController.h"
+#include "remote/config/RemoteConfigManager.h"
 #include "shell/flow/TweenController.h"
 #include "shell/launch/ScreenManager.h"
 #include "shell/windows/WindowsManager.h"
@@ -31,9 +31,13 @@ namespace {
 constexpr int kLoadRetries = 3;
 constexpr const char* kTwo = "SafeArea/TwoPlayersView/";
 
-std::string TwoPath(const std::string& child) { return std::string(kTwo) + child; }
+std::string TwoPath(const std::string& child) {
+  return std::string(kTwo) + child;
+}
 
-std::string Tr(std::string_view key) { return Localization::LocalizationManager::TranslateKey(key); }
+std::string Tr(std::string_view key) {
+  return Localization::LocalizationManager::TranslateKey(key);
+}
 
 // A generator over a copy of the stored tiles.
 class StoredTwoPlayersGenerator final : public IFieldGenerator {
@@ -179,7 +183,8 @@ Routine GameManager::TwoPlayersStartRoutine(int32_t level, Placement gamePlaceme
     _savedBoard = _progressContoller->LoadProgress(_levelInfo);
     if (_savedBoard && _savedBoard->Valid) {
       _levelInfo.IsNewGame = false;
-      _fieldGenerator = std::make_unique<StoredTwoPlayersGenerator>(static_cast<const TwoPlayersProgress&>(*_savedBoard));
+      _fieldGenerator =
+          std::make_unique<StoredTwoPlayersGenerator>(static_cast<const TwoPlayersProgress&>(*_savedBoard));
       co_await LoadField(*_fieldGenerator, kLoadRetries, false);
     }
     if (!_field) _savedBoard.reset();
@@ -212,13 +217,14 @@ Routine GameManager::TwoPlayersStartRoutine(int32_t level, Placement gamePlaceme
   _inHand.clear();
   _fieldRenderer2Players->InitializeField(*_field, _cellItems, _d.pack, _blockers, &_inHand);
   _twoPlayersGameplay = std::make_unique<TwoPlayersGameplay>(
-      _d.tweens, _d.services.analytics, _tileHandPanels2Players, _d.pack, _twoPlayersNotices.get(), _d.signals,
-      _savedBoard.get(), *_twoPlayersRandom);
+      _d.tweens, _d.services.analytics, _tileHandPanels2Players, _d.pack, _twoPlayersNotices.get(),
+      _d.signals, _savedBoard.get(), *_twoPlayersRandom);
   _twoPlayersRules = _twoPlayersGameplay.get();
   if (_levelStars) _levelStars->HideAllPanelsFast();
   _twoPlayersGameplay->InitializeFieldRenderer(*_fieldRenderer2Players);
   if (_d.services.switcher) _d.services.switcher->InitializeFieldRenderer(_fieldRenderer2Players);
-  _levelSubscriptions += _twoPlayersGameplay->OnGameCompleted.Subscribe([this] { TwoPlayersGameCompleted(); });
+  _levelSubscriptions +=
+      _twoPlayersGameplay->OnGameCompleted.Subscribe([this] { TwoPlayersGameCompleted(); });
   _levelSubscriptions += _twoPlayersGameplay->OnGameFailed.Subscribe([this] { TwoPlayersGameCompleted(); });
   _levelSubscriptions += _twoPlayersGameplay->OnStepDone.Subscribe([this] { GameSave(false, false); });
   _levelSubscriptions += _twoPlayersGameplay->OnGameStarted.Subscribe([this] { TwoPlayersGameStarted(); });
@@ -297,7 +303,8 @@ void GameManager::TwoPlayersGameCompleted() {
   auto* window = _d.windows->GetWindow<TwoPlayersWinWindow>();
   if (window) window->SetView(result);
   if (_d.services.analytics)
-    _d.services.analytics->SendTwoPlayersGameEnd(_levelInfo.LevelID, static_cast<int>(_levelInfo.TimerAnalytics),
+    _d.services.analytics->SendTwoPlayersGameEnd(_levelInfo.LevelID,
+                                                 static_cast<int>(_levelInfo.TimerAnalytics),
                                                  result == TwoPlayers::WinType::DRAW ? "draw" : "win");
   _twoPlayersEnd.Kill();
   _twoPlayersEnd = _d.tweens.CreateSequence();

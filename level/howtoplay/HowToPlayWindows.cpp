@@ -44,7 +44,8 @@ void HowToPlayPopUpWindow::FinishSizing() {
   if (panel && !_chrome) _chrome = panel->SizeDelta().y - _parts.rect->SizeDelta().y;
   _parts.rect->SetSizeDelta({_parts.rect->SizeDelta().x, scrolls ? MaxSizeY : height});
   if (panel && _chrome) panel->SetSizeDelta({panel->SizeDelta().x, _parts.rect->SizeDelta().y + *_chrome});
-  if (_parts.scrollbar) _parts.scrollbar->SetSizeDelta({_parts.scrollbar->SizeDelta().x, _parts.rect->SizeDelta().y});
+  if (_parts.scrollbar)
+    _parts.scrollbar->SetSizeDelta({_parts.scrollbar->SizeDelta().x, _parts.rect->SizeDelta().y});
   if (scrolls) {
     if (_parts.scrolView) {
       _parts.scrolView->SetEnabled(true);
@@ -95,10 +96,12 @@ void Register(ComponentRegistry& registry, TweenManager& tweens) {
       });
   using Popup = HowToPlayPopUpWindow;
   ShellTemplates::RegisterWindow<Popup>(
-      registry, Popup::WindowName, tweens, [](Popup& w, Node& n, const nlohmann::json& j, TemplateBuild& b, std::string& e) {
+      registry, Popup::WindowName, tweens,
+      [](Popup& w, Node& n, const nlohmann::json& j, TemplateBuild& b, std::string& e) {
         Popup* window = &w;
         auto part = [&](const char* key, auto field, const char* what) {
-          using C = std::remove_pointer_t<std::remove_reference_t<decltype(std::declval<Popup::Parts&>().*field)>>;
+          using C =
+              std::remove_pointer_t<std::remove_reference_t<decltype(std::declval<Popup::Parts&>().*field)>>;
           return ShellTemplates::LinkComponent<C>(
               n, j, key, b, what,
               [window, field](C* c) {

@@ -29,7 +29,7 @@ class HowToPlayPopUpWindow final : public BaseWindowAnimatedPos {
     engine::Label* title = nullptr;
     engine::Label* description = nullptr;
     engine::Label* buttonText = nullptr;
-    engine::Node* rect = nullptr;                    // the body, as high as its text up to the cap
+    engine::Node* rect = nullptr;                     // the body, as high as its text up to the cap
     engine::ContentSizeFitter* sizeFitter = nullptr;  // sizes the body's content to its text
     engine::ScrollRect* scrolView = nullptr;
     engine::Node* scrollbar = nullptr;

@@ -156,7 +156,8 @@ Sequence TileHandPanelTwoPlayers::BackToFieldAnimated(float delay, FieldRenderLi
   for (CellItem* tile : tiles) {
     tile->Cell->space = Cell::Space::ReturnedToField;
     // Off the board's floors for good: the floor rule never blocks it again.
-    if (IFieldBlocksController* blockers = renderer.FieldBlocksController()) blockers->RemoveBlockers(*tile->Cell);
+    if (IFieldBlocksController* blockers = renderer.FieldBlocksController())
+      blockers->RemoveBlockers(*tile->Cell);
     std::erase(_simpleList, tile);
     sent.emplace_back(tile, tile->Handle());
   }
@@ -177,7 +178,8 @@ Sequence TileHandPanelTwoPlayers::BackToFieldAnimated(float delay, FieldRenderLi
 void TileHandPanelTwoPlayers::BackToFieldFast(FieldRenderLite& renderer, std::vector<CellItem*>& tiles) {
   for (CellItem* tile : tiles) {
     tile->Cell->space = Cell::Space::ReturnedToField;
-    if (IFieldBlocksController* blockers = renderer.FieldBlocksController()) blockers->RemoveBlockers(*tile->Cell);
+    if (IFieldBlocksController* blockers = renderer.FieldBlocksController())
+      blockers->RemoveBlockers(*tile->Cell);
     std::erase(_simpleList, tile);
   }
   _cellItems.clear();

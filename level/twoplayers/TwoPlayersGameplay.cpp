@@ -22,9 +22,10 @@ std::set<int32_t> PicturesOf(const TileHandPanelTwoPlayers& hand) {
 }  // namespace
 
 TwoPlayersGameplay::TwoPlayersGameplay(TweenManager& tweens, AnalyticsController* analyticsController,
-                                       std::array<TileHandPanelTwoPlayers*, 2> panels, ScriptableCellPack& cellPack,
-                                       ITwoPlayersTurnNotices* windowsManager, SignalBus& signalBus,
-                                       const ILevelProgress* progress, IRandomSource& random)
+                                       std::array<TileHandPanelTwoPlayers*, 2> panels,
+                                       ScriptableCellPack& cellPack, ITwoPlayersTurnNotices* windowsManager,
+                                       SignalBus& signalBus, const ILevelProgress* progress,
+                                       IRandomSource& random)
     : AGameplay(tweens),
       _analyticsController(analyticsController),
       _windowsManager(windowsManager),
@@ -35,9 +36,10 @@ TwoPlayersGameplay::TwoPlayersGameplay(TweenManager& tweens, AnalyticsController
       _random(random) {
   if (const auto* stored = dynamic_cast<const TwoPlayersProgress*>(progress); stored && stored->Valid)
     _progress = *stored;
-  _pauseTilesSubscription = _signalBus.Subscribe<PauseTilesAnimation>([this](const PauseTilesAnimation& signal) {
-    if (_fieldRenderer) _fieldRenderer->SetPauseShowAnimation(signal.Pause);
-  });
+  _pauseTilesSubscription =
+      _signalBus.Subscribe<PauseTilesAnimation>([this](const PauseTilesAnimation& signal) {
+        if (_fieldRenderer) _fieldRenderer->SetPauseShowAnimation(signal.Pause);
+      });
 }
 
 TwoPlayersGameplay::~TwoPlayersGameplay() {
@@ -45,7 +47,8 @@ TwoPlayersGameplay::~TwoPlayersGameplay() {
 }
 
 void TwoPlayersGameplay::HookHand(TileHandPanelTwoPlayers& hand, ::Turn side) {
-  hand.Initialize(3, _cellPack, side == ::Turn::Top ? TileHandPanelSide::Top : TileHandPanelSide::Bottom, nullptr);
+  hand.Initialize(3, _cellPack, side == ::Turn::Top ? TileHandPanelSide::Top : TileHandPanelSide::Bottom,
+                  nullptr);
   _handSubscriptions += hand.OnPlacesFull.Subscribe([this, side] { GameOver(side); });
   _handSubscriptions += hand.OnCellsCollected.Subscribe([this, side] { Collect(side); });
   _handSubscriptions += hand.OnCellsCollectAnimationStart.Subscribe([this] { PlayDestroyAndUpdateText(); });
@@ -141,7 +144,8 @@ void TwoPlayersGameplay::ContinueOrPass() {
   bool more = false;
   if (Current().TileCount() > 0) {
     for (CellItem* v : _fieldRenderer->CellItems())
-      if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Cell->Id == _lastPickedTileId) more = true;
+      if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Cell->Id == _lastPickedTileId)
+        more = true;
     for (CellItem* v : ReturnedTops())
       if (!v->Blocked && v->Cell->Id == _lastPickedTileId) more = true;
   }
@@ -170,7 +174,9 @@ void TwoPlayersGameplay::Collect(::Turn side) {
   UnpauseTouch();
 }
 
-void TwoPlayersGameplay::OnPicked() { UnpauseTouch(); }
+void TwoPlayersGameplay::OnPicked() {
+  UnpauseTouch();
+}
 
 void TwoPlayersGameplay::PlayDestroyAndUpdateText() {
   AudioManager::Play(SoundClip::TileStrikeDestroy, 1);
@@ -188,6 +194,8 @@ void TwoPlayersGameplay::GameOver(::Turn side) {
   const LifetimeHandle life = _life.Handle();
   back.OnComplete([this, life] {
     if (!life) return;
+    // The new stack tops are blocked for the player to move like every other top.
+    UpdateAllBlocks();
     UpdateTexts();
     UnpauseTouch();
   });
@@ -229,7 +237,8 @@ bool TwoPlayersGameplay::CanTakeAnything(::Turn side) const {
   const std::set<int32_t> enemy = PicturesOf(side == ::Turn::Bottom ? *_topPanel : *_botPanel);
   const IFieldBlocksController* floors = _fieldRenderer->FieldBlocksController();
   for (CellItem* v : _fieldRenderer->CellItems())
-    if (v->Cell->space == Cell::Space::Field && !(floors && floors->Blocked(*v->Cell)) && !enemy.count(v->Cell->Id))
+    if (v->Cell->space == Cell::Space::Field && !(floors && floors->Blocked(*v->Cell)) &&
+        !enemy.count(v->Cell->Id))
       return true;
   for (CellItem* v : ReturnedTops())
     if (!enemy.count(v->Cell->Id)) return true;

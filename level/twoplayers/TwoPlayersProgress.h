@@ -20,8 +20,8 @@ struct TwoPlayersProgress final : ILevelProgress {
 
   // From the board's tile views in view order (anything with a Floor and a Cell pointer).
   template <class TCellItems>
-  TwoPlayersProgress(const TCellItems& cellItems, int32_t levelId, ::Turn turn, std::map<::Turn, int32_t> scores,
-                     int32_t lastPickedTileId)
+  TwoPlayersProgress(const TCellItems& cellItems, int32_t levelId, ::Turn turn,
+                     std::map<::Turn, int32_t> scores, int32_t lastPickedTileId)
       : LevelId(levelId), Turn(turn), Scores(std::move(scores)), LastPickedTileId(lastPickedTileId) {
     Valid = true;
     CellsHistory.reserve(static_cast<size_t>(std::size(cellItems)));

@@ -70,14 +70,17 @@ TwoPlayersProgress TwoPlayersProgressManager::LoadProgress() {
     if (std::rename(path.c_str(), aside.c_str()) == 0)
       DDebug::LogWarning("[TwoPlayers] the stored game does not read (" + error + "), kept as " + aside);
     else
-      DDebug::LogError("[TwoPlayers] the stored game does not read (" + error + ") and could not be kept aside");
+      DDebug::LogError("[TwoPlayers] the stored game does not read (" + error +
+                       ") and could not be kept aside");
     return empty;
   }
   record.Valid = true;
   return record;
 }
 
-bool TwoPlayersProgressManager::HasProgress() { return LoadProgress().Valid; }
+bool TwoPlayersProgressManager::HasProgress() {
+  return LoadProgress().Valid;
+}
 
 void TwoPlayersProgressManager::RemoveProgress() {
   std::lock_guard lock(_mutex);

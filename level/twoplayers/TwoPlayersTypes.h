@@ -5,7 +5,9 @@
 
 enum class Turn : int32_t { Top = 0, Bottom = 1 };
 
-inline Turn Other(Turn turn) { return turn == Turn::Top ? Turn::Bottom : Turn::Top; }
+inline Turn Other(Turn turn) {
+  return turn == Turn::Top ? Turn::Bottom : Turn::Top;
+}
 
 namespace TwoPlayers {
 // The result window's views (its WinType).

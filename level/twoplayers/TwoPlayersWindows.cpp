@@ -18,7 +18,9 @@ using namespace engine;
 
 namespace {
 
-std::string Tr(std::string_view key) { return Localization::LocalizationManager::TranslateKey(key); }
+std::string Tr(std::string_view key) {
+  return Localization::LocalizationManager::TranslateKey(key);
+}
 
 void Hook(SubscriptionBag& bag, Button* button, std::function<void()> action) {
   if (button) bag += button->OnClick.Subscribe(std::move(action));
@@ -42,9 +44,8 @@ void TwoPlayersContinueWindow::OnStartShow() {
   const TwoPlayersProgress stored = _progressManager->LoadProgress();
   // Translated again whenever the language changes while the window is open.
   Localization::LocalizationText::Add(
-      _parts.continueProgress,
-      Localization::Rule::CreateP("two_player_continue_button_progress", std::string(), std::string("%"),
-                                  stored.Progress));
+      _parts.continueProgress, Localization::Rule::CreateP("two_player_continue_button_progress",
+                                                           std::string(), std::string("%"), stored.Progress));
 }
 
 void TwoPlayersContinueWindow::OnBack() {
@@ -56,7 +57,8 @@ void TwoPlayersContinueWindow::OnContinue() {
   OnBack();
   // The level resumes the stored game because there is one.
   if (_tweenController)
-    _tweenController->LoadLevelFromMenu(-1, Placement::game_start, Placement::main, true, GameMode::TwoPlayers, false);
+    _tweenController->LoadLevelFromMenu(-1, Placement::game_start, Placement::main, true,
+                                        GameMode::TwoPlayers, false);
 }
 
 void TwoPlayersContinueWindow::OnNewGame() {
@@ -111,8 +113,8 @@ void TwoPlayersToastInfoWindow::Initialize(const std::string& title, const std::
 }
 
 void TwoPlayersToastInfoWindow::Initialize(const std::string& title, const std::string& description,
-                                           std::function<void()> onClick, const std::string& buttonText, bool flip,
-                                           bool changeButtonColor) {
+                                           std::function<void()> onClick, const std::string& buttonText,
+                                           bool flip, bool changeButtonColor) {
   Initialize(title, description, buttonText, flip, changeButtonColor);
   _onClick = std::move(onClick);
 }
@@ -128,9 +130,9 @@ void TwoPlayersTurnWindow::Start() {}
 
 void TwoPlayersTurnWindow::Initialize(const std::string& topTitle, const std::string& bottomTitle,
                                       BoardTouchManager* touchManager, std::function<void()> onHide,
-                                      LifetimeHandle trackerLife) {
+                                      std::optional<LifetimeHandle> trackerLife) {
   // A window opened again before its hide ended gives its earlier hold back first.
-  if (_holdsTracker && _touchManager && _trackerLife) _touchManager->Unpause();
+  if (_holdsTracker && _touchManager && (!_trackerLife || *_trackerLife)) _touchManager->Unpause();
   _touchManager = touchManager;
   _trackerLife = trackerLife;
   _holdsTracker = touchManager != nullptr;
@@ -140,7 +142,7 @@ void TwoPlayersTurnWindow::Initialize(const std::string& topTitle, const std::st
   _time = _elapsed;
   const bool top = !topTitle.empty();
   const bool bottom = !bottomTitle.empty();
-  if (_parts.topPanel) _parts.topPanel->SetActive(top || !bottom ? top : false);
+  if (_parts.topPanel) _parts.topPanel->SetActive(top);
   if (_parts.botPanel) _parts.botPanel->SetActive(!top || bottom);
   if (!top) {
     if (_parts.botTitle) _parts.botTitle->SetText(bottomTitle);
@@ -175,17 +177,19 @@ void TwoPlayersTurnWindow::OnShowed() {
   });
 }
 
-void TwoPlayersTurnWindow::OnStartHide() { _autoClose.Kill(false); }
+void TwoPlayersTurnWindow::OnStartHide() {
+  _autoClose.Kill(false);
+}
 
 void TwoPlayersTurnWindow::OnHided() {
   _autoClose.Kill(false);
   if (_holdsTracker) {
     _holdsTracker = false;
     BoardTouchManager* tracker = _touchManager;
-    LifetimeHandle trackerLife = _trackerLife;
+    std::optional<LifetimeHandle> trackerLife = _trackerLife;
     // Input comes back a moment later, so the closing tap does not also take a tile.
     _tweens.DelayedCall(UnpauseDelay, [tracker, trackerLife] {
-      if (tracker && trackerLife) tracker->Unpause();
+      if (tracker && (!trackerLife || *trackerLife)) tracker->Unpause();
     });
   }
   if (_onHide) {
@@ -249,14 +253,14 @@ void TwoPlayersWinWindow::SetView(WinType winner) {
   switch (winner) {
     case WinType::DRAW:
       _fireworks.Kill(false);
-      SetView(p.drawIconParams.sprite, p.drawIconParams.pivotY, p.drawIconParams.sizeDelta, p.shapeSecondColor,
-              p.shapeFirstColor, p.shapeDefaultColor, "two_player_win_draw");
+      SetView(p.drawIconParams.sprite, p.drawIconParams.pivotY, p.drawIconParams.sizeDelta,
+              p.shapeSecondColor, p.shapeFirstColor, p.shapeDefaultColor, "two_player_win_draw");
       return;
     case WinType::FIRST_PLAYER:
     case WinType::SECOND_SECOND: {
       const Color colour = winner == WinType::FIRST_PLAYER ? p.shapeFirstColor : p.shapeSecondColor;
-      SetView(p.winIconParams.sprite, p.winIconParams.pivotY, p.winIconParams.sizeDelta, colour, colour, colour,
-              winner == WinType::FIRST_PLAYER ? "two_player_win_1" : "two_player_win_2");
+      SetView(p.winIconParams.sprite, p.winIconParams.pivotY, p.winIconParams.sizeDelta, colour, colour,
+              colour, winner == WinType::FIRST_PLAYER ? "two_player_win_1" : "two_player_win_2");
       _fireworks.Kill(false);
       _fireworks = PlayFireworks();
       _fireworks.PrependInterval(FireworksDelay);
@@ -265,8 +269,8 @@ void TwoPlayersWinWindow::SetView(WinType winner) {
   }
 }
 
-void TwoPlayersWinWindow::SetView(const Sprite* icon, float pivotY, Vector2 size, Color left, Color right, Color tape,
-                                  const std::string& tapeTitleKey) {
+void TwoPlayersWinWindow::SetView(const Sprite* icon, float pivotY, Vector2 size, Color left, Color right,
+                                  Color tape, const std::string& tapeTitleKey) {
   if (Image* image = _parts.iconImage) {
     image->SetSprite(icon);
     Node& n = image->GetNode();
@@ -317,7 +321,9 @@ void TwoPlayersWinWindow::OnBack() {
   OnExit();
 }
 
-void TwoPlayersWinWindow::OnHided() { _fireworks.Kill(false); }
+void TwoPlayersWinWindow::OnHided() {
+  _fireworks.Kill(false);
+}
 
 // ---- entry button ----------------------------------------------------------------------------------
 
@@ -328,11 +334,14 @@ void TwoPlayersButton::Inject(const Windows::DiContainer& container) {
   Hook();
 }
 
-void TwoPlayersButton::Start() { Hook(); }
+void TwoPlayersButton::Start() {
+  Hook();
+}
 
 void TwoPlayersButton::Hook() {
   if (_click.IsActive()) return;
-  if (auto* button = GetNode().GetComponent<Button>()) _click = button->OnClick.Subscribe([this] { OnClick(); });
+  if (auto* button = GetNode().GetComponent<Button>())
+    _click = button->OnClick.Subscribe([this] { OnClick(); });
 }
 
 void TwoPlayersButton::OnClick() {
@@ -350,7 +359,8 @@ void TwoPlayersButton::OnClick() {
     return;
   }
   if (_tweenController)
-    _tweenController->LoadLevelFromMenu(-1, Placement::main, Placement::main, true, GameMode::TwoPlayers, false);
+    _tweenController->LoadLevelFromMenu(-1, Placement::main, Placement::main, true, GameMode::TwoPlayers,
+                                        false);
 }
 
 // ---- templates -------------------------------------------------------------------------------------
@@ -368,8 +378,8 @@ using TemplateFields::ReadVec2;
 
 // Links `key`'s component into a member of the window's parts.
 template <class C, class W, class P>
-bool Part(W& w, Node& n, const nlohmann::json& j, TemplateBuild& b, const char* key, C* P::*field, const char* what,
-          std::string& e) {
+bool Part(W& w, Node& n, const nlohmann::json& j, TemplateBuild& b, const char* key, C* P::*field,
+          const char* what, std::string& e) {
   W* window = &w;
   return LinkComponent<C>(
       n, j, key, b, what,
@@ -455,8 +465,10 @@ void Register(ComponentRegistry& registry, TweenManager& tweens) {
                    [window](Node* catcher) {
                      auto* trigger = catcher->GetComponent<EventTrigger>();
                      if (!trigger) trigger = catcher->AddComponent<EventTrigger>();
-                     trigger->Add(EventTriggerType::PointerDown, [window](PointerEventData&) { window->OnDown(); });
-                     trigger->Add(EventTriggerType::PointerClick, [window](PointerEventData&) { window->Close(); });
+                     trigger->Add(EventTriggerType::PointerDown,
+                                  [window](PointerEventData&) { window->OnDown(); });
+                     trigger->Add(EventTriggerType::PointerClick,
+                                  [window](PointerEventData&) { window->Close(); });
                    },
                    e);
       });
@@ -474,7 +486,8 @@ void Register(ComponentRegistry& registry, TweenManager& tweens) {
       registry, Win::WindowName, tweens,
       [t](Win& w, Node& n, const nlohmann::json& j, TemplateBuild& b, std::string& e) {
         Win::Parts parts = w.GetParts();
-        if (!ReadIcon(j, "winIcon", b, parts.winIconParams, e) || !ReadIcon(j, "drawIcon", b, parts.drawIconParams, e) ||
+        if (!ReadIcon(j, "winIcon", b, parts.winIconParams, e) ||
+            !ReadIcon(j, "drawIcon", b, parts.drawIconParams, e) ||
             !ReadColor(j, "shapeDefaultColor", parts.shapeDefaultColor, e) ||
             !ReadColor(j, "shapeFirstColor", parts.shapeFirstColor, e) ||
             !ReadColor(j, "shapeSecondColor", parts.shapeSecondColor, e))

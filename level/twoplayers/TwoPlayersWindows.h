@@ -4,6 +4,7 @@
 // the turn window (one panel on each side of the device), the quit window behind the level's home
 // button, and the result window. Services come from the scene's container.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Lifetime.h"
@@ -118,9 +119,10 @@ class TwoPlayersTurnWindow final : public BaseWindowAnimatedAlpha {
 
   void Start() override;
   void Update(float deltaTime) override { _elapsed += deltaTime; }
-  // `trackerLife` is the tracker's owner's life: once it has ended the tracker is not touched.
-  void Initialize(const std::string& topTitle, const std::string& bottomTitle, BoardTouchManager* touchManager,
-                  std::function<void()> onHide, engine::LifetimeHandle trackerLife = {});
+  // `trackerLife`, when given, is the tracker's owner's life: once it has ended the tracker is left alone.
+  void Initialize(const std::string& topTitle, const std::string& bottomTitle,
+                  BoardTouchManager* touchManager, std::function<void()> onHide,
+                  std::optional<engine::LifetimeHandle> trackerLife = std::nullopt);
   void OnDown();
   void Close();
   void OnShowed() override;
@@ -134,7 +136,7 @@ class TwoPlayersTurnWindow final : public BaseWindowAnimatedAlpha {
   float _elapsed = 0;
   float _time = 0;
   BoardTouchManager* _touchManager = nullptr;
-  engine::LifetimeHandle _trackerLife;
+  std::optional<engine::LifetimeHandle> _trackerLife;  // none: the tracker outlives the window
   bool _holdsTracker = false;
   std::function<void()> _onHide;
   engine::Tween _autoClose;

@@ -62,7 +62,8 @@ class TwoPlayersFixture : public BoardFixture {
       engine::Node* score = handNode->CreateChild("Score");
       own.scoreText = score->AddComponent<engine::Label>();
       for (int i = 0; i < 2; ++i)
-        own.framePieces.push_back(handNode->CreateChild("Frame" + std::to_string(i))->AddComponent<engine::Image>());
+        own.framePieces.push_back(
+            handNode->CreateChild("Frame" + std::to_string(i))->AddComponent<engine::Image>());
       parts.handPanel = handNode;
       hands[h] = handNode->AddComponent<TileHandPanelTwoPlayers>(tweens, parts, own);
     }
@@ -93,14 +94,15 @@ class TwoPlayersFixture : public BoardFixture {
     random.value = firstTurnDraw;
     Make(nullptr);
   }
-  void Resume(const std::vector<TwoPlayersTile>& tiles, Turn turn, int32_t bot, int32_t top, int32_t last = -1) {
+  void Resume(const std::vector<TwoPlayersTile>& tiles, Turn turn, int32_t bot, int32_t top,
+              int32_t last = -1) {
     Build(tiles);
     TwoPlayersProgress saved(renderer->CellItems(), 9, turn, {{Turn::Bottom, bot}, {Turn::Top, top}}, last);
     Make(&saved);
   }
   void Make(const ILevelProgress* saved) {
-    rules = std::make_unique<TwoPlayersGameplay>(tweens, nullptr, std::array{hands[0], hands[1]}, pack, &notices,
-                                                 signals, saved, random);
+    rules = std::make_unique<TwoPlayersGameplay>(tweens, nullptr, std::array{hands[0], hands[1]}, pack,
+                                                 &notices, signals, saved, random);
     rules->InitializeFieldRenderer(*renderer);
     subs += rules->OnGameCompleted.Subscribe([this] { events.push_back("completed"); });
     subs += rules->OnStepDone.Subscribe([this] { events.push_back("step"); });
@@ -152,7 +154,9 @@ class TwoPlayersFixture : public BoardFixture {
     for (CellItem* v : views) ids.push_back(v->Cell->Id);
     return ids;
   }
-  size_t Count(const std::string& e) const { return static_cast<size_t>(std::count(events.begin(), events.end(), e)); }
+  size_t Count(const std::string& e) const {
+    return static_cast<size_t>(std::count(events.begin(), events.end(), e));
+  }
 
   TileHandPanelTwoPlayers& Top() { return *hands[0]; }
   TileHandPanelTwoPlayers& Bottom() { return *hands[1]; }

@@ -9,18 +9,21 @@ class HandTest : public ::testing::Test, public TwoPlayersFixture {
   void SetUp() override {
     Bottom().Initialize(3, pack, TileHandPanelSide::Bottom, nullptr);
     subs += Bottom().OnCellsCollected.Subscribe([this] { events.push_back("collected"); });
-    subs += Bottom().OnCellCollected.Subscribe([this](CellItem* v) { events.push_back("one " + std::to_string(v->Cell->Id)); });
+    subs += Bottom().OnCellCollected.Subscribe(
+        [this](CellItem* v) { events.push_back("one " + std::to_string(v->Cell->Id)); });
     subs += Bottom().OnCellNoDestroyCollect.Subscribe([this] { events.push_back("kept"); });
     subs += Bottom().OnPlacesFull.Subscribe([this] { events.push_back("full"); });
     subs += Bottom().OnCellsCollectAnimationStart.Subscribe([this] { events.push_back("vanish"); });
     // The single-player events of the base are never raised by this hand.
-    subs += static_cast<TileHandPanel&>(Bottom()).OnCellsCollected.Subscribe([this] { events.push_back("base"); });
+    subs += static_cast<TileHandPanel&>(Bottom()).OnCellsCollected.Subscribe(
+        [this] { events.push_back("base"); });
     subs += static_cast<TileHandPanel&>(Bottom()).OnCellAddedFinished.Subscribe(
         [this](bool, bool, bool) { events.push_back("base"); });
   }
   void Add(int id) {
     for (CellItem* v : renderer->CellItems())
-      if (v->Cell->Id == id && v->Cell->space == Cell::Space::Field) return Bottom().AddCellItem(*v, false, false);
+      if (v->Cell->Id == id && v->Cell->space == Cell::Space::Field)
+        return Bottom().AddCellItem(*v, false, false);
     FAIL() << "no tile " << id;
   }
   // Which place each hand tile hangs under, by index.
@@ -103,7 +106,8 @@ TEST_F(HandTest, AHandGoesBackOneTilePerStackAndCoversTheEarlierTops) {
   const float h = stacks[0].tiles[1]->Renderer->GetNode().GetRect().height;
   ASSERT_GT(h, 0);
   EXPECT_NEAR(stacks[0].tiles[0]->Transform->AnchoredPosition().y, 0, 0.01f);
-  EXPECT_NEAR(stacks[0].tiles[1]->Transform->AnchoredPosition().y, h * 0.25f, 0.01f) << "a quarter tile higher";
+  EXPECT_NEAR(stacks[0].tiles[1]->Transform->AnchoredPosition().y, h * 0.25f, 0.01f)
+      << "a quarter tile higher";
   EXPECT_EQ(stacks[0].tiles[1]->Transform->Parent(), stacks[0].cellTransform);
   EXPECT_TRUE(stacks[0].tiles[1]->Collider->RaycastTarget());
 }
@@ -111,7 +115,8 @@ TEST_F(HandTest, AHandGoesBackOneTilePerStackAndCoversTheEarlierTops) {
 TEST_F(HandTest, AResumedGamesReturnedTilesAreLaidAtOnceGoingRoundTheStacks) {
   std::vector<TwoPlayersTile> tiles;
   for (int i = 0; i < 6; ++i)
-    tiles.push_back({0, static_cast<float>(i) * 1.5f, 0, i, Cell::Space::ReturnedToField, TileHandPanelSide::Bottom});
+    tiles.push_back(
+        {0, static_cast<float>(i) * 1.5f, 0, i, Cell::Space::ReturnedToField, TileHandPanelSide::Bottom});
   Build(tiles);
   std::vector<CellItem*> returned(renderer->CellItems().begin(), renderer->CellItems().end());
   const std::vector<int32_t> order = Ids(returned);

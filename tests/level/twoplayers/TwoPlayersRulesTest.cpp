@@ -104,7 +104,8 @@ TEST(TwoPlayersRulesTest, PicturesTheOpponentHoldsAreBlockedOnTheBoardAndOnStack
 TEST(TwoPlayersRulesTest, TakingAStackTopOpensTheTileBeneathInTheSamePick) {
   TwoPlayersFixture f(4, 2);
   std::vector<T> tiles = Row({4, 5});
-  for (int id : {7, 8, 9}) tiles.push_back({0, 9, static_cast<float>(16 - id), id, Returned, TileHandPanelSide::Bottom});
+  for (int id : {7, 8, 9})
+    tiles.push_back({0, 9, static_cast<float>(16 - id), id, Returned, TileHandPanelSide::Bottom});
   f.Resume(tiles, Turn::Bottom, 0, 0);
   const auto& stacks = f.Bottom().ReturnedPlaces();
   ASSERT_EQ(f.Ids(stacks[0].tiles), (std::vector<int32_t>{7, 9})) << "the third tile goes round to stack 0";
@@ -135,7 +136,8 @@ TEST(TwoPlayersRulesTest, ThePickThatEmptiesTheBoardEndsTheGameByTheScores) {
     for (int id : c.picks) f.Pick(id);
     EXPECT_EQ(f.Count("completed"), 1u);
     EXPECT_EQ(f.rules->GetWinType(), c.result);
-    EXPECT_EQ(f.Top().TileCount() + f.Bottom().TileCount(), c.inHands) << "tiles in the hands count for nothing";
+    EXPECT_EQ(f.Top().TileCount() + f.Bottom().TileCount(), c.inHands)
+        << "tiles in the hands count for nothing";
     f.Run(0.5f);
     EXPECT_TRUE(f.notices.shown.empty()) << "no turn window after the end";
     EXPECT_FLOAT_EQ(f.Top().FramePieces()[0]->GetColor().a, 0.0f);
@@ -146,7 +148,8 @@ TEST(TwoPlayersRulesTest, ThePickThatEmptiesTheBoardEndsTheGameByTheScores) {
 // Bottom holds a 0; the 0 on top covers the only other picture, so once the bottom player has
 // passed the top player has nothing to take.
 std::vector<T> NothingForTop() {
-  return {{0, 0, 0, 4}, {0, 3, 0, 0}, {0, 6, 0, 2}, {1, 0, 0, 0}, {0, 9, 9, 0, Hand, TileHandPanelSide::Bottom}};
+  return {
+      {0, 0, 0, 4}, {0, 3, 0, 0}, {0, 6, 0, 2}, {1, 0, 0, 0}, {0, 9, 9, 0, Hand, TileHandPanelSide::Bottom}};
 }
 
 TEST(TwoPlayersRulesTest, APlayerWithNothingToTakeIsToldSoOnceAndTheTurnGoesBack) {
@@ -175,11 +178,13 @@ TEST(TwoPlayersRulesTest, APlayerWithNothingToTakeIsToldSoOnceAndTheTurnGoesBack
 }
 
 TEST(TwoPlayersRulesTest, WhenNeitherPlayerCanTakeATileTheGameEnds) {
-  for (const auto& [bot, result] : {std::pair{0, TwoPlayers::WinType::DRAW}, {2, TwoPlayers::WinType::FIRST_PLAYER}}) {
+  for (const auto& [bot, result] :
+       {std::pair{0, TwoPlayers::WinType::DRAW}, {2, TwoPlayers::WinType::FIRST_PLAYER}}) {
     TwoPlayersFixture f;
     // Both hands hold a 0 (taken in a resumed game before the rule blocked it); the 0 covers the rest.
-    f.Resume({{0, 0, 0, 4}, {1, 0, 0, 0}, {0, 9, 9, 0, Hand, Top}, {0, 9, 6, 0, Hand, TileHandPanelSide::Bottom}},
-             Turn::Bottom, bot, 0, 7);
+    f.Resume(
+        {{0, 0, 0, 4}, {1, 0, 0, 0}, {0, 9, 9, 0, Hand, Top}, {0, 9, 6, 0, Hand, TileHandPanelSide::Bottom}},
+        Turn::Bottom, bot, 0, 7);
     EXPECT_EQ(f.rules->GetTurn(), Turn::Top) << "stored mid-turn with no 7 left: the turn passed";
     f.Run(0.2f);
     EXPECT_EQ(f.Count("completed"), 1u);

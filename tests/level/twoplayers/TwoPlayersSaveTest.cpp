@@ -24,7 +24,8 @@ struct Board {
   std::vector<FakeView> views;
   std::vector<FakeView*> pointers;
   Board(int tiles, int onBoard) {
-    static const Cell::Space elsewhere[] = {Cell::Space::Nowhere, Cell::Space::Hand, Cell::Space::ReturnedToField};
+    static const Cell::Space elsewhere[] = {Cell::Space::Nowhere, Cell::Space::Hand,
+                                            Cell::Space::ReturnedToField};
     for (int i = 0; i < tiles; ++i) {
       cells.push_back(std::make_unique<Cell>(static_cast<float>(i % 6), static_cast<float>(i / 6)));
       cells.back()->Id = i % 5;
@@ -42,7 +43,8 @@ struct Board {
 
 class TwoPlayersSaveTest : public ::testing::Test {
  protected:
-  TwoPlayersSaveTest() : folder("twoplayers"), files(folder.path.string(), (folder.path / "shipped").string()) {
+  TwoPlayersSaveTest()
+      : folder("twoplayers"), files(folder.path.string(), (folder.path / "shipped").string()) {
     files.Initialize();
   }
   std::string Path() const { return files.GetTwoPlayersProgressPath(); }
@@ -87,7 +89,8 @@ TEST_F(TwoPlayersSaveTest, ARecordReadsBackWholeAndValid) {
   ASSERT_EQ(back.CellsHistory.size(), saved.CellsHistory.size());
   for (size_t i = 0; i < saved.CellsHistory.size(); ++i) {
     const auto &a = saved.CellsHistory[i], &b = back.CellsHistory[i];
-    EXPECT_TRUE(a.Floor == b.Floor && a.ID == b.ID && a.Place == b.Place && a.Space == b.Space && a.Side == b.Side)
+    EXPECT_TRUE(a.Floor == b.Floor && a.ID == b.ID && a.Place == b.Place && a.Space == b.Space &&
+                a.Side == b.Side)
         << "tile " << i;
   }
   manager.RemoveProgress();
@@ -131,14 +134,17 @@ TEST_F(TwoPlayersSaveTest, ABurstWritesOnlyTheNewestAndLeavesOtherModesSavesWait
   std::atomic<bool> release{false};
   std::atomic<int> singlePlayerSaves{0};
   // A save already on the worker holds the queue; the others wait behind it.
-  saves.queue->Append([&] {
-    while (!release) std::this_thread::yield();
-  }, false);
+  saves.queue->Append(
+      [&] {
+        while (!release) std::this_thread::yield();
+      },
+      false);
   saves.Frame();
   saves.Frame();
   saves.Frame();
   saves.queue->Append([&] { ++singlePlayerSaves; }, false);
-  for (int level = 50; level < 55; ++level) controller.SaveProgress({}, Board(18, 10).Save(level), false, false);
+  for (int level = 50; level < 55; ++level)
+    controller.SaveProgress({}, Board(18, 10).Save(level), false, false);
   EXPECT_EQ(saves.queue->QueuedGroupCount(), 2u) << "one single-player save and the newest two-player one";
   release = true;
   saves.Run();
