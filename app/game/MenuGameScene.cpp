@@ -282,6 +282,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
       }
     }
   }
+  // The home page's two-player entry: the level's part on the menu's button.
+  if (Node* entry = _menuRoot->FindDeep("TwoPlayersButton"))
+    if (!entry->GetComponent<TwoPlayersButton>()) entry->AddComponent<TwoPlayersButton>(_d.tweens);
   _container.InjectHierarchy(*_menuRoot);
   _launch = std::make_unique<SceneLaunch>(
       SceneLaunch::Deps{_d.tweens, *_flow, *_tabs, *_windows, *_level, _settings.openHelp});

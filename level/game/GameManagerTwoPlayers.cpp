@@ -122,7 +122,9 @@ void GameManager::BuildTwoPlayers(Node& screen, Node& spare, Node& safe) {
   }
   _howToPlay = &at(TwoPath("HowToPlay"));
   _howToPlayButton = _howToPlay->GetComponent<Button>();
-  if (auto* howTo = _howToPlay->GetComponent<HowToPlayButton>()) howTo->SetWindowsManager(_d.windows);
+  auto* howTo = _howToPlay->GetComponent<HowToPlayButton>();
+  if (!howTo) howTo = _howToPlay->AddComponent<HowToPlayButton>();
+  howTo->SetWindowsManager(_d.windows);
   if (Node* undo = bind.Child(TwoPath("Undo"))) {
     _undo2Players = undo->GetComponent<Button>();
     if (_undo2Players) _subscriptions += _undo2Players->OnClick.Subscribe([this] { BackTileTwoPlayers(); });
