@@ -1,5 +1,8 @@
 #include "app/game/MenuGameScene.h"
 
+#include "level/howtoplay/HowToPlayWindows.h"
+#include "level/twoplayers/TwoPlayersProgressManager.h"
+
 #include "app/game/SceneLaunch.h"
 
 #include "shell/root/ProjectInstaller.h"
@@ -147,6 +150,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   levelServices.switcher = services.CellsRenderer();
   levelServices.tutorial = &services.Tutorial();
   levelServices.shopConfig = _shopConfig.get();
+  levelServices.twoPlayers = &services.TwoPlayers();
   GameManager::Deps level{_d.ui,      _d.events,  _d.tweens,   _d.signals, _d.sprites,
                           _d.templates, _d.pack, _d.hintWorker, _d.touches, _d.profile, levelServices};
   level.screen = &services.Screen();
@@ -262,6 +266,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(_level->GameView());
   _container.Bind(*_level);
   _container.Bind<ILevelEndHost>(*_level);
+  _container.Bind<ITwoPlayersLevel>(*_level);
+  _container.Bind(services.TwoPlayers());
   _container.Bind(_d.signals);
   _container.Bind<IGameAds>(*_levelAds);
   // The levels tab: its chapter cards are copies of their own template, injected as they come.
@@ -283,6 +289,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
       }
     }
   }
+  // The home page's two-player entry: the level's part on the menu's button.
+  if (Node* entry = _menuRoot->FindDeep("TwoPlayersButton"))
+    if (!entry->GetComponent<TwoPlayersButton>()) entry->AddComponent<TwoPlayersButton>(_d.tweens);
   _container.InjectHierarchy(*_menuRoot);
   _launch = std::make_unique<SceneLaunch>(
       SceneLaunch::Deps{_d.tweens, *_flow, *_tabs, *_windows, *_level, _settings.openHelp});
@@ -312,15 +321,7 @@ void MenuGameScene::BindSettings() {
   // The tile-pack service keeps the automatic switch under this key once it lands.
   _settings.autoSwitch = [] { return Tools::PlayerPrefsExtensions::GetBool("setting_auto_switch", true); };
   _settings.setAutoSwitch = [](bool value) { Tools::PlayerPrefsExtensions::SetBool("setting_auto_switch", value); };
-  auto message = [this](std::string title, std::string text) {
-    if (auto* toast = _windows->OpenWindow<ToastInfoWindow>()) toast->Initialize(title, text, "OK", nullptr);
-  };
-  // Until the how-to-play windows come: one help page in the message window.
-  _settings.openHelp = [message] {
-    message(Localization::LocalizationManager::TranslateKey("how_to_play"),
-            "Tap a free tile to move it into your hand. Three equal tiles in the hand clear. Clear the "
-            "board to win; a full hand loses.");
-  };
+  _settings.openHelp = [this] { _windows->OpenWindow<HowToPlayWindow>(); };
   _settings.isConnected = [] { return NetworkConnectionChecker::IsConnected(); };
   _settings.signedIn = [] { return Corvanta::SocialManager::IsLogged(); };
   _settings.authenticate = [](std::function<void(bool)> answer) {
@@ -403,6 +404,10 @@ MenuGameScene::~MenuGameScene() {
   if (_level) _level->SetTweenController(nullptr);
   _flow.reset();
   _level.reset();
+}
+
+void MenuGameScene::OpenTwoPlayers() const {
+  if (auto* button = FindIn<TwoPlayersButton>(*_menuRoot)) button->OnClick();
 }
 
 void MenuGameScene::OpenShop() const {

@@ -90,6 +90,8 @@ class MenuGameScene {
   TestVideo& TestVideoRequest() const { return *_testVideo; }
   // Opens the shop as the menu's coin counter does (developer use).
   void OpenShop() const;
+  // The home page's two-player button, pressed.
+  void OpenTwoPlayers() const;
   // Developers: one of the booster offers as the level flow opens it ("special" or "boosters").
   void OpenOffer(std::string_view kind) const;
   const Windows::DiContainer& Container() const { return _container; }

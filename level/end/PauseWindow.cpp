@@ -3,6 +3,7 @@
 #include "foundation/logging/DDebug.h"
 #include "level/end/LevelEndHost.h"
 #include "level/game/GameAds.h"
+#include "level/twoplayers/TwoPlayersWindows.h"
 #include "progression/progress/ProgressManager.h"
 #include "puzzle/view/PauseTilesAnimation.h"
 #include "remote/analytics/AnalyticsController.h"
@@ -160,7 +161,8 @@ void BackToMenuButton::OnClick() {
       _gameManager.GoHome(false, std::nullopt);
       break;
     default:
-      // Two players: their quit window comes with that mode; until then the level is left.
+      // A two-player game asks first: leave (it stays stored) or start again.
+      if (_gameManager.Mode() == GameMode::TwoPlayers && _windowsManager.OpenWindow<TwoPlayersQuitWindow>()) return;
       _gameManager.GoHome(false, std::nullopt);
       break;
   }

@@ -122,9 +122,11 @@ void GameManager::StartGame(int32_t level, Placement placement, Placement gamePl
   // A win's flow still on its way ends with the start of another level.
   EndAfterWinFlow();
   // A level still in play (a restart from a key, a window's next level) goes first.
-  if (_rules || _field) DisposeAll();
+  if (_rules || _twoPlayersGameplay || _field) DisposeAll();
+  _twoPlayersEnd.Kill();
   ClosePanel();
   ReleaseLevelHolds();
+  ShowTwoPlayersView(mode == GameMode::TwoPlayers);
   // The chapter and the level's number in it.
   const std::string format = Localization::LocalizationManager::TranslateKey("game_title");
   _title->SetText(Format(format == "game_title" ? std::string("Chapter {0} \u00B7 Level {1}") : format,
@@ -154,6 +156,10 @@ void GameManager::StartGame(int32_t level, Placement placement, Placement gamePl
 
 void GameManager::LaunchStartRoutine(int32_t level, Placement gamePlacement, bool newGame, GameMode mode) {
   _startRoutine.Stop();
+  if (mode == GameMode::TwoPlayers) {
+    _startRoutine = _d.services.routines.Start(TwoPlayersStartRoutine(level, gamePlacement, newGame));
+    return;
+  }
   _startRoutine = _d.services.routines.Start(StartRoutine(level, gamePlacement, newGame, mode));
 }
 
@@ -192,8 +198,7 @@ Routine GameManager::StartRoutine(int32_t level, Placement gamePlacement, bool n
       ScreenManager::CurrentScreen = ScreenManager::ScreenType::WeeklyGame;
       break;
     case GameMode::TwoPlayers:
-      // The two-player screens come with their own mode.
-      DDebug::LogError("[Game] two-player games are not playable yet");
+      // Started by their own routine.
       co_return;
   }
 
@@ -587,6 +592,10 @@ void GameManager::OnStep() {
 
 void GameManager::GameSave(bool completed, bool startProgress) {
   if (!_progressContoller) return;
+  if (Mode() == GameMode::TwoPlayers) {
+    TwoPlayersGameSave(completed);
+    return;
+  }
   DDebug::Log("Game saving...");
   if (_gameOverNow) {
     // Step saves of the lost try may still wait in the queue; the record goes behind them.
@@ -607,6 +616,10 @@ void GameManager::SendFirstActionInGame() {
 }
 
 void GameManager::TestWin() {
+  if (_activeGame && _twoPlayersGameplay) {
+    _twoPlayersGameplay->TestWin();
+    return;
+  }
   if (!_activeGame || !_rules) return;
   SendFirstActionInGame();
   _wasFirstCellPick = true;
@@ -614,6 +627,10 @@ void GameManager::TestWin() {
 }
 
 void GameManager::TestWinWithRandStars() {
+  if (_activeGame && _twoPlayersGameplay) {
+    _twoPlayersGameplay->TestWin();
+    return;
+  }
   if (!_activeGame || !_rules) return;
   _rules->TestWinWithRandStars(_levelInfo);
 }
@@ -1528,7 +1545,13 @@ Tween GameManager::GoHome(bool fast, std::optional<TabBar> selectTab) {
     return _d.tweens.CreateSequence();
   }
   SendFirstActionInGame();
-  if (_d.services.analytics) _d.services.analytics->SendGameQuit(AnalyticsInfo());
+  if (_d.services.analytics) {
+    if (Mode() == GameMode::TwoPlayers)
+      _d.services.analytics->SendTwoPlayersGameEnd(_levelInfo.LevelID, static_cast<int>(_levelInfo.TimerAnalytics),
+                                                   "exit");
+    else
+      _d.services.analytics->SendGameQuit(AnalyticsInfo());
+  }
   GameSave(_levelCompleted, false);
   DisposeEndGameSequence();
   if (_flow) return _flow->FromGameToMenu(fast, selectTab);
@@ -1543,7 +1566,8 @@ void GameManager::RestartCurrentGame(Placement placement, Placement gamePlacemen
     _d.services.analytics->SendGameRestarted(AnalyticsInfo(), ToString(gamePlacement),
                                              PackSettings::IconsIndex(), before);
   }
-  if (_d.services.difficulty) _d.services.difficulty->GameLose(_levelInfo.Level);
+  // A two-player restart counts as no loss.
+  if (_d.services.difficulty && Mode() != GameMode::TwoPlayers) _d.services.difficulty->GameLose(_levelInfo.Level);
   StartGame(_levelInfo.Level, placement, gamePlacement, true, Mode(), true);
 }
 
@@ -1594,12 +1618,18 @@ void GameManager::DisposeAll() {
   _levelSubscriptions.Clear();
   _waitInterstitialGameStop.Kill();
   _touch.reset();
-  if (_renderer) _renderer->DisposeField();
+  for (FieldRenderer* renderer : {_fieldRenderer1Player, _fieldRenderer2Players})
+    if (renderer) renderer->DisposeField();
   if (_hand) _hand->ClearPanel();
+  for (TileHandPanelTwoPlayers* hand : _tileHandPanels2Players)
+    if (hand) hand->ClearPanel();
   if (_rules) _rules->Dispose();
+  if (_twoPlayersGameplay) _twoPlayersGameplay->Dispose();
+  _twoPlayersRules = nullptr;
   // A continue still on its way must not reach the rules that go now.
   if (_flow) _flow->InitializeValues(nullptr);
   _rules.reset();
+  _twoPlayersGameplay.reset();
   _field.reset();
   _inHand.clear();
   _activeGame = false;
@@ -1617,6 +1647,7 @@ void GameManager::DisposeEndGameSequence() {
 }
 
 Tween GameManager::ShowAllPanels() {
+  if (Mode() == GameMode::TwoPlayers) return ShowTwoPlayersPanels();
   _sequenceAllPanels.Kill();
   _sequenceAllPanels = _d.tweens.CreateSequence();
   _sequenceAllPanels.SetTarget(_root->Handle());
@@ -1638,6 +1669,7 @@ Tween GameManager::ShowAllPanels() {
 }
 
 Tween GameManager::HideAllPanels() {
+  if (Mode() == GameMode::TwoPlayers) return HideTwoPlayersPanels();
   _sequenceAllPanels.Kill();
   _sequenceAllPanels = _d.tweens.CreateSequence();
   _sequenceAllPanels.SetTarget(_root->Handle());
@@ -1653,6 +1685,8 @@ void GameManager::HideAllPanelsFast() {
   if (_panelsGroup) _panelsGroup->SetAlpha(0);
   if (_levelStars) _levelStars->HideAllPanelsFast();
   if (_boosterBar) _boosterBar->HideFast();
+  for (TileHandPanelTwoPlayers* hand : _tileHandPanels2Players)
+    if (hand) hand->HideFast();
 }
 
 // ---- the title -----------------------------------------------------------------------------------

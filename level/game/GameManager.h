@@ -8,6 +8,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <deque>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@
 #include "level/boosters/BoostersViewController.h"
 #include "level/end/LevelEndHost.h"
 #include "level/game/GameAds.h"
+#include "level/twoplayers/TwoPlayersGameplay.h"
+#include "level/twoplayers/TwoPlayersWindows.h"
+#include "puzzle/levels/RandomSource.h"
 #include "progression/chapters/IChapterManager.h"
 #include "progression/controllers/IProgressContoller.h"
 #include "progression/progress/ProgressManager.h"
@@ -76,6 +80,8 @@ struct LevelInfo;
 }
 class StartScreenManager;
 class GameWinWindow;
+class TwoPlayersProgressManager;
+class HowToPlayButton;
 namespace GlobalSettings {
 class DinamicDifficult;
 }
@@ -91,7 +97,8 @@ class GameManager final : public IGameplayHost,
                           public IGameManager,
                           public IGameViewHost,
                           public IBoosterBarHost,
-                          public ILevelEndHost {
+                          public ILevelEndHost,
+                          public ITwoPlayersLevel {
  public:
   // Every emoji the level screen draws: the pack's pictures and the screen's own icons, for the
   // atlas built at start.
@@ -127,6 +134,8 @@ class GameManager final : public IGameplayHost,
     const ShopConfig* shopConfig = nullptr;
     // Where a new analytics session during the after-win waits points the launch screen.
     StartScreenManager* startScreen = nullptr;
+    // The stored two-player game (none: two-player games do not start).
+    TwoPlayersProgressManager* twoPlayers = nullptr;
   };
 
   struct Deps {
@@ -200,7 +209,7 @@ class GameManager final : public IGameplayHost,
   GameMode Mode() const override { return static_cast<GameMode>(_levelInfo.GameMode); }
   bool IsGameOver() const { return _gameOverNow; }
   bool AfterWin() const { return _afterWin; }
-  void ResetAfterWin() { _afterWin = false; }
+  void ResetAfterWin() override { _afterWin = false; }
   // A level is in play: its board has been shown and it is not torn down.
   static bool ActiveGame() { return _activeGame; }
 
@@ -370,8 +379,18 @@ class GameManager final : public IGameplayHost,
   WindowsManager& Windows() const { return *_d.windows; }
   engine::Button* HomeButton() const { return _homeButton; }
   engine::Button* SettingsButtonView() const { return _settingsButton; }
-  // The place the two-player view is built into (inactive until that mode plays).
+  // The two-player view (inactive until that mode plays).
   engine::Node* TwoPlayersView() const { return _twoPlayersView; }
+
+  // ---- two players ----
+  TwoPlayersGameplay* TwoPlayersRules() const { return _twoPlayersGameplay.get(); }
+  // [0] the top hand, [1] the bottom hand.
+  const std::array<TileHandPanelTwoPlayers*, 2>& TwoPlayersHands() const { return _tileHandPanels2Players; }
+  FieldRenderer& TwoPlayersRenderer() const { return *_fieldRenderer2Players; }
+  engine::Button* HowToPlayButtonView() const { return _howToPlayButton; }
+  engine::Button* TwoPlayersUndoButton() const { return _undo2Players; }
+  // ITwoPlayersLevel: the quit window's way home.
+  void LeaveTwoPlayersGame() override { GoHome(false); }
   // The level screen's template (the tablet's on a tablet), built under `root`; null with `error`.
   static constexpr const char* ScreenTemplateName = "LevelScreen";
   static engine::Node* InstantiateScreen(engine::Node& root, engine::TemplateLibrary& templates,
@@ -391,6 +410,7 @@ class GameManager final : public IGameplayHost,
   void BuildBoosters(engine::Node& screen, engine::Node& spare);
   void BuildCombo(engine::Node& screen, engine::Node& spare);
   void BuildOwnWindows();
+  void BuildTwoPlayers(engine::Node& screen, engine::Node& spare, engine::Node& safe);
 
   // The real board sources where none are given.
   void FillDefaultSources();
@@ -418,6 +438,15 @@ class GameManager final : public IGameplayHost,
   void StartGameStopWait(float seconds);
   void TryShowGameStop();
   void SetTitle();
+  // The two-player game's start, play and end.
+  engine::Routine TwoPlayersStartRoutine(int32_t level, Placement gamePlacement, bool newGame);
+  void TwoPlayersGameStarted();
+  void TwoPlayersTilesShown();
+  void TwoPlayersGameCompleted();
+  void TwoPlayersGameSave(bool completed);
+  void ShowTwoPlayersView(bool twoPlayers);
+  engine::Tween ShowTwoPlayersPanels();
+  engine::Tween HideTwoPlayersPanels();
   // The level after a win: the store's level for a new game.
   int NextLevel() const;
 
@@ -526,6 +555,30 @@ class GameManager final : public IGameplayHost,
   bool _isShuffling = false;
   bool _wasNewSession = false;
   AGameplay* _twoPlayersRules = nullptr;
+  // The single-player and the two-player screens; `_renderer`, `_scaler` and `_fieldAnimator` are
+  // those of the mode in play.
+  engine::Node* _singlePlayerView = nullptr;
+  FieldRenderer* _fieldRenderer1Player = nullptr;
+  FieldScaler* _scaler1Player = nullptr;
+  FieldViewAnimator* _fieldViewAnimator1Player = nullptr;
+  FieldRenderer* _fieldRenderer2Players = nullptr;
+  FieldScaler* _scaler2Players = nullptr;
+  FieldViewAnimator* _fieldViewAnimator2Players = nullptr;
+  std::array<TileHandPanelTwoPlayers*, 2> _tileHandPanels2Players{nullptr, nullptr};
+  engine::Node* _howToPlay = nullptr;
+  engine::Button* _howToPlayButton = nullptr;
+  engine::Button* _undo2Players = nullptr;
+  std::unique_ptr<TwoPlayersGameplay> _twoPlayersGameplay;
+  // The rules' turn window, opened through the scene's window manager.
+  struct TwoPlayersNotices final : ITwoPlayersTurnNotices {
+    explicit TwoPlayersNotices(GameManager& game) : _game(game) {}
+    void ShowTurnWindow(const std::string& top, const std::string& bottom, BoardTouchManager* touch,
+                        std::function<void()> onHide) override;
+    GameManager& _game;
+  };
+  std::unique_ptr<TwoPlayersNotices> _twoPlayersNotices;
+  std::unique_ptr<SeededRandomSource> _twoPlayersRandom;
+  engine::Sequence _twoPlayersEnd;
   engine::SubscriptionBag _levelSubscriptions;
   engine::SubscriptionBag _subscriptions;
   engine::Subscription _newSession;

@@ -27,6 +27,8 @@
 #include "rewards/chests/ChestStars.h"
 #include "shell/launch/StartScreenManager.h"
 #include "rewards/templates/RewardTemplates.h"
+#include "level/howtoplay/HowToPlayWindows.h"
+#include "level/twoplayers/TwoPlayersProgressManager.h"
 #include "level/themes/HUDController.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/wallet/ShopContainer.h"
@@ -187,6 +189,8 @@ void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenM
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   OfferTemplates::Register(registry, tweens);     // the level-start and after-booster offers
   OfferPackTemplates::Register(registry, tweens);
+  TwoPlayersTemplates::Register(registry, tweens);
+  HowToPlayTemplates::Register(registry, tweens);
 }
 
 void GameManager::SetTweenController(TweenController* flow) {
@@ -213,6 +217,9 @@ void GameManager::BuildOwnWindows() {
   if (_d.services.chestStars) container.Bind(*_d.services.chestStars);
   if (_d.screen) container.Bind(*_d.screen);
   if (_d.services.startScreen) container.Bind(*_d.services.startScreen);
+  container.Bind<ITwoPlayersLevel>(*this);
+  if (_d.services.twoPlayers) container.Bind(*_d.services.twoPlayers);
+  container.Bind(_d.signals);
   _ownWindows->layer = BuildWindowLayer(*_d.ui.CreateRoot("Windows"), &_d.sprites, _d.profile.WidthPixels,
                                         _d.profile.HeightPixels);
   const bool tablet = _d.profile.IsTablet();
@@ -490,6 +497,7 @@ void GameManager::Build() {
   BuildBoosters(*screen, *spare);
   BuildCombo(*screen, *spare);
   _twoPlayersView = &parts.At("SafeArea/TwoPlayersView");
+  BuildTwoPlayers(*screen, *spare, safe);
   if (spare->ChildCount() == 0) spare->Destroy();
 
   // The tile pool: the scene's, else a template and copies of its own, inactive under their node.
@@ -526,7 +534,8 @@ std::string GameManager::FreeTilesReport() const {
   for (CellItem* v : _hand->CellItems()) out += "hand " + std::to_string(v->Cell->Id) + "\n";
   if (_renderer)
     for (CellItem* v : _renderer->CellItems())
-      if (v->Cell->space == Cell::Space::Field && !v->Blocked && v->Collider)
+      if ((v->Cell->space == Cell::Space::Field || v->Cell->space == Cell::Space::ReturnedToField) && !v->Blocked &&
+          v->Collider)
         out += "tile " + std::to_string(v->Cell->Id) + " " + centre(v->Collider->GetNode()) + "\n";
   for (const char* b : {"Undo", "Hint", "Shuffle", "Switch"})
     if (Button* button = BoosterButton(b))
@@ -543,8 +552,10 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   std::vector<char32_t> codePoints = pack.AllCodePoints();
   // Undo, hint, shuffle, switch, star, plus, home, settings, the video mark; and the shop's icons,
   // as the booster windows open the shop over the level.
-  // the lock of a booster not yet unlocked.
-  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512})
+  // the lock of a booster not yet unlocked; the two-player screen's and windows' own: people, a
+  // question mark, a trophy, a handshake.
+  for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512, 0x1F465,
+                     0x2753, 0x1F3C6, 0x1F91D})
     codePoints.push_back(c);
   // The win window's mini-game row: lottery, memo, slot, wheel.
   for (char32_t c : {0x1F3AB, 0x1F9E0, 0x1F3B0, 0x1F3A1})

@@ -1,5 +1,7 @@
 #include "shell/root/ProjectInstaller.h"
 
+#include "level/twoplayers/TwoPlayersProgressManager.h"
+
 #include "level/packs/CellsRendererSwitcher.h"
 
 #include "engine/app/UrlOpener.h"
@@ -178,6 +180,7 @@ ProjectInstaller::~ProjectInstaller() {
   _tutorial.reset();
   _chapters.reset();
   _levels.reset();
+  _twoPlayers.reset();
   _progress.reset();
   _support.reset();
   _startScreen.reset();
@@ -342,6 +345,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
 
   LogLoading(10);
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
+  _twoPlayers = std::make_unique<TwoPlayersProgressManager>(*_files);
   _chestLevel = std::make_unique<Chests::ChestLevel>([] { return ProgressManager::GetLastFinishedLevel(); });
   _chestStars = std::make_unique<Chests::ChestStars>();
   // The wallet is given the timed chests (35), made on its request, and the card collections.

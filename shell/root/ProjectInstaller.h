@@ -35,6 +35,7 @@ namespace Wrappers {
 class StatusBarAndroid;
 }
 class ProgressManager;
+class TwoPlayersProgressManager;
 class ChapterManager;
 class LevelsManager;
 class ChallengeController;
@@ -170,6 +171,7 @@ class ProjectInstaller {
   // Null before InstallBindings and without a renderer.
   ScreenCaptureManager* ScreenCapture() { return _screenCapture.get(); }
   ProgressManager& Progress() { return *_progress; }
+  TwoPlayersProgressManager& TwoPlayers() { return *_twoPlayers; }
   // The automatic tile-pack switch over the environment's packs (null without packs).
   CellsRendererSwitcher* CellsRenderer() { return _cellsRendererSwitcher.get(); }
   ChapterManager& Chapters() { return *_chapters; }
@@ -254,6 +256,7 @@ class ProjectInstaller {
   std::unique_ptr<sdk::DesktopShareSheet> _shareSheet;                  // its share sheet and share-link dialog
   std::unique_ptr<StartScreenManager> _startScreen;                     // 29
   std::unique_ptr<ProgressManager> _progress;                           // 30
+  std::unique_ptr<TwoPlayersProgressManager> _twoPlayers;               // the stored two-player game
   std::unique_ptr<Chests::ChestLevel> _chestLevel;                      // 31
   std::unique_ptr<Chests::ChestStars> _chestStars;                      // 32
   std::unique_ptr<ShopContainer> _wallet;                               // 33
