@@ -343,6 +343,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   LogLoading(10);
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
   _chestLevel = std::make_unique<Chests::ChestLevel>([] { return ProgressManager::GetLastFinishedLevel(); });
+  _chestLevel->SetAnnounceLastLevel([] { ProgressManager::UpdateLastLevelListeners(); });
   _chestStars = std::make_unique<Chests::ChestStars>();
   // The wallet is given the timed chests (35), made on its request, and the card collections.
   _chestsRandom = std::make_unique<SeededRandomSource>(std::random_device{}());
