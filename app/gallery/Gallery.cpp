@@ -20,6 +20,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFrameHooks.h"
 #include "level/end/BackToMenuWindows.h"
+#include "rewards/chests/ChestViews.h"
+#include "rewards/templates/ChestTemplates.h"
 #include "shell/templates/ShellTemplates.h"
 
 namespace gallery {
@@ -48,6 +50,7 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
       _kit(std::make_unique<ShellKitParts>()) {
   ShellTemplates::Register(_registry, _tweens);
   LevelExitWindows::Register(_registry, _tweens);
+  ChestTemplates::Register(_registry, _tweens);
   _sprites = std::make_unique<SpriteLibrary>(renderer);
   _sprites->BuildStandardShapes();
   {  // the page background: an evening sky
@@ -396,6 +399,38 @@ void GalleryScene::BuildList(Node& parent) {
   list->SetCount(100);
 }
 
+void GalleryScene::BuildChestStars(Node& parent) {
+  Node* card = Card(parent, "Stars into the star chest", 330);
+  std::string error;
+  const TemplateData* data = _templates.Find("GalleryChestStars", _profile.tablet, &error);
+  Node* part = nullptr;
+  if (data) {
+    TemplateBuild build(_sprites.get(), _registry);
+    part = InstantiateTemplate(*data, *card, build, error);
+  }
+  auto* flight = part ? part->Find("Flight")->GetComponent<ChestStarsWinScreen>() : nullptr;
+  Label* arrived = part ? part->Find("Flight/Arrived")->GetComponent<Label>() : nullptr;
+  if (!flight || !arrived) {
+    _errors += "GalleryChestStars: " + error + "\n";
+    return;
+  }
+  // Five won stars fly into the chest, again every 1.5 s; the count of arrivals goes up with them.
+  auto total = std::make_shared<int>(0);
+  Sequence again = _tweens.CreateSequence();
+  again.SetTarget(part->Handle());
+  again.AppendCallback([flight, arrived, total] {
+    flight->Initialize(5);
+    flight->MoveStarsTo(
+        [arrived, total](int n) {
+          *total += n;
+          arrived->SetText(std::to_string(*total));
+        },
+        5);
+  });
+  again.AppendInterval(1.5f);
+  again.SetLoops(-1);
+}
+
 void GalleryScene::Build() {
   _root = _ui->CreateRoot("Gallery");
   auto* scaler = _root->AddComponent<CanvasScaler>();
@@ -453,6 +488,7 @@ void GalleryScene::Build() {
   BuildEffects(*content);
   BuildTabs(*content);
   BuildBadgeAndList(*content);
+  BuildChestStars(*content);
   BuildList(*content);
 
   // Status bar and, on the notched phone, the camera cut-out, drawn over the page.

@@ -81,6 +81,7 @@ class GalleryScene {
   void BuildEffects(engine::Node& parent);
   void BuildTabs(engine::Node& parent);
   void BuildBadgeAndList(engine::Node& parent);
+  void BuildChestStars(engine::Node& parent);
   engine::Button* SmallButton(engine::Node& parent, const char* name, const char* text, float x, float y,
                               float width, const char* colour);
   engine::Node* MakeTile(engine::Node& parent, char32_t picture, bool blocked, float x, float y, float size);

@@ -66,7 +66,11 @@
 #include "shop/ads/TestVideo.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "level/themes/HUDController.h"
+#include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
+#include "rewards/chests/ChestStars.h"
+#include "rewards/chests/ChestWindows.h"
+#include "rewards/templates/ChestTemplates.h"
 #include "rewards/popup/RewardWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/config/ShopConfig.h"
@@ -110,6 +114,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
   MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
   RewardTemplates::Register(_registry, _d.tweens);
+  ChestTemplates::Register(_registry, _d.tweens);
   ShopTemplates::Register(_registry, _d.tweens);
   OfferTemplates::Register(_registry, _d.tweens);
   LevelsPageTemplates::Register(_registry, _d.tweens);
@@ -244,6 +249,11 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.CardCollections());
   _container.Bind(services.Wallet());
   _container.Bind<IChestGrants>(services.TimedChests());
+  _container.Bind(services.TimedChests());
+  _container.Bind(services.LevelChest());
+  _container.Bind(services.StarChest());
+  _dropChests = std::make_unique<ChestDropWindows>(*_windows);
+  _container.Bind<IDropChestWindows>(*_dropChests);
   _container.Bind(*_shopConfig);
   _container.Bind(services.Store());
   _container.Bind(services.Timer());
@@ -434,6 +444,8 @@ std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
   // The tab icons: gift, cards, house, map, trophy, calendar; the currency icons; the reward
   // popup's sparkles and mini-game row; the settings gear; the chapter map's lock.
   std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699, 0x1F512};
+  // The chests: star, key, box, coin (the lock is above).
+  for (char32_t c : {0x2B50, 0x1F511, 0x1F4E6, 0x1FA99}) points.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) points.push_back(c);
   return points;
 }

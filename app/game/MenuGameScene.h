@@ -35,6 +35,7 @@ class SceneLaunch;
 }
 
 class ShopConfig;
+class ChestDropWindows;
 namespace Shop {
 class StoreScreens;
 }
@@ -129,6 +130,7 @@ class MenuGameScene {
   RateUsWindow::Neighbours _rateUs;
   ShopTileSource _shopTiles;
   std::unique_ptr<Shop::StoreScreens> _storeScreens;
+  std::unique_ptr<ChestDropWindows> _dropChests;  // the reward popup's way to the drop window
 };
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowLayer.h"
 #include "shell/windows/WindowsManager.h"
+#include "rewards/templates/ChestTemplates.h"
 #include "shop/window/ShopTemplates.h"
 
 namespace {
@@ -68,6 +69,7 @@ struct MenuWorld {
     ShellTemplates::Register(registry, tweens);
     ShopTemplates::Register(registry, tweens);  // the menu's coin counter
     LevelsPageTemplates::Register(registry, tweens);  // the levels tab
+    ChestTemplates::Register(registry, tweens);  // the Chests tab, its badge, the milestone buttons
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});

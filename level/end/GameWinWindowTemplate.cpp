@@ -83,8 +83,8 @@ void GameWinWindow::RegisterTemplateComponent(ComponentRegistry& registry, Tween
     n.AddComponent<WinFireworks>(*t)->SetBursts(std::move(bursts));
     return true;
   });
-  // ChestStarsView {"counter": label path, "fill": node path}.
-  registry.Register("ChestStarsView", [](Node& n, const nlohmann::json& j, TemplateBuild& b, std::string& e) {
+  // WinChestStarsView {"counter": label path, "fill": node path}.
+  registry.Register("WinChestStarsView", [](Node& n, const nlohmann::json& j, TemplateBuild& b, std::string& e) {
     auto* view = n.AddComponent<Chests::ChestStarsView>();
     return ShellTemplates::LinkComponent<Label>(
                n, j, "counter", b, "label",

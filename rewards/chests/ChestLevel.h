@@ -62,8 +62,18 @@ class ChestLevel final : public AMilestoneChest<ChestLevelChest> {
   // The level number at which the last level chest was opened.
   Tools::PrefsInt& ReachedLevel() { return _reachedLevel; }
 
+  // The index of the highest completed level, -1 when none.
+  int LastFinishedLevel() const { return _lastFinishedLevel ? _lastFinishedLevel() : -1; }
+  // How an opened chest makes every level chest view redraw (the level store re-announces its last
+  // finished level); nothing until the game sets it.
+  void SetAnnounceLastLevel(std::function<void()> announce) { _announceLastLevel = std::move(announce); }
+  void AnnounceLastLevel() const {
+    if (_announceLastLevel) _announceLastLevel();
+  }
+
  private:
   std::function<int()> _lastFinishedLevel;
+  std::function<void()> _announceLastLevel;
   Tools::PrefsInt _reachedLevel;
 };
 

@@ -347,6 +347,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   _progress = std::make_unique<ProgressManager>(*_files, _analytics.get());
   _twoPlayers = std::make_unique<TwoPlayersProgressManager>(*_files);
   _chestLevel = std::make_unique<Chests::ChestLevel>([] { return ProgressManager::GetLastFinishedLevel(); });
+  _chestLevel->SetAnnounceLastLevel([] { ProgressManager::UpdateLastLevelListeners(); });
   _chestStars = std::make_unique<Chests::ChestStars>();
   // The wallet is given the timed chests (35), made on its request, and the card collections.
   _chestsRandom = std::make_unique<SeededRandomSource>(std::random_device{}());

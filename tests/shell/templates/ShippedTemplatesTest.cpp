@@ -13,6 +13,7 @@
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
+#include "rewards/templates/ChestTemplates.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/offers/OfferTemplates.h"
 #include "shop/window/ShopTemplates.h"
@@ -46,6 +47,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   BoostersOfferWindow::RegisterTemplateComponent(registry, tweens);
   MiniGamesWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
+  ChestTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);
   OfferTemplates::Register(registry, tweens);
   LevelsPageTemplates::Register(registry, tweens);
