@@ -35,6 +35,9 @@ class SceneLaunch;
 }
 
 class ShopConfig;
+namespace Collections {
+class CollectionWindows;
+}
 namespace Shop {
 class StoreScreens;
 }
@@ -123,6 +126,7 @@ class MenuGameScene {
   std::unique_ptr<SceneLaunch> _launch;
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
+  std::unique_ptr<Collections::CollectionWindows> _collectionWindows;
   SettingsWindow::Neighbours _settings;
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;

@@ -19,6 +19,7 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
+#include "rewards/collections/page/CardWindows.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -66,6 +67,7 @@ struct MenuWorld {
     Localization::RegisterTemplateComponents(registry);
     ShellTemplates::Register(registry, tweens);
     ShopTemplates::Register(registry, tweens);  // the menu's coin counter
+    Collections::RegisterCollectionTemplates(registry, tweens);  // the Cards tab
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});

@@ -12,6 +12,7 @@
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
+#include "rewards/collections/page/CardWindows.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/offers/OfferTemplates.h"
 #include "shop/window/ShopTemplates.h"
@@ -45,6 +46,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   BoostersOfferWindow::RegisterTemplateComponent(registry, tweens);
   MiniGamesWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
+  Collections::RegisterCollectionTemplates(registry, tweens);
   ShopTemplates::Register(registry, tweens);
   OfferTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
