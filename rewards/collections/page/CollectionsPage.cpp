@@ -26,6 +26,7 @@ using engine::Node;
 using engine::Vector2;
 
 constexpr float TopPanelHeight = 260;
+constexpr float TopBarHeight = 150;  // the menu's coin counter and settings button stand above the page
 constexpr Vector2 CollectionTileSize{460, 560};
 constexpr float CollectionTileGap = 40;
 constexpr Vector2 CardTileSize{300, 390};
@@ -117,14 +118,14 @@ void CollectionsPage::Build() {
   Node& view = _view.fullView ? *_view.fullView : GetNode();
   const engine::SpriteLibrary* sprites = _tiles.sprites;
 
-  _topPanel = Part(view, "TopPanel", {0, 1}, {1, 1}, {0, -TopPanelHeight}, {0, 0});
+  _topPanel = Part(view, "TopPanel", {0, 1}, {1, 1}, {0, -TopPanelHeight - TopBarHeight}, {0, -TopBarHeight});
   Node* title = Part(*_topPanel, "Title", {0, 0}, {1, 1}, {140, 0}, {-140, 0});
   title->AddComponent<engine::CanvasGroup>();
   Text(*title, 84, StringExtensions::Translate(TitleKey));
   _faqButton = RoundButton(*_topPanel, sprites, "Faq", {1, 0.5f}, {-90, 0}, "?");
   _topPanelClip.Add({title, 1.0f, 0.7f, 1.0f, 0.0f});
 
-  _collectionsPage = Part(view, "Collections", {0, 0}, {1, 1}, {0, 0}, {0, -TopPanelHeight});
+  _collectionsPage = Part(view, "Collections", {0, 0}, {1, 1}, {0, 0}, {0, -TopPanelHeight - TopBarHeight});
   Node* viewport = Part(*_collectionsPage, "Viewport", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   viewport->AddComponent<engine::RectMask>();
   viewport->AddComponent<engine::HitArea>();
@@ -136,11 +137,12 @@ void CollectionsPage::Build() {
   _subscriptions += _collectionsScrollRect->OnValueChanged.Subscribe([this](Vector2) { OnScroll(); });
 
   _cardsPage = Part(view, "Cards", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  Node* header = Part(*_cardsPage, "Header", {0, 1}, {1, 1}, {0, -TopPanelHeight}, {0, 0});
+  Node* header = Part(*_cardsPage, "Header", {0, 1}, {1, 1}, {0, -TopPanelHeight - TopBarHeight}, {0, -TopBarHeight});
   Node* cardsTitle = Part(*header, "Title", {0, 0}, {1, 1}, {160, 0}, {-160, 0});
   _cardsPageTitle = Text(*cardsTitle, 72, "");
   _backButton = RoundButton(*header, sprites, "Back", {0, 0.5f}, {90, 0}, "<");
-  _cardsGrid = Part(*_cardsPage, "Grid", {0.5f, 1}, {0.5f, 1}, {0, -TopPanelHeight - 20}, {0, -TopPanelHeight - 20});
+  _cardsGrid = Part(*_cardsPage, "Grid", {0.5f, 1}, {0.5f, 1}, {0, -TopPanelHeight - TopBarHeight},
+                    {0, -TopPanelHeight - TopBarHeight});
   _rewardPanel = Part(*_cardsPage, "RewardPanel", {0, 0}, {1, 0}, {60, 150}, {-60, 330});
   _rewardPanel->AddComponent<engine::Image>(sprites ? sprites->Find("panel") : nullptr, Color(1, 1, 1, 0.92f))
       ->SetType(engine::Image::Type::Sliced);

@@ -58,8 +58,7 @@ TileParts BuildFrame(Node& root, const engine::SpriteLibrary* sprites) {
   Node* fg = Part(*bg, "Foreground", {0, 0}, {1, 1}, {12, 12}, {-12, -12});
   p.foreground = AddImage(*fg, sprites, "rounded", true);
   Node* placeholder = Part(*fg, "Placeholder", {0.5f, 0.5f}, {0.5f, 0.5f}, {-60, -40}, {60, 80});
-  p.placeholder = AddImage(*placeholder, sprites, "emoji:1F0CF", false);
-  p.placeholder->SetPreserveAspect(true);
+  p.placeholder = AddImage(*placeholder, sprites, "rounded", true);
   Node* picture = Part(*fg, "Picture", {0, 0}, {1, 1}, {10, 70}, {-10, -10});
   p.picture = AddImage(*picture, nullptr, "", false);
   p.picture->SetPreserveAspect(true);
@@ -100,9 +99,9 @@ void CollectionItemView::Build() {
   _progressFill->SetFillOrigin(0);
   Node* text = Part(*bar, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   _progressText = AddLabel(*text, 30);
-  _lockIcon = Part(_parts.background->GetNode(), "Lock", {0.5f, 0.5f}, {0.5f, 0.5f}, {-56, -10}, {56, 102});
-  auto* lock = AddImage(*_lockIcon, _services.sprites, "emoji:1F512", false);
-  lock->SetPreserveAspect(true);
+  // The emoji font draws the lock (the sprite atlas holds only the tile packs' pictures).
+  _lockIcon = Part(_parts.background->GetNode(), "Lock", {0.5f, 0.5f}, {0.5f, 0.5f}, {-70, -10}, {70, 130});
+  AddLabel(*_lockIcon, 110)->SetText("\U0001F512");
 }
 
 void CollectionItemView::SetView(const std::shared_ptr<CollectionInfo>& collection, std::function<void()> onClick,
