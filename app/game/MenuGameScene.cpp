@@ -28,6 +28,7 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
 #include "rewards/chests/ChestStars.h"
+#include "rewards/collections/page/CardWindows.h"
 #include "shell/launch/StartScreenManager.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
@@ -115,6 +116,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
   RewardTemplates::Register(_registry, _d.tweens);
   ChestTemplates::Register(_registry, _d.tweens);
+  Collections::RegisterCollectionTemplates(_registry, _d.tweens);
   ShopTemplates::Register(_registry, _d.tweens);
   OfferTemplates::Register(_registry, _d.tweens);
   LevelsPageTemplates::Register(_registry, _d.tweens);
@@ -141,6 +143,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
                                &services.CardCollections(),
                                &services.Ads()};
   _windows = layer.root->AddComponent<WindowsManager>(std::move(windows));
+  // The collections open their windows (toasts, arrived cards, a friend's request) through it.
+  _collectionWindows = std::make_unique<Collections::CollectionWindows>(*_windows, &services.Analytics());
+  services.CardCollections().SetWindows(_collectionWindows.get());
 
   // The game view: the level controller, its home button leaving through the screen flow.
   _levelAds = std::make_unique<AdsManagerGameAds>(services.Ads());
@@ -247,6 +252,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.StarChest());
   _container.Bind(services.Ads());
   _container.Bind(services.CardCollections());
+  _container.Bind<Collections::ICardTileActions>(*_collectionWindows);
+  _container.Bind(_d.sprites);
   _container.Bind(services.Wallet());
   _container.Bind<IChestGrants>(services.TimedChests());
   _container.Bind(services.TimedChests());
@@ -409,6 +416,7 @@ MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr);
   if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
   if (_d.services.OfferPack().GetWindowsManager() == _windows) _d.services.OfferPack().SetWindowsManager(nullptr);
+  if (_collectionWindows) _d.services.CardCollections().SetWindows(nullptr);
   _windows->HandBack();
   _testVideo.reset();
   if (_level) _level->SetTweenController(nullptr);

@@ -36,6 +36,9 @@ class SceneLaunch;
 
 class ShopConfig;
 class ChestDropWindows;
+namespace Collections {
+class CollectionWindows;
+}
 namespace Shop {
 class StoreScreens;
 }
@@ -125,6 +128,7 @@ class MenuGameScene {
   std::unique_ptr<SceneLaunch> _launch;
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
+  std::unique_ptr<Collections::CollectionWindows> _collectionWindows;
   SettingsWindow::Neighbours _settings;
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;

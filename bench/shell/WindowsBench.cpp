@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
+#include "rewards/collections/page/CardWindows.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -70,6 +71,7 @@ struct MenuWorld {
     ShopTemplates::Register(registry, tweens);  // the menu's coin counter
     LevelsPageTemplates::Register(registry, tweens);  // the levels tab
     ChestTemplates::Register(registry, tweens);  // the Chests tab, its badge, the milestone buttons
+    Collections::RegisterCollectionTemplates(registry, tweens);  // the Cards tab
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});

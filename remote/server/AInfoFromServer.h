@@ -4,6 +4,7 @@
 //
 // A concrete record type T provides, besides the virtual operations:
 //   void ReadJson(const nlohmann::json& doc);   // throws on a document it cannot take
+//   (or ReadOrderedJson(const nlohmann::ordered_json&) where the document order matters)
 //   template <class A> void serialize(A& ar);   // calls SerializeBase(ar) first
 // and a DataFiles::RecordType<T> with its tag, so that it can be cached with Serializer.
 #include <cstdint>

@@ -35,10 +35,17 @@ template <class T>
 std::unique_ptr<T> ParseRecord(std::string_view text, std::string& error) {
   error.clear();
   try {
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end());
-    if (doc.is_null()) return nullptr;
     auto record = std::make_unique<T>();
-    record->ReadJson(doc);
+    // A record whose members' order matters reads the document as written.
+    if constexpr (requires(T& r, const nlohmann::ordered_json& d) { r.ReadOrderedJson(d); }) {
+      nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.begin(), text.end());
+      if (doc.is_null()) return nullptr;
+      record->ReadOrderedJson(doc);
+    } else {
+      nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end());
+      if (doc.is_null()) return nullptr;
+      record->ReadJson(doc);
+    }
     return record;
   } catch (const std::exception& e) {
     error = e.what();

@@ -89,6 +89,10 @@ class RemoteLoader {
   }
 
   size_t PendingCount() const { return _loadingIconMap.size(); }
+  bool IsPending(const KeyType& key) const {
+    return std::any_of(_loadingIconMap.begin(), _loadingIconMap.end(),
+                       [&](const std::shared_ptr<LoadData>& l) { return l->Key == key; });
+  }
   // Blocks until no file read, decode or write is running on a worker; false on timeout (tests,
   // tools).
   bool WaitForFileWork(double timeoutSeconds) const { return _work->WaitIdle(timeoutSeconds); }
@@ -177,6 +181,11 @@ class RemoteLoader {
         co_await engine::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
         hadBytes = true;
         decoded = std::move(job->decoded);
+        // Dropped while its file was being written (the record changed on the server): the
+        // owner deleted the cache file already, and the old picture must not come back.
+        if (load->RequestState->ShouldCancel && !path.empty() && engine::FileIO::Exists(path)) {
+          engine::FileIO::Delete(path);
+        }
       }
     }
     std::erase(_loadingIconMap, load);

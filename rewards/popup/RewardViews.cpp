@@ -618,13 +618,13 @@ void BlockRewardsView::Dispose() {
   _parts.reward.Reset();
 }
 
-// ---- collection and card (first form) ----
+// ---- collection and card ----
 
 void CollectionRewardsView::Initialize(const Collections::CollectionInfo* collection, const Collections::CardInfo* card,
                                        Action onGetReward, const std::string& title) {
   ShowRoot();
   if (_parts.title) _parts.title->SetText(title);
-  if (_parts.name) _parts.name->SetText(card ? card->Key : collection ? collection->Key : std::string());
+  if (_parts.name) _parts.name->SetText(card ? card->GetTitle() : collection ? collection->GetTitle() : std::string());
   if (_parts.icon && _shopConfig) _parts.icon->SetSprite(_shopConfig->GetSprite(CurrencyType::Card));
   SetSkipListener();
   if (_base.buttons) _base.buttons->Initialize(nullptr, [this, onGetReward] { ClosePopup(onGetReward); });

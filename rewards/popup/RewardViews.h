@@ -254,8 +254,8 @@ class AThemeRewardsView : public ARewardView {
   virtual engine::Sequence Show() = 0;
 };
 
-// The collection and card view. The collections page completes it; so far it names the collection
-// or the card under the title and continues like every view.
+// The collection and card view: the collection's or the card's title under the popup's title; it
+// continues like every view.
 class CollectionRewardsView : public ARewardView {
  public:
   struct Parts {

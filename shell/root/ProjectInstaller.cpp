@@ -48,6 +48,7 @@
 #include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestStars.h"
+#include "rewards/collections/CollectionIcons.h"
 #include "rewards/collections/CollectionManager.h"
 #include "sdk/ads/DesktopAdMediation.h"
 #include "sdk/auth/DesktopAuthService.h"
@@ -298,7 +299,8 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       [this](int coins) { _wallet->AddCurrencyCount(CurrencyType::Coin, coins, false); });
   // 16: the secret mini game's server side.
   // The card collections (45) are made on the card gifts' request.
-  _collections = std::make_unique<Collections::CollectionManager>();
+  _collections = std::make_unique<Collections::CollectionManager>(
+      Collections::CollectionManager::Deps{*_files, *_server, _runtime.Loop(), _analytics.get(), {}});
   _cardShare = std::make_unique<Corvanta::FirebaseCardShare>(*_cloudHelper, *_linkManager, *_collections,
                                                              *_userManager);
   _cardAsk = std::make_unique<Corvanta::FirebaseCardAsk>(*_cloudHelper, *_linkManager, *_collections,
@@ -323,6 +325,9 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   }
   if (env.ui) _shareSheet = std::make_unique<sdk::DesktopShareSheet>(_runtime.Loop(), *env.ui);
   Corvanta::FacebookShareManager::Configure(_shareSheet.get(), *_cloudSettings);
+  _collections->SetFriends({_cardShare.get(), _cardAsk.get(), _shareSheet.get(),
+                            [this] { return _userManager ? _userManager->FirebaseUserId() : std::string(); }});
+  _collections->SetIcons(std::make_unique<Collections::CollectionIcons>(*_files, *_server, &_runtime.Pool()));
   // 28: support.
   _links = std::make_unique<AppLinks>(AppLinks::Load(env.resources));
   _support = std::make_unique<Support>(_userManager.get(), _analytics.get(), _links->supportEmail,
@@ -511,6 +516,7 @@ void ProjectInstaller::Initialize() {
   init("ChestStars", [&] { _chestStars->Initialize(); });
   init("ShopContainer", [&] { _wallet->Initialize(); });
   init("ChestManager", [&] { _chests->Initialize(); });
+  init("CollectionManager", [&] { _collections->Initialize(); });
   init("ChallengeController", [&] { _challenge->Initialize(); });  // a new week draws from the progress ids
   init("AdsManager", [&] { _ads->Initialize(); });
   // The launch screens listen before the first check of a notification that opened the game.
@@ -618,6 +624,7 @@ void ProjectInstaller::Dispose() {
     _adMediation.reset();  // before the UI it draws on goes
     NetworkConnectionChecker::Reset();
   });
+  dispose("CollectionManager", [&] { _collections->Dispose(); });
   dispose("ChestManager", [&] { _chests->Dispose(); });
   dispose("ChestStars", [&] { _chestStars->Dispose(); });
   dispose("ChestLevel", [&] { _chestLevel->Dispose(); });

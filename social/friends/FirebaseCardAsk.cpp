@@ -7,7 +7,7 @@
 namespace Corvanta {
 
 FirebaseCardAsk::FirebaseCardAsk(FirebaseCloudHelper& cloud, FirebaseLinkManger& links,
-                                 Collections::CollectionManager& collections,
+                                 Collections::ICardLookup& collections,
                                  FirebaseUserManager& userManager)
     : _firebaseCloudHelper(cloud),
       _firebaseLinkManger(links),

@@ -9,7 +9,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Lifetime.h"
-#include "rewards/collections/CollectionManager.h"
+#include "rewards/collections/CardFriends.h"
+#include "rewards/collections/ICardLookup.h"
 #include "social/cloud/FirebaseCloudHelper.h"
 #include "social/cloud/FirebaseUserManager.h"
 #include "social/links/ALinkListener.h"
@@ -17,7 +18,7 @@
 
 namespace Corvanta {
 
-class FirebaseCardAsk final : public ALinkListener {
+class FirebaseCardAsk final : public ALinkListener, public Collections::ICardAskCalls {
  public:
   static constexpr const char* URL_MAIN_PART = "app-cards-ask";
   static constexpr const char* URL_TRY_GET_CARD_PART = "ask";
@@ -30,29 +31,29 @@ class FirebaseCardAsk final : public ALinkListener {
   using ResultCallback = std::function<void(bool result, const std::string& message)>;
 
   FirebaseCardAsk(FirebaseCloudHelper& cloud, FirebaseLinkManger& links,
-                  Collections::CollectionManager& collections, FirebaseUserManager& userManager);
+                  Collections::ICardLookup& collections, FirebaseUserManager& userManager);
 
   void Initialize();
   void Dispose();
 
-  void AskCardAsync(const std::string& cardId, ResultCallback callback);
-  void GenerateLinkAsync(const std::string& cardId, FirebaseLinkManger::LinkCallback callback);
+  void AskCardAsync(const std::string& cardId, ResultCallback callback) override;
+  void GenerateLinkAsync(const std::string& cardId, FirebaseLinkManger::LinkCallback callback) override;
   // The asking player's id goes first in the path.
-  void SendCardAsync(const std::string& cardId, const std::string& cardOwner, ResultCallback callback);
-  void CheckCard(const std::string& cardId, ResultCallback callback);
+  void SendCardAsync(const std::string& cardId, const std::string& cardOwner, ResultCallback callback) override;
+  void CheckCard(const std::string& cardId, ResultCallback callback) override;
 
   std::string PathFilter() const override { return PATH_FILTER; }
   void OnLinkReceived(const std::string& uri) override;
 
   // (asking player's id, card key), raised on the main thread for a request link of a known card.
-  engine::Event<const std::string&, const std::string&>& OnCardAsked() { return _onCardAsked; }
+  engine::Event<const std::string&, const std::string&>& OnCardAsked() override { return _onCardAsked; }
 
  private:
   void Send(std::vector<std::string> parts, ResultCallback callback);
 
   FirebaseCloudHelper& _firebaseCloudHelper;
   FirebaseLinkManger& _firebaseLinkManger;
-  Collections::CollectionManager& _collectionManager;
+  Collections::ICardLookup& _collectionManager;
   FirebaseUserManager& _firebaseUserManager;
   engine::Event<const std::string&, const std::string&> _onCardAsked;
   engine::Lifetime _lifetime;

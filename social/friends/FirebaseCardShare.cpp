@@ -1,43 +1,14 @@
 #include "social/friends/FirebaseCardShare.h"
 
-#include <limits>
-
 #include "foundation/logging/DDebug.h"
 #include "foundation/threading/ActionExtensions.h"
 #include "foundation/utilities/IdChecks.h"
-#include "social/cloud/CloudJson.h"
 #include "social/cloud/CloudLog.h"
 
 namespace Corvanta {
 
-std::optional<FirebaseCardShare::Transaction> FirebaseCardShare::Transaction::Read(std::string_view body) {
-  const auto doc = CloudJson::ParseObject(body, MaxBodyBytes);
-  if (!doc) return std::nullopt;
-  const auto text = [&](const char* key) -> const nlohmann::json* {
-    const auto it = doc->find(key);
-    return it != doc->end() && it->is_string() ? &*it : nullptr;
-  };
-  const nlohmann::json* id = text("id");
-  const nlohmann::json* cardId = text("card_id");
-  const nlohmann::json* owner = text("card_owner");
-  const auto status = doc->find("status");
-  if (!id || !cardId || !owner || status == doc->end() || !status->is_number_integer()) return std::nullopt;
-  // Whole numbers beyond 32 bits are no status of ours (the unsigned form would not fit int64).
-  if (status->is_number_unsigned() && status->get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()})
-    return std::nullopt;
-  const int64_t value = status->get<int64_t>();
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-    return std::nullopt;
-  Transaction transaction{id->get<std::string>(), cardId->get<std::string>(), owner->get<std::string>(),
-                          static_cast<int32_t>(value)};
-  if (!IdChecks::IsTransactionId(transaction.Id) || !IdChecks::IsCardKey(transaction.CardId) ||
-      !IdChecks::IsUserId(transaction.CardOwner))
-    return std::nullopt;
-  return transaction;
-}
-
 FirebaseCardShare::FirebaseCardShare(FirebaseCloudHelper& cloud, FirebaseLinkManger& links,
-                                     Collections::CollectionManager& collections,
+                                     Collections::ICardLookup& collections,
                                      FirebaseUserManager& userManager)
     : _firebaseCloudHelper(cloud),
       _firebaseLinkManger(links),

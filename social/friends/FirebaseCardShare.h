@@ -11,7 +11,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Lifetime.h"
-#include "rewards/collections/CollectionManager.h"
+#include "rewards/collections/CardFriends.h"
+#include "rewards/collections/ICardLookup.h"
 #include "social/cloud/FirebaseCloudHelper.h"
 #include "social/cloud/FirebaseUserManager.h"
 #include "social/links/ALinkListener.h"
@@ -19,7 +20,7 @@
 
 namespace Corvanta {
 
-class FirebaseCardShare final : public ALinkListener {
+class FirebaseCardShare final : public ALinkListener, public Collections::ICardShareCalls {
  public:
   static constexpr const char* URL_MAIN_PART = "app-cards";
   static constexpr const char* URL_TRY_SEND_CARD_PART = "share";
@@ -30,34 +31,23 @@ class FirebaseCardShare final : public ALinkListener {
   static constexpr const char* TRANSACTION_KEY = "transaction_id";
   static constexpr const char* CARD_KEY = "card_id";
 
-  // The server's record of one gift.
-  struct Transaction {
-    static constexpr size_t MaxBodyBytes = 16 * 1024;
-    std::string Id;
-    std::string CardId;
-    std::string CardOwner;
-    int32_t Status = 0;
-    // {"id", "card_id", "card_owner", "status"}: a transaction id, a card key, a user id and a
-    // 32-bit whole number; none for a body of another form.
-    static std::optional<Transaction> Read(std::string_view body);
-    friend bool operator==(const Transaction&, const Transaction&) = default;
-  };
-
-  enum class GetCardResult : uint8_t { Default = 0, Error = 1, TryGetDuplicate = 2 };
+  // The server's record of one gift, read by the collections as well.
+  using Transaction = Collections::CardGift;
+  using GetCardResult = Collections::GetCardResult;
 
   using TransactionCallback = std::function<void(const std::optional<Transaction>&)>;
   using ResultCallback = std::function<void(bool result, const std::string& message)>;
 
   FirebaseCardShare(FirebaseCloudHelper& cloud, FirebaseLinkManger& links,
-                    Collections::CollectionManager& collections, FirebaseUserManager& userManager);
+                    Collections::ICardLookup& collections, FirebaseUserManager& userManager);
 
   void Initialize();
   void Dispose();
 
-  void ShareCardAsync(const std::string& cardId, TransactionCallback callback);
+  void ShareCardAsync(const std::string& cardId, TransactionCallback callback) override;
   void GenerateLinkAsync(const std::string& transactionId, const std::string& cardId,
-                         FirebaseLinkManger::LinkCallback callback);
-  void CheckTransaction(const std::string& transactionId, ResultCallback callback);
+                         FirebaseLinkManger::LinkCallback callback) override;
+  void CheckTransaction(const std::string& transactionId, ResultCallback callback) override;
   void GetCardAsync(const std::string& cardOwner, const std::string& transactionId,
                     const std::string& cardId);
 
@@ -65,14 +55,14 @@ class FirebaseCardShare final : public ALinkListener {
   void OnLinkReceived(const std::string& uri) override;
 
   // Raised on the main thread (through the dispatcher) with the gift record, or none.
-  engine::Event<const std::optional<Transaction>&, GetCardResult>& OnGetCardCallback() { return _onGetCard; }
+  engine::Event<const std::optional<Transaction>&, GetCardResult>& OnGetCardCallback() override { return _onGetCard; }
 
  private:
   void Raise(std::optional<Transaction> transaction, GetCardResult result);
 
   FirebaseCloudHelper& _firebaseCloudHelper;
   FirebaseLinkManger& _firebaseLinkManger;
-  Collections::CollectionManager& _collectionManager;
+  Collections::ICardLookup& _collectionManager;
   FirebaseUserManager& _firebaseUserManager;
   engine::Event<const std::optional<Transaction>&, GetCardResult> _onGetCard;
   engine::Lifetime _lifetime;

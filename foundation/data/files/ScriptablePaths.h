@@ -47,8 +47,14 @@ struct InBuildConfig {
   std::vector<std::string> CardIconKeys = {
       "1598608462025", "1598608536199", "1598608560929", "1598608625974", "1598608662755", "1598608687564",
       "1598608703468", "1598608715280", "1598608727662", "1598608843145", "1598608854102", "1598608865888",
-      "1598608882816", "1598608894390", "1598608915209", "1598608923173", "1598608932475", "1598608591699"};
-  std::vector<std::string> CollectionIconKeys = {"birds", "Butterflies"};
+      "1598608882816", "1598608894390", "1598608915209", "1598608923173", "1598608932475", "1598608591699",
+      // the built-in collections' cards
+      "garden_1", "garden_2", "garden_3", "garden_4", "garden_5", "garden_6", "garden_7", "garden_8", "garden_9",
+      "tea_1", "tea_2", "tea_3", "tea_4", "tea_5", "tea_6", "tea_7", "tea_8", "tea_9",
+      "sea_1", "sea_2", "sea_3", "sea_4", "sea_5", "sea_6", "sea_7", "sea_8", "sea_9",
+      "forest_1", "forest_2", "forest_3", "forest_4", "forest_5", "forest_6", "forest_7", "forest_8", "forest_9",
+      "night_1", "night_2", "night_3", "night_4", "night_5", "night_6", "night_7", "night_8", "night_9"};
+  std::vector<std::string> CollectionIconKeys = {"birds", "Butterflies", "garden", "tea", "sea", "forest", "night"};
   std::vector<std::string> PremiumOfferDesigns = {"lumenfall_girl", "lumenfall_girl_light"};
 };
 

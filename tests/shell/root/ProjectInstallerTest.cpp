@@ -424,13 +424,13 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
                                       "AnalyticsController", "DenominationManager", "DinamicDifficult",
                                       "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
                                       "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
-                                      "ShopContainer", "ChestManager", "ChallengeController", "AdsManager",
+                                      "ShopContainer", "ChestManager", "CollectionManager", "ChallengeController", "AdsManager",
                                       "LocalDeepLinkManager", "LocalNotificationManager", "PushNotificationsManager",
                                       "FirebaseInAppMessagingManager", "LevelsManager", "ChapterManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
             (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
   EXPECT_EQ(Only(steps, "dispose:"),
-            (std::vector<std::string>{"ScreenCaptureManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "ChestManager",
+            (std::vector<std::string>{"ScreenCaptureManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "CollectionManager", "ChestManager",
                                       "ChestStars", "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
                                       "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
                                       "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",

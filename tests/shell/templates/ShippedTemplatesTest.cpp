@@ -14,6 +14,7 @@
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "rewards/templates/ChestTemplates.h"
+#include "rewards/collections/page/CardWindows.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/offers/OfferTemplates.h"
 #include "shop/window/ShopTemplates.h"
@@ -48,6 +49,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   MiniGamesWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
   ChestTemplates::Register(registry, tweens);
+  Collections::RegisterCollectionTemplates(registry, tweens);
   ShopTemplates::Register(registry, tweens);
   OfferTemplates::Register(registry, tweens);
   LevelsPageTemplates::Register(registry, tweens);
