@@ -1,0 +1,38 @@
+#pragma once
+// The weekly views' layouts, drawn by code from the standard shapes and the emoji pictures:
+// each builder makes the nodes of one view under a parent and fills the view's references. The
+// templates place the views and give their sizes; tests build the same trees without a renderer
+// (a null library leaves the pictures plain).
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Node.h"
+
+namespace engine {
+class SpriteLibrary;
+}
+class CalendarView;
+class ProgressView;
+
+namespace WeeklyLayouts {
+
+// A child with its anchors, pivot, position and size.
+engine::Node* Child(engine::Node& parent, const std::string& name, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
+                    engine::Vector2 position, engine::Vector2 size, engine::Vector2 pivot = {0.5f, 0.5f});
+// A child centred on its parent's centre.
+engine::Node* Centred(engine::Node& parent, const std::string& name, engine::Vector2 position, engine::Vector2 size);
+engine::Image* AddImage(engine::Node& node, const engine::SpriteLibrary* sprites, const char* sprite,
+                        engine::Color color, bool sliced = false);
+engine::Label* AddLabel(engine::Node& node, const std::string& text, float size, engine::Color color,
+                        bool bold = false);
+engine::Color Rgb(int r, int g, int b, int a = 255);
+
+// The bar: `width` wide, the three circles at its left end, middle and right end.
+void BuildProgressView(ProgressView& view, engine::Node& root, const engine::SpriteLibrary* sprites, float width);
+// Seven columns over `width`, each a header and three level marks; the month label above them.
+void BuildCalendarView(CalendarView& view, engine::Node& root, const engine::SpriteLibrary* sprites, float width);
+
+}  // namespace WeeklyLayouts
