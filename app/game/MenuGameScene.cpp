@@ -22,6 +22,9 @@
 #include "progression/levels_page/LevelsPage.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "progression/progress/ProgressManager.h"
+#include "progression/weekly/ChallengeController.h"
+#include "progression/weekly_views/WeeklyGameWinWindow.h"
+#include "progression/weekly_views/WeeklyTemplates.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
 #include "shell/launch/StartScreenManager.h"
@@ -102,6 +105,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   ProjectInstaller& services = _d.services;
   GameManager::RegisterTemplateComponents(_registry, _d.tweens);
   Localization::RegisterTemplateComponents(_registry);
+  WeeklyViews::RegisterTemplateComponents(_registry, _d.tweens);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
   MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
@@ -151,6 +155,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   level.screen = &services.Screen();
   level.backButton = &services.Back();
   level.windows = _windows;
+  _weeklyWin = std::make_unique<WeeklyWinWindowEntry>(*_windows);
+  level.weeklyWin = _weeklyWin.get();
   level.root = scene.CreateRoot("Game");  // the level screen's template is built under it
   level.afterWin = [this](int won, std::function<void()> next) { ShowLevelRewards(won, std::move(next)); };
   level.settings = [this] { SettingsButton::Open(*_windows, &_settings, "game"); };
@@ -237,6 +243,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_shopConfig);
   _container.Bind(services.Store());
   _container.Bind(services.Timer());
+  _container.Bind(services.Challenge());
+  _container.Bind(_d.routines);
   _shopInviteLinks.generateInviteLink = [&services](auto done) { services.InviteFriends().GenerateInviteLink(done); };
   _container.Bind(_shopInviteLinks);
   if (sdk::IShareSheet* share = services.ShareSheet()) _container.Bind<sdk::IShareSheet>(*share);
@@ -399,6 +407,10 @@ MenuGameScene::~MenuGameScene() {
 
 void MenuGameScene::OpenShop() const {
   if (auto* counter = FindIn<ItemShopView>(*_menuRoot)) counter->OpenShop();
+}
+
+void MenuGameScene::OpenChallenge() const {
+  if (_tabs) _tabs->OnClickTab(static_cast<int>(TabBar::Challenge));
 }
 
 void MenuGameScene::OpenOffer(std::string_view kind) const {

@@ -196,10 +196,8 @@ CalendarViewConroller::CalendarViewConroller(CalendarView& calendarView, WeekCon
                                              TweenManager& tweens)
     : _view(calendarView), _weekController(weekController), _tweens(tweens) {}
 
-CalendarViewConroller::~CalendarViewConroller() {
-  _life.End();
-  for (CalendarView::Day& day : _view.Week) day.ClearInteractions();
-}
+// The view may already be gone (it dies with its node): its handlers check this controller's life.
+CalendarViewConroller::~CalendarViewConroller() { _life.End(); }
 
 int CalendarViewConroller::GetDayIndex(DateTime date, DateTime today) {
   return today.Day() + static_cast<int>(std::lround((date.Date() - today.Date()).TotalDays()));

@@ -107,7 +107,15 @@ void WeeklyHomeButton::Refresh() {
     SetLevels(week->TodayCompletedLevelsCount());
 }
 
+void WeeklyHomeButton::Start() {
+  if (_parts.button && !_click.IsActive())
+    _click = _parts.button->OnClick.Subscribe([this] {
+      if (_onClick) _onClick();
+    });
+}
+
 void WeeklyHomeButton::OnDestroy() {
+  _click.Unsubscribe();
   if (_parts.left) LocalizationText::Remove(_parts.left);
   if (_parts.date) LocalizationText::Remove(_parts.date);
 }

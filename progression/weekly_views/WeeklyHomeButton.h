@@ -3,6 +3,7 @@
 // today's date and the levels left today; once the week is closed or won whole, its completed
 // state with the time until the next week begins. A tap opens today's challenge level (the
 // launch logic's ShowWeeklyGame), else the Challenge tab.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,10 +13,12 @@
 #include "engine/ui/Component.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "shell/menu/HomeRowViews.h"
+#include "shell/windows/DiContainer.h"
 
 class ChallengeController;
 
-class WeeklyHomeButton : public engine::Component {
+class WeeklyHomeButton : public engine::Component, public IRefreshableView, public Windows::IInjectable {
  public:
   struct Parts {
     engine::Graphic* check = nullptr;
@@ -43,6 +46,11 @@ class WeeklyHomeButton : public engine::Component {
   // The refresh the home page runs at every show: completed while the week is closed or won
   // whole, else today's count.
   void Refresh();
+  void UpdateView() override { Refresh(); }
+  // What a tap runs (the launch logic's weekly shortcut).
+  void SetOnClick(std::function<void()> onClick) { _onClick = std::move(onClick); }
+  void Inject(const Windows::DiContainer& container) override;
+  void Start() override;
   // Where the completed state counts down to: this week's start, or once it has begun the next's.
   static engine::DateTime CompletedTarget(engine::DateTime weekStart, engine::DateTime now);
   // Spans under a day: hours, else minutes, else "less than a minute" (the plural key by the
@@ -62,4 +70,6 @@ class WeeklyHomeButton : public engine::Component {
   static void SetLeftIcon(engine::Image* image, const engine::Sprite* sprite);
   Parts _parts;
   ChallengeController* _challengeController = nullptr;
+  std::function<void()> _onClick;
+  engine::Subscription _click;
 };

@@ -84,9 +84,9 @@ void BuildProgressView(ProgressView& view, Node& root, const SpriteLibrary* spri
     const char* cup;
   };
   const CircleParts circles[] = {
-      {&view.LeftCircle, &view.LeftCircleHigh, &view.LeftIcon, 0, "LeftCircle", "emoji:1F3C5"},
+      {&view.LeftCircle, &view.LeftCircleHigh, &view.LeftIcon, 0, "LeftCircle", "emoji:2B50"},
       {&view.MiddleCircle, &view.MiddleCircleHigh, &view.MiddleIcon, 0.5f, "MiddleCircle", "emoji:1F3C6"},
-      {&view.RightCircle, &view.RightCircleHigh, &view.RightIcon, 1, "RightCircle", "emoji:1F451"},
+      {&view.RightCircle, &view.RightCircleHigh, &view.RightIcon, 1, "RightCircle", "emoji:1F3C6"},
   };
   for (const CircleParts& c : circles) {
     Node* at = Child(*bar, c.name, {c.x, 0.5f}, {c.x, 0.5f}, {0, 0}, {64, 64});
@@ -153,6 +153,7 @@ void BuildCalendarView(CalendarView& view, Node& root, const SpriteLibrary* spri
       level.Completed = picture("Completed", "emoji:2B50", Color::White(), mark * 0.6f);
       Node* stars = Child(*at, "Stars", {0, 0}, {1, 0}, {0, -4}, {0, 30}, {0.5f, 1});
       level.StarCount = AddLabel(*stars, "0", 24, kGrey);
+      stars->SetActive(false);
     }
   }
 }

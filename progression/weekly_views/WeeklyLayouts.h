@@ -36,3 +36,29 @@ void BuildProgressView(ProgressView& view, engine::Node& root, const engine::Spr
 void BuildCalendarView(CalendarView& view, engine::Node& root, const engine::SpriteLibrary* sprites, float width);
 
 }  // namespace WeeklyLayouts
+
+class ChallengePage;
+class LoadingAnimation;
+class WeeklyGameWinWindow;
+class WeeklyChallengeCongratulations;
+class WeeklyHomeButton;
+namespace engine {
+class TweenManager;
+}
+
+namespace WeeklyLayouts {
+
+// A spinner of eight dots under `parent` (hidden until it plays).
+LoadingAnimation* BuildSpinner(engine::Node& parent, const engine::SpriteLibrary* sprites,
+                                     engine::TweenManager& tweens, float size);
+// The page's whole content under `view` (its sliding rectangle).
+void BuildChallengePage(ChallengePage& page, engine::Node& view, const engine::SpriteLibrary* sprites,
+                        engine::TweenManager& tweens);
+// A window's panel under its root.
+void BuildWeeklyWinWindow(WeeklyGameWinWindow& window, engine::Node& root, const engine::SpriteLibrary* sprites,
+                          engine::TweenManager& tweens);
+void BuildCongratulations(WeeklyChallengeCongratulations& window, engine::Node& root,
+                          const engine::SpriteLibrary* sprites, engine::TweenManager& tweens);
+void BuildHomeButton(WeeklyHomeButton& button, engine::Node& root, const engine::SpriteLibrary* sprites);
+
+}  // namespace WeeklyLayouts

@@ -164,7 +164,8 @@ void RegisterMenu(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
            LinkPart(page, n, j, "progressImage", b, &P::progressImage, e, "image") &&
            LinkNodePart(page, n, j, "playIcon", b, &P::playIconWithoutProgress, e) &&
            LinkPart(page, n, j, "playBounce", b, &P::playBouncingAnimation, e, "bounce") &&
-           LinkPart(page, n, j, "shopBounce", b, &P::shopBouncingAnimation, e, "bounce");
+           LinkPart(page, n, j, "shopBounce", b, &P::shopBouncingAnimation, e, "bounce") &&
+           LinkPart(page, n, j, "weeklyButton", b, &P::weeklyButtonView, e, "refreshable view");
   });
   r.Register("TitlePage", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* page = n.AddComponent<TitlePage>(*t);
