@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
+#include "progression/weekly_views/WeeklyTemplates.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -68,6 +69,7 @@ struct MenuWorld {
     ShellTemplates::Register(registry, tweens);
     ShopTemplates::Register(registry, tweens);  // the menu's coin counter
     LevelsPageTemplates::Register(registry, tweens);  // the levels tab
+    WeeklyViews::RegisterTemplateComponents(registry, tweens);  // the challenge page and button
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});
