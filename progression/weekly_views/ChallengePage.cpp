@@ -310,8 +310,6 @@ void ChallengePage::OnDayClick(CalendarView::Day* day) {
     SetActive(_parts.ticketIcon, !_isRewardButtonsCached);
     SetLocalized(_parts.playLabel, "challenge_button_unlock");
   }
-  if (_parts.playIcon && _parts.playIcon->GetSprite())
-    _parts.playIcon->GetNode().SetSizeDelta(_parts.playIcon->PreferredSize());
   _choosedDay = day;
 }
 

@@ -99,8 +99,6 @@ void WeeklyGameWinWindow::SetView(int starCount, int completed, int32_t nextLeve
     SetActive(_parts.ticketIcon, false);
     SetActive(_parts.adIcon, true);
   }
-  if (_parts.buttonIcon && _parts.buttonIcon->GetSprite())
-    _parts.buttonIcon->GetNode().SetSizeDelta(_parts.buttonIcon->PreferredSize());
   // The show began before this win's view: its stars now, and the rest of the show if it waited.
   if (_showRunning) PlaceStars(false);
   if (_rewardsPending) {

@@ -53,8 +53,9 @@ DateTime WeeklyHomeButton::CompletedTarget(DateTime weekStart, DateTime now) {
 
 void WeeklyHomeButton::SetLeftIcon(Image* image, const Sprite* sprite) {
   if (!image) return;
+  // The pictures are emoji at the atlas's cell size: the layout's size is kept (aspect kept).
   image->SetSprite(sprite);
-  if (sprite) image->GetNode().SetSizeDelta(image->PreferredSize());
+  image->SetPreserveAspect(true);
 }
 
 void WeeklyHomeButton::SetLevels(int levels) {
