@@ -77,7 +77,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         arg.rfind("--stars-type=", 0) == 0 || arg.rfind("--screenshot=", 0) == 0 || arg.rfind("--ads=", 0) == 0 ||
         arg.rfind("--connectivity=", 0) == 0 || arg.rfind("--cloud-url=", 0) == 0 || arg.rfind("--link=", 0) == 0 ||
         arg == "--test-video" || arg.rfind("--notification-tap=", 0) == 0 ||
-        arg == "--open-shop" || arg == "--two-players" || arg.rfind("--open-mini-game=", 0) == 0 || arg.rfind("--clock-offset=", 0) == 0 ||
+        arg == "--open-shop" || arg == "--two-players" || arg == "--open-challenge" || arg.rfind("--open-mini-game=", 0) == 0 || arg.rfind("--clock-offset=", 0) == 0 ||
         arg.rfind("--open-offer=", 0) == 0)
       continue;  // the game's own
     if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {

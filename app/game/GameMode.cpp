@@ -72,6 +72,7 @@ struct Flags {
   bool testVideo = false;     // developer builds: the test video is asked once the menu is up
   bool openShop = false;      // developer builds: the shop opens once the menu is up
   bool twoPlayers = false;    // developer builds: the home page's two-player button is pressed once the menu is up
+  bool openChallenge = false; // developer builds: the Challenge tab opens once the menu is up
   // Developer builds: this mini game ("Lottery", "Memo", "Slot", "Fortune", "Secret") opens once
   // the menu is up, as from the menu's row.
   MiniGameType miniGame = MiniGameType::Empty;
@@ -88,6 +89,7 @@ Flags ReadFlags(int argc, char** argv) {
     if (a == "--test-video") f.testVideo = true;
     if (a == "--open-shop") f.openShop = true;
     if (a == "--two-players") f.twoPlayers = true;
+    if (a == "--open-challenge") f.openChallenge = true;
     if (a.rfind("--open-mini-game=", 0) == 0) {
       for (int t = static_cast<int>(MiniGameType::Lottery); t <= static_cast<int>(MiniGameType::Secret); ++t)
         if (a.substr(17) == ToString(static_cast<MiniGameType>(t))) f.miniGame = static_cast<MiniGameType>(t);
@@ -226,6 +228,7 @@ int RunGame(int argc, char** argv) {
     if (flags.testVideo) scene->TestVideoRequest().Request();
     if (flags.openShop) scene->OpenShop();
     if (flags.twoPlayers) scene->OpenTwoPlayers();
+    if (flags.openChallenge) scene->OpenChallenge();
     if (flags.miniGame != MiniGameType::Empty) scene->Flow().LoadMiniGameFromMenu(flags.miniGame, true, false);
     if (!flags.openOffer.empty()) scene->OpenOffer(flags.openOffer);
 #endif

@@ -25,6 +25,9 @@
 #include "progression/levels_page/LevelsPage.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "progression/progress/ProgressManager.h"
+#include "progression/weekly/ChallengeController.h"
+#include "progression/weekly_views/WeeklyGameWinWindow.h"
+#include "progression/weekly_views/WeeklyTemplates.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
 #include "rewards/chests/ChestStars.h"
@@ -111,6 +114,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   ProjectInstaller& services = _d.services;
   GameManager::RegisterTemplateComponents(_registry, _d.tweens);
   Localization::RegisterTemplateComponents(_registry);
+  WeeklyViews::RegisterTemplateComponents(_registry, _d.tweens);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
   MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
@@ -166,6 +170,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   level.screen = &services.Screen();
   level.backButton = &services.Back();
   level.windows = _windows;
+  _weeklyWin = std::make_unique<WeeklyWinWindowEntry>(*_windows);
+  level.weeklyWin = _weeklyWin.get();
   level.root = scene.CreateRoot("Game");  // the level screen's template is built under it
   level.settings = [this] { SettingsButton::Open(*_windows, &_settings, "game"); };
   level.askConsent = [this](std::function<void()> newGame) {
@@ -264,6 +270,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_shopConfig);
   _container.Bind(services.Store());
   _container.Bind(services.Timer());
+  _container.Bind(services.Challenge());
+  _container.Bind(_d.routines);
   _shopInviteLinks.generateInviteLink = [&services](auto done) { services.InviteFriends().GenerateInviteLink(done); };
   _container.Bind(_shopInviteLinks);
   if (sdk::IShareSheet* share = services.ShareSheet()) _container.Bind<sdk::IShareSheet>(*share);
@@ -430,6 +438,10 @@ void MenuGameScene::OpenTwoPlayers() const {
 
 void MenuGameScene::OpenShop() const {
   if (auto* counter = FindIn<ItemShopView>(*_menuRoot)) counter->OpenShop();
+}
+
+void MenuGameScene::OpenChallenge() const {
+  if (_tabs) _tabs->OnClickTab(static_cast<int>(TabBar::Challenge));
 }
 
 void MenuGameScene::OpenOffer(std::string_view kind) const {

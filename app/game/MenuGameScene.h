@@ -29,6 +29,7 @@ class MenuViewAnimator;
 class TweenController;
 class ProjectInstaller;
 class TestVideo;
+class WeeklyWinWindowEntry;
 class ZendaloGameInstaller;
 namespace game {
 class SceneLaunch;
@@ -96,6 +97,8 @@ class MenuGameScene {
   void OpenShop() const;
   // The home page's two-player button, pressed.
   void OpenTwoPlayers() const;
+  // The Challenge tab, as a tap on it (developer builds).
+  void OpenChallenge() const;
   // Developers: one of the booster offers as the level flow opens it ("special" or "boosters").
   void OpenOffer(std::string_view kind) const;
   const Windows::DiContainer& Container() const { return _container; }
@@ -122,6 +125,7 @@ class MenuGameScene {
   HomePage* _home = nullptr;
   MenuViewAnimator* _menu = nullptr;
   std::unique_ptr<AdsManagerGameAds> _levelAds;
+  std::unique_ptr<WeeklyWinWindowEntry> _weeklyWin;  // the level end's way to the weekly win window
   std::unique_ptr<ZendaloGameInstaller> _installer;  // its pools outlive the level
   std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;

@@ -21,6 +21,7 @@
 #include "foundation/localization/LocalizationTemplates.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "rewards/collections/page/CardWindows.h"
+#include "progression/weekly_views/WeeklyTemplates.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -72,6 +73,7 @@ struct MenuWorld {
     LevelsPageTemplates::Register(registry, tweens);  // the levels tab
     ChestTemplates::Register(registry, tweens);  // the Chests tab, its badge, the milestone buttons
     Collections::RegisterCollectionTemplates(registry, tweens);  // the Cards tab
+    WeeklyViews::RegisterTemplateComponents(registry, tweens);  // the challenge page and button
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});

@@ -64,6 +64,7 @@
 #include "foundation/types/CurrencyType.h"
 
 class WindowsManager;
+class IWeeklyWinWindow;
 struct ShowInviteRewardPopupSignal;
 class LevelResultWindow;
 class GameOverWindow;
@@ -160,6 +161,8 @@ class GameManager final : public IGameplayHost,
     engine::Node* root = nullptr;
     // The scene's window manager; without one the controller keeps a window layer of its own.
     WindowsManager* windows = nullptr;
+    // The weekly win window (the Challenge's views); none: a weekly win opens the level's own.
+    IWeeklyWinWindow* weeklyWin = nullptr;
     BoardSources sources;  // empty members: the real sources
     // The scene's pools of tile views and flying stars, filled at start-up; without them the
     // controller makes its own.

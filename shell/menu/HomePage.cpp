@@ -80,6 +80,7 @@ void HomePage::InitializeButtons() {
   if (_parts.miniGamesButtonsView) _parts.miniGamesButtonsView->UpdateView();
   if (_parts.chestStarsView) _parts.chestStarsView->UpdateView();
   if (_parts.chestLevelView) _parts.chestLevelView->UpdateView();
+  SetWeeklyButton();
   // Set, not added: shows come again without a hide between them (the way back from a level).
   InitializeOnRepeatAction([this] { OnClickRepeatHandle(); });
 }

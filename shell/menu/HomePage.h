@@ -40,6 +40,8 @@ class HomePage : public ASlidingPage, public Windows::IInjectable {
     IMiniGamesStarter* mgStarter = nullptr;
     IRefreshableView* chestStarsView = nullptr;
     IRefreshableView* chestLevelView = nullptr;
+    // The challenge button: today's progress, refreshed at every show; a tap opens the challenge.
+    IRefreshableView* weeklyButtonView = nullptr;
   };
 
   explicit HomePage(engine::TweenManager& tweens) : ASlidingPage(tweens) {}
@@ -65,7 +67,9 @@ class HomePage : public ASlidingPage, public Windows::IInjectable {
   void SetPlayView();
   // Hides the page at once when the launch goes straight into a level or a mini game.
   void StartScreen();
-  void SetWeeklyButton() {}
+  void SetWeeklyButton() {
+    if (_parts.weeklyButtonView) _parts.weeklyButtonView->UpdateView();
+  }
 
   engine::Event<> OnShown;
   int ContinueLevel() const { return _continueLevel; }

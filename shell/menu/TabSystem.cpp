@@ -23,7 +23,7 @@ void TabSystem::Inject(const Windows::DiContainer& container) {
 
 Sequence TabSystem::NewSequence() {
   Sequence s = _tweens.CreateSequence();
-  s.SetTarget(GetNode().Handle());
+  s.SetTarget(_sequencesLife.Handle());
   return s;
 }
 

@@ -66,4 +66,8 @@ class TabSystem : public engine::Component, public IMainTabBar, public Windows::
   int _nowTabIndex = static_cast<int>(TabBar::Home);
   bool _animationActive = false;
   engine::Sequence _slide;
+  // What the bar's own sequences (the slides) die with: the bar's panel is its node, and moving the
+  // panel kills the panel's tweens, which must not end a slide half-way (a page may move the
+  // panel as it shows).
+  engine::Lifetime _sequencesLife;
 };

@@ -166,7 +166,8 @@ void RegisterMenu(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
            LinkPart(page, n, j, "playBounce", b, &P::playBouncingAnimation, e, "bounce") &&
            LinkPart(page, n, j, "shopBounce", b, &P::shopBouncingAnimation, e, "bounce") &&
            LinkPart(page, n, j, "chestStarsView", b, &P::chestStarsView, e, "refreshable view") &&
-           LinkPart(page, n, j, "chestLevelView", b, &P::chestLevelView, e, "refreshable view");
+           LinkPart(page, n, j, "chestLevelView", b, &P::chestLevelView, e, "refreshable view") &&
+           LinkPart(page, n, j, "weeklyButton", b, &P::weeklyButtonView, e, "refreshable view");
   });
   r.Register("TitlePage", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* page = n.AddComponent<TitlePage>(*t);

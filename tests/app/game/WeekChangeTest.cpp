@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/files/FileIO.h"
+#include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "progression/weekly/WeekController.h"
 #include "progression/weekly/WeekData.h"
@@ -27,6 +28,20 @@ class WeekChangeTest : public ::testing::Test {
         "' '" + ZENDALO_GAME_BINARY + "' --data-dir='" + folder.path.string() + "' --screenshot='" +
         folder.File("screen.png") + "' >'" + folder.File("run.log") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "the game at " << localTime << " failed; see its log";
+  }
+  // The same with the Challenge tab opened once the menu is up (developer builds), logging.
+  void PlayChallenge(const std::string& localTime) {
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" faketime '" + localTime +
+        "' '" + ZENDALO_GAME_BINARY + "' --data-dir='" + folder.path.string() + "' --screenshot='" +
+        folder.File("challenge.png") + "' --open-challenge --log=debug --frames=240 >'" + folder.File("run.log") +
+        "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "the game at " << localTime << " failed; see its log";
+  }
+  std::string Log() const {
+    std::vector<uint8_t> bytes;
+    engine::FileIO::ReadAllBytes(folder.File("run.log"), bytes, 1 << 24);
+    return std::string(bytes.begin(), bytes.end());
   }
   std::unique_ptr<WeekData> Week(int32_t key) const {
     return Serializer::Deserialize(files.GetWeekLevelInformationPath(key),
@@ -64,6 +79,39 @@ TEST_F(WeekChangeTest, TheNextMondayDrawsANewWeekAndDropsTheOldWeeksBoards) {
   EXPECT_TRUE(engine::FileIO::ListFiles(files.WeekLevelsProgressPath(), ".wp").empty());
   ASSERT_NE(Week(kOld), nullptr) << "week records are kept";
   EXPECT_EQ(Week(kOld)->Get(5, 0).LevelID, old->Get(5, 0).LevelID);
+}
+
+}  // namespace
+
+namespace {
+
+// A week with stars, then the next week's first look at the Challenge tab: the cup is
+// congratulated (the window marks the last week at once), and only once.
+TEST_F(WeekChangeTest, TheNextWeeksChallengeTabCongratulatesLastWeeksCupOnce) {
+  constexpr int32_t kOld = 20260309;
+  Play("2026-03-11 10:00:00");
+  std::unique_ptr<WeekData> old = Week(kOld);
+  ASSERT_NE(old, nullptr);
+  for (int d = 0; d < 3; ++d)
+    for (int l = 0; l < DayData::LEVELS_IN_DAY; ++l) {
+      old->Slot(d, l)->Completed = true;
+      old->Slot(d, l)->StarCount = 120;  // 1080 stars: the second cup
+    }
+  ASSERT_TRUE(Serializer::SerializeObject(files.GetWeekLevelInformationPath(kOld), old.get()));
+  {  // a returning player, who answered the consent window: the launch opens the menu
+    auto prefs = engine::PrefsStore::Open(folder.File(engine::PrefsStore::FileName));
+    ASSERT_NE(prefs, nullptr);
+    prefs->SetInt("gdpr_accept_value", 1);
+    ASSERT_TRUE(prefs->Save());
+  }
+  PlayChallenge("2026-03-17 12:00:00");
+  std::unique_ptr<WeekData> shown = Week(kOld);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->RewardTaked) << "the congratulations marked last week as it opened";
+  EXPECT_EQ(shown->GetStarCount(), 1080);
+  EXPECT_NE(Log().find("WeeklyChallengeCongratulations silver"), std::string::npos) << Log();
+  PlayChallenge("2026-03-17 12:05:00");
+  EXPECT_EQ(Log().find("WeeklyChallengeCongratulations"), std::string::npos) << "once";
 }
 
 }  // namespace

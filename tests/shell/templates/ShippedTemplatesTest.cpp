@@ -11,6 +11,7 @@
 #include "level/game/GameManager.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
+#include "progression/weekly_views/WeeklyTemplates.h"
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "rewards/templates/ChestTemplates.h"
@@ -53,6 +54,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   ShopTemplates::Register(registry, tweens);
   OfferTemplates::Register(registry, tweens);
   LevelsPageTemplates::Register(registry, tweens);
+  WeeklyViews::RegisterTemplateComponents(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
