@@ -3,6 +3,7 @@
 #include "foundation/logging/DDebug.h"
 #include "level/end/LevelEndHost.h"
 #include "level/game/GameAds.h"
+#include "level/tutorial/TutorialManager.h"
 #include "level/twoplayers/TwoPlayersWindows.h"
 #include "progression/progress/ProgressManager.h"
 #include "puzzle/view/PauseTilesAnimation.h"
@@ -151,7 +152,7 @@ void BackToMenuButton::OnClick() {
     case GameMode::Simple:
     case GameMode::Weekly:
       // Someone who has played before gets the choice; a first-time player leaves at once.
-      if (ProgressManager::GetLastInProgressLevel() > 0 || _tutorialManager.TutorialLevel() > 0) {
+      if (ProgressManager::GetLastInProgressLevel() > 0 || TutorialManager::GetTutorialLevel() > 0) {
         if (auto* window = _windowsManager.OpenWindow<PauseWindow>()) {
           window->Initialize();
           return;

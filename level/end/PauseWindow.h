@@ -77,6 +77,5 @@ class BackToMenuButton final : public engine::Component {
  private:
   WindowsManager& _windowsManager;
   ILevelEndHost& _gameManager;
-  TutorialManager _tutorialManager;
   engine::Subscription _click;
 };

@@ -1,4 +1,5 @@
 #include "level/game/GameManager.h"
+#include "level/game/WeeklyWinEntry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1029,14 +1030,20 @@ void GameManager::GameCompleted() {
   const LifetimeHandle life = _life.Handle();
   const uint32_t flow = _winFlow;
   if (Mode() == GameMode::Weekly) {
-    // The weekly win window comes with the challenge page; until then the flow ends on the menu.
+    // The challenge's own win window, built now and shown at the end of the after-win flow; its
+    // view comes once the win is saved. Without one the flow ends on the menu.
+    IWeeklyWinWindow* weeklyWin = _d.weeklyWin;
+    if (weeklyWin) win.window = weeklyWin->PrepareWeeklyWin(!win.rateDue);
     if (ChallengeController* challenge = _d.services.challenge) {
+      const int stars = win.stars;
       _asyncSaver->Append(
-          [challenge] {
+          [this, life, flow, challenge, weeklyWin, stars] {
             WeekController* week = challenge->GetWeekController();
-            const int32_t next =
-                week ? week->NextLevel(challenge->PlayDayIndex(), challenge->PlayLevelIndex()) : -1;
+            const int day = challenge->PlayDayIndex();
+            const int32_t next = week ? week->NextLevel(day, challenge->PlayLevelIndex()) : -1;
             DDebug::Log([next] { return Format("NEXT LEVEL = {0}", next); });
+            if (!life || flow != _winFlow || !weeklyWin || !week) return;
+            weeklyWin->SetWeeklyWinView(stars, week->CompletedLevelsCount(day), next >= 0 ? week->CombineID(next) : -1);
           },
           true);
     }

@@ -4,12 +4,15 @@
 // through this interface.
 #include <cstdint>
 
+class BaseWindow;
+
 class IWeeklyWinWindow {
  public:
   virtual ~IWeeklyWinWindow() = default;
-  // Opens the window for a won weekly level; isNeedInter is false when the rating window came
-  // after this win. The window shows no stars and keeps its buttons locked until the view comes.
-  virtual void OpenWeeklyWin(bool isNeedInter) = 0;
+  // Builds and initialises the window for a won weekly level, not yet shown (the after-win flow
+  // shows it last); isNeedInter is false when the rating window comes after this win. The window
+  // shows no stars and keeps its buttons locked until the view comes. None: no window.
+  virtual BaseWindow* PrepareWeeklyWin(bool isNeedInter) = 0;
   // The win's view, once the win is saved: the level's stars, the completed levels of the played
   // day (WeekController::CompletedLevelsCount) and the combined key of the day's next level
   // (WeekController::NextLevel for the played day and slot), or -1.

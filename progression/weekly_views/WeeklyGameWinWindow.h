@@ -152,12 +152,12 @@ class WeeklyGameWinWindow : public BaseWindowAnimatedAlpha, public Ads::IRewardW
 };
 
 // The level end's way to the window: it is taken from the scene's window manager (built from its
-// template the first time), initialised and shown, then given the win's view.
+// template the first time) and initialised; the level end shows it, then gives it the win's view.
 class WindowsManager;
 class WeeklyWinWindowEntry final : public IWeeklyWinWindow {
  public:
   explicit WeeklyWinWindowEntry(WindowsManager& windows) : _windows(windows) {}
-  void OpenWeeklyWin(bool isNeedInter) override;
+  BaseWindow* PrepareWeeklyWin(bool isNeedInter) override;
   void SetWeeklyWinView(int starCount, int completedToday, int32_t nextLevel) override;
 
  private:

@@ -144,11 +144,10 @@ void WeeklyHomeButton::Inject(const Windows::DiContainer& c) {
   if (auto* start = c.Resolve<StartScreenManager>()) SetOnClick([start] { start->ShowWeeklyGame(); });
 }
 
-void WeeklyWinWindowEntry::OpenWeeklyWin(bool isNeedInter) {
+BaseWindow* WeeklyWinWindowEntry::PrepareWeeklyWin(bool isNeedInter) {
   auto* window = _windows.GetWindow<WeeklyGameWinWindow>();
-  if (!window) return;
-  window->Initialize(isNeedInter);
-  _windows.ShowWindow(window, false);
+  if (window) window->Initialize(isNeedInter);
+  return window;
 }
 
 void WeeklyWinWindowEntry::SetWeeklyWinView(int starCount, int completedToday, int32_t nextLevel) {
