@@ -1,4 +1,5 @@
 #include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/slot/MGSlot.h"
 
 #include "shell/templates/WindowTemplates.h"
 
@@ -8,4 +9,5 @@ void MiniGamesWindow::RegisterTemplateComponent(engine::ComponentRegistry& regis
       [](MiniGamesWindow& w, engine::Node& n, const nlohmann::json& j, engine::TemplateBuild& b, std::string& e) {
         return ShellTemplates::ReadSlideFields(w, n, j, b, e) && ShellTemplates::ReadMessageLabels(w, n, j, b, e);
       });
+  MGSlot::RegisterTemplateComponent(registry, tweens);
 }
