@@ -103,7 +103,8 @@ int MGSlotDrum::Spin(std::function<void()> endCallback, int wantResult) {
   _parts.content->SetAnchoredPosition({_parts.content->AnchoredPosition().x, _startAnchored});
   _dynamicList->Initialize(_startIndex, 0);
   ResetThresholds();
-  const int s = wantResult >= 0 && wantResult < n ? wantResult : _random(n);
+  int s = wantResult >= 0 && wantResult < n ? wantResult : _random(n);
+  if (s < 0 || s >= n) s = ((s % n) + n) % n;
   _spinResultIndex = s;
   _endCallback = std::move(endCallback);
   _spinTween = DOAnchorPosY(_tweens, *_parts.content, StopAnchored(s), static_cast<float>(_drumId + 2))
