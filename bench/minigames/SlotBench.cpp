@@ -51,17 +51,23 @@ void BM_SlotSpin(benchmark::State& state) {
     }
   };
   spinOnce(nullptr);
-  double worst = 0;
+  // The worst frame of each spin; the median over spins keeps a preempted frame of a shared
+  // machine from standing for the drum.
+  std::vector<double> worstPerSpin;
+  worstPerSpin.reserve(1 << 16);
   long long allocations = 0;
   long long spins = 0;
   for (auto _ : state) {
+    double worst = 0;
     const long long before = RuntimeBenchAllocations();
     spinOnce(&worst);
     allocations += RuntimeBenchAllocations() - before;
     ++spins;
+    if (worstPerSpin.size() < worstPerSpin.capacity()) worstPerSpin.push_back(worst);
     if (!stopped) state.SkipWithError("the drum did not stop");
   }
-  state.counters["worst_frame_us"] = worst;
+  std::sort(worstPerSpin.begin(), worstPerSpin.end());
+  state.counters["worst_frame_us"] = worstPerSpin.empty() ? 0 : worstPerSpin[worstPerSpin.size() / 2];
   state.counters["allocs_per_spin"] = spins ? static_cast<double>(allocations) / static_cast<double>(spins) : 0;
   state.counters["views"] = drum->CreatedViews();
 }

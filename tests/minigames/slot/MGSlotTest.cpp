@@ -183,6 +183,23 @@ TEST_F(SlotTest, PrizesThatAreNoBalance) {
   EXPECT_EQ(wallet.GetCurrencyCount(C::Slot) - tickets, 2);
 }
 
+TEST_F(SlotTest, PrizesOpenOnePopupAfterAnotherThenTheMachineIsReady) {
+  ASSERT_TRUE(slot);
+  Spin({0, 0, 0});  // two bonus triples: two Slot tickets
+  Run(4.4f);
+  for (int popup = 0; popup < 2; ++popup) {
+    Settle();
+    RewardWindow* w = Front();
+    ASSERT_TRUE(w && w->GetParts().regular) << "popup " << popup;
+    EXPECT_EQ(RegularCount(), "+1") << "popup " << popup;
+    EXPECT_EQ(slot->State(), MGSlot::GameState::IsPlaying) << "popup " << popup;
+    Tap(ContinueOf(*w->GetParts().regular));
+  }
+  Settle();
+  EXPECT_FALSE(Front()) << "no third popup";
+  EXPECT_EQ(slot->State(), MGSlot::GameState::ReadyToPlay);
+}
+
 TEST_F(SlotTest, RemoteStripsAndCards) {
   ASSERT_TRUE(slot);
   FakeCollections noCards(0);
