@@ -85,4 +85,16 @@ TEST_F(BuiltInResources, TextKeysOfTheDatabasesAreTranslated) {
   for (const auto& key : keys) EXPECT_TRUE(english.contains(key)) << key;
 }
 
+// Texts the game shows as they are translated, with no arguments to fill: a "{0}" in one would
+// reach the player as it stands.
+TEST_F(BuiltInResources, TextsShownWithoutArgumentsHoldNoPlaceholder) {
+  const auto english = Load("Configs/lockit_en")["_translates"];
+  for (const char* key : {"invite_share_reward_window_title_singular", "invite_share_reward_window_title_plural",
+                          "winscreen_new_card", "cards_share_error_cant_share", "cards_share_error_cant_get",
+                          "cards_share_error_cant_get_duplicate"}) {
+    ASSERT_TRUE(english.contains(key)) << key;
+    EXPECT_EQ(english[key].get<std::string>().find('{'), std::string::npos) << key;
+  }
+}
+
 }  // namespace
