@@ -91,7 +91,8 @@ TEST_F(BuiltInResources, TextsShownWithoutArgumentsHoldNoPlaceholder) {
   const auto english = Load("Configs/lockit_en")["_translates"];
   for (const char* key : {"invite_share_reward_window_title_singular", "invite_share_reward_window_title_plural",
                           "winscreen_new_card", "cards_share_error_cant_share", "cards_share_error_cant_get",
-                          "cards_share_error_cant_get_duplicate"}) {
+                          "cards_share_error_cant_get_duplicate", "cards_ask_error_cant_ask",
+                          "cards_ask_error_cant_share", "cards_ask_error_cant_share_server"}) {
     ASSERT_TRUE(english.contains(key)) << key;
     EXPECT_EQ(english[key].get<std::string>().find('{'), std::string::npos) << key;
   }
