@@ -389,7 +389,6 @@ MultipleRewardsView::MultipleRewardsView(TweenManager& tweens, const BaseParts& 
 void MultipleRewardsView::Initialize(const std::string& title, const std::string& description,
                                      std::vector<RewardWindow::RewardInfo>& rewards, Action onGetReward, bool isX2) {
   ShowRoot();
-  _lines = &rewards;
   if (_parts.title) _parts.title->SetText(title);
   if (_parts.description) {
     _parts.description->GetNode().SetActive(!description.empty());
@@ -416,7 +415,8 @@ void MultipleRewardsView::Initialize(const std::string& title, const std::string
   }
   _sequence.Kill();
   SetSkipListener();
-  std::vector<RewardWindow::RewardInfo>* lines = &rewards;
+  // The popup keeps its own copy: the caller's list may be gone before the x2 step or the close.
+  auto lines = std::make_shared<std::vector<RewardWindow::RewardInfo>>(rewards);
   UpdateX2ButtonsView(
       anyX2, isX2, X2DelaySeconds,
       [this, kept, lines](float m, bool fast) {
@@ -432,7 +432,7 @@ void MultipleRewardsView::Initialize(const std::string& title, const std::string
         RewardWindow* window = _rewardWindow;
         ClosePopup([window, lines, onGetReward] {
           if (window)
-            window->ProcessCardsAndChest(*lines, onGetReward);
+            window->ProcessCardsAndChest(lines, onGetReward);
           else if (onGetReward)
             onGetReward();
         });

@@ -211,7 +211,6 @@ class MultipleRewardsView : public ARewardView {
 
  private:
   Parts _parts;
-  std::vector<RewardWindow::RewardInfo>* _lines = nullptr;
 };
 
 class BlockRewardsView : public ARewardView {

@@ -343,17 +343,16 @@ void RewardWindow::InitializeSequence(std::vector<std::unique_ptr<ARewardViewPar
 
 // ---- follow-ups ----
 
-void RewardWindow::ProcessCardsAndChest(std::vector<RewardInfo>& rewards, Action endCallback) {
-  auto it = std::find_if(rewards.begin(), rewards.end(), IsCardOrChest);
-  if (it == rewards.end()) {
+void RewardWindow::ProcessCardsAndChest(std::shared_ptr<std::vector<RewardInfo>> rewards, Action endCallback) {
+  auto it = rewards ? std::find_if(rewards->begin(), rewards->end(), IsCardOrChest) : std::vector<RewardInfo>::iterator();
+  if (!rewards || it == rewards->end()) {
     if (endCallback) endCallback();
     return;
   }
   const RewardInfo line = *it;
-  rewards.erase(it);
-  std::vector<RewardInfo>* list = &rewards;
+  rewards->erase(it);
   ProcessCardsAndChest(std::optional<RewardInfo>(line),
-                       [this, list, endCallback] { ProcessCardsAndChest(*list, endCallback); });
+                       [this, rewards, endCallback] { ProcessCardsAndChest(rewards, endCallback); });
 }
 
 void RewardWindow::ProcessCardsAndChest(const std::optional<RewardInfo>& reward, Action endCallback) {

@@ -256,7 +256,8 @@ class RewardWindow : public BaseWindow {
                           Action endCallback);
 
   // ---- follow-ups ----
-  void ProcessCardsAndChest(std::vector<RewardInfo>& rewards, Action endCallback);
+  // The card and chest lines of a list, one after another (each taken out of the list as it goes).
+  void ProcessCardsAndChest(std::shared_ptr<std::vector<RewardInfo>> rewards, Action endCallback);
   void ProcessCardsAndChest(const std::optional<RewardInfo>& reward, Action endCallback);
   void TakeCard(const std::shared_ptr<Collections::CardInfo>& cardReward, bool isNewCollection, Action OnGetReward);
   void TakeChest(const std::shared_ptr<ChestInfo>& chestInfo, Action endCallback);

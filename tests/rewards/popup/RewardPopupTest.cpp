@@ -119,16 +119,20 @@ class FollowUpTest : public PopupFixture {
   std::shared_ptr<Collections::CardInfo> card;
 };
 
+// The caller's list is gone before the popup closes (the popup keeps its own copy of the lines).
 TEST_F(FollowUpTest, ANewCollectionsCardThenAChestWithoutSlotThenCoins) {
   chests.freeSlots = 0;
   auto chest = std::make_shared<ChestInfo>();
-  std::vector<Info> lines{Info(card, true), Info(chest, false), Info(CurrencyType::Coin, 50)};
   int done = 0;
   RewardWindow* w = Open();
-  w->Initialize("Prize", "", lines, [&] {
-    ++done;
-    log.push_back("done");
-  }, false, true, true);
+  {
+    std::vector<Info> lines{Info(card, true), Info(chest, false), Info(CurrencyType::Coin, 50)};
+    w->Initialize("Prize", "", lines, [&] {
+      ++done;
+      log.push_back("done");
+    }, false, true, true);
+    lines.assign(3, Info(CurrencyType::Hint, 9));  // what the caller does with its list later changes nothing
+  }
   Settle();
   Tap(ContinueOf(*w->GetParts().multiple));
   EXPECT_EQ(ShownTitle(), "winscreen_collection_unlocked");
@@ -138,8 +142,6 @@ TEST_F(FollowUpTest, ANewCollectionsCardThenAChestWithoutSlotThenCoins) {
   EXPECT_EQ(log, (std::vector<std::string>{"drop", "done"}));
   ASSERT_EQ(drops.opened.size(), 1u);
   EXPECT_EQ(drops.opened[0], chest);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].CurrencyType, CurrencyType::Coin);
   EXPECT_EQ(wm->Depth(), 0u);
 }
 
@@ -155,7 +157,7 @@ TEST_F(FollowUpTest, LinesWithoutTheirCardOrChestAndTakenChestsGetNoFollowUp) {
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(drops.opened.empty());
   EXPECT_EQ(wm->Depth(), 0u);
-  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(lines.size(), 3u) << "the caller's list is left as given";
 }
 
 TEST_F(PopupFixture, ASingleOpeningsChestWithoutSlotReachesTheDropWindowBeforeTheCallback) {
