@@ -1,7 +1,9 @@
 // The level controller on built-in level 19 (180 tiles, 5 floors): the per-frame step of a level
 // in play (tracker, timers, rules), the main thread's share of a step's save (the capture of 180
 // tile views and the queued copies), the start routine until the board is built, fresh and
-// resumed, the switch booster's frames and the booster bar's per-frame check. The level screen draws on the software renderer; the store works in a folder on disk.
+// resumed, the switch booster's frames, the booster bar's per-frame check and the magnifier's
+// search (its main-thread share, and the time from a step to the found move). The level screen
+// draws on the software renderer; the store works in a folder on disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "foundation/data/files/FileManagerDesktop.h"
 #include "level/game/GameManager.h"
+#include "puzzle/hint/HintSearch.h"
 #include "progression/chapters/ChapterManager.h"
 
 namespace {
@@ -216,5 +219,62 @@ void BM_BoosterBarFrame(benchmark::State& state) {
   state.counters["planned"] = bar.TimeToJump() >= 0 ? 1 : 0;
 }
 BENCHMARK(BM_BoosterBarFrame);
+
+// Keeps the search steps without running them: what the main thread pays is the board's copy,
+// the blocker map's clone and the hand-over.
+struct KeptHints : IHintWorker {
+  void ClearPending() override { steps.clear(); }
+  void Run(WorkerStep step) override { steps.push_back(std::move(step)); }
+  std::vector<WorkerStep> steps;
+};
+
+// The magnifier's share of a step on the main thread with 180 tiles on the board: the search
+// request (copy, clone, queue) and the bar's refresh that follows each step.
+void BM_MagnifierStepMainThread(benchmark::State& state) {
+  Level l;
+  l.Start(true);
+  for (int i = 0; i < 600 && l.level->GetState() != GameManager::State::Playing; ++i) l.Frame();
+  l.Settle();
+  KeptHints kept;
+  HintSearch search(kept);
+  BoostersViewController& bar = *l.level->BoosterBar();
+  const Field& board = *l.level->Board();
+  bench::Timed(
+      state,
+      [&] {
+        search.Request(board, l.level->Blockers(), 3, [](std::unique_ptr<Cell>) {});
+        bar.UpdateAllInteractions(l.level->Rules());
+      },
+      [&] { kept.steps.clear(); });
+  state.counters["tiles"] = static_cast<double>(l.level->Renderer().CellItems().size());
+}
+BENCHMARK(BM_MagnifierStepMainThread);
+
+// From a step's search request to its found move back on the main thread, the worker's search
+// included (a real worker thread). The jump is due the magnifier's timeout (2 s of game time) later.
+void BM_MagnifierStepToFoundMove(benchmark::State& state) {
+  Level l;
+  l.Start(true);
+  for (int i = 0; i < 600 && l.level->GetState() != GameManager::State::Playing; ++i) l.Frame();
+  l.Settle();
+  ThreadHintWorker worker;
+  HintSearch search(worker);
+  const Field& board = *l.level->Board();
+  int found = 0;
+  bench::Timed(state, [&] {
+    bool done = false;
+    search.Request(board, l.level->Blockers(), 3, [&](std::unique_ptr<Cell> cell) {
+      done = true;
+      found += cell ? 1 : 0;
+    });
+    while (!done) {
+      worker.WaitIdle();
+      worker.DrainMainThread();
+    }
+  });
+  state.counters["found"] = found > 0 ? 1 : 0;
+  state.counters["timeout_s"] = GameManager::MagnifierTimeout();
+}
+BENCHMARK(BM_MagnifierStepToFoundMove);
 
 }  // namespace

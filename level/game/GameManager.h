@@ -298,6 +298,9 @@ class GameManager final : public IGameplayHost,
   // The number of the latest magnifier search.
   int64_t MagnifierCall() const { return _hintSearch->LatestRequest(); }
   AsyncCaller& FoundMoverQueue() const { return *_asyncFoundMover; }
+  // The board in play and its blocker map (none between levels); for tools and measurements.
+  const Field* Board() const { return _field.get(); }
+  const OnlyUpBlocksController& Blockers() const { return _blockers; }
   // The magnifier's start delay: the remote "booster_magnifier_timeout", 2 s when that is not a
   // finite value of 0 or more.
   static float MagnifierTimeout();
