@@ -8,6 +8,7 @@
 
 #include "app/gallery/GalleryHelpers.h"
 #include "app/gallery/GalleryShell.h"
+#include "app/gallery/RewardGallery.h"
 #include "engine/app/SdlWindowBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Shapes.h"
@@ -59,17 +60,23 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
   }
   std::vector<char32_t> codePoints = EmojiAtlas::DefaultCodePoints();
   for (char32_t c : {0x1F504, 0x1F3E0}) codePoints.push_back(c);  // the level windows' restart and home
+  for (char32_t c : RewardGallery::AtlasCodePoints()) codePoints.push_back(c);
   _atlas.Build(renderer, _fonts, codePoints);
   _atlas.RegisterInto(*_sprites);
   _ui = std::make_unique<UiSystem>(UiResources{&_fonts, _sprites.get()});
   _ui->SetScreenSize(profile.width, profile.height);
   _events = std::make_unique<EventSystem>(*_ui);
   Build();
+  // Above the page: the popups' own window layer.
+  _rewards = std::make_unique<RewardGallery>(*_ui, _tweens, *_sprites, _templates, _registry, profile.width,
+                                             profile.height, profile.tablet);
 }
 
 GalleryScene::~GalleryScene() {
   _kit->subscriptions.Clear();
   _subscriptions.Clear();
+  _tweens.KillAll();
+  _rewards.reset();
   _events.reset();
   _ui.reset();
 }
@@ -431,6 +438,37 @@ void GalleryScene::BuildChestStars(Node& parent) {
   again.SetLoops(-1);
 }
 
+// The reward popup's view kinds, one button each: the game's popup opens over the page with a
+// sample of that kind and plays its opening; Continue or the back key closes it.
+void GalleryScene::BuildRewardPopup(Node& parent) {
+  Node* card = Card(parent, "Reward popup", 230);
+  const char* colours[] = {"#2ECC71", "#5B8DEF", "#FF9F43", "#9B59B6"};
+  const char* titles[] = {"Regular", "List", "Block", "Theme"};
+  float x = -375;
+  for (size_t i = 0; i < std::size(kRewardKinds); ++i) {
+    const RewardKind kind = kRewardKinds[i];
+    std::string name = std::string("Reward") + titles[i];
+    Button* b = SmallButton(*card, name.c_str(), titles[i], x, 40, 230, colours[i]);
+    x += 250;
+    _subscriptions += b->OnClick.Subscribe([this, kind] {
+      std::string error;
+      if (!_rewards->Show(kind, error)) _errors += error + "\n";
+    });
+  }
+}
+
+bool GalleryScene::ShowReward(const std::string& kind) {
+  RewardKind k;
+  if (!RewardKindByName(kind, k)) {
+    _errors += "no reward view '" + kind + "' (regular, list, block or theme)\n";
+    return false;
+  }
+  std::string error;
+  if (_rewards->Show(k, error)) return true;
+  _errors += error + "\n";
+  return false;
+}
+
 void GalleryScene::Build() {
   _root = _ui->CreateRoot("Gallery");
   auto* scaler = _root->AddComponent<CanvasScaler>();
@@ -489,6 +527,7 @@ void GalleryScene::Build() {
   BuildTabs(*content);
   BuildBadgeAndList(*content);
   BuildChestStars(*content);
+  BuildRewardPopup(*content);
   BuildList(*content);
 
   // Status bar and, on the notched phone, the camera cut-out, drawn over the page.
@@ -570,6 +609,7 @@ void GalleryScene::ScrollPage(float normalized) {
 
 void GalleryScene::Frame(float dt) {
   _events->Process();
+  _rewards->Tick();
   _ui->Update(dt);
   _tweens.Update(dt, dt);
   _ui->Layout();
@@ -594,7 +634,7 @@ void GalleryScene::Draw() {
 
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
                      const std::string& resourcesDir, std::string* error, float scroll, float at,
-                     const std::string& levelWindow) {
+                     const std::string& levelWindow, const std::string& reward) {
   auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
   if (!renderer) {
     if (error) *error = "no software renderer";
@@ -604,6 +644,7 @@ bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, boo
   if (!scene.Errors().empty() && error) *error = scene.Errors();
   scene.ShowWindow(withWindow);
   if (!levelWindow.empty() && !scene.ShowLevelWindow(levelWindow) && error) *error = scene.Errors();
+  if (!reward.empty() && !scene.ShowReward(reward) && error) *error = scene.Errors();
   scene.Frame(0);
   scene.ScrollPage(scroll);
   scene.Frame(1 / 60.0f);
@@ -618,6 +659,7 @@ int RunGallery(int argc, char** argv) {
   std::string screenshot;
   bool withWindow = false;
   std::string levelWindow;
+  std::string reward;
   float scroll = 1;
   float at = 0.6f;
   long frames = -1;
@@ -638,6 +680,8 @@ int RunGallery(int argc, char** argv) {
       withWindow = true;
     } else if (a.rfind("--show-window=", 0) == 0) {
       levelWindow = std::string(a.substr(14));
+    } else if (a.rfind("--show-reward=", 0) == 0) {
+      reward = std::string(a.substr(14));
     } else if (a.rfind("--frames=", 0) == 0) {
       frames = std::strtol(std::string(a.substr(9)).c_str(), nullptr, 10);
     }
@@ -645,7 +689,8 @@ int RunGallery(int argc, char** argv) {
   const std::string resources = ZENDALO_RESOURCES_DIR;
   if (!screenshot.empty()) {
     std::string error;
-    const bool ok = WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll, at, levelWindow);
+    const bool ok =
+        WriteScreenshot(profile, screenshot, withWindow, resources, &error, scroll, at, levelWindow, reward);
     if (!error.empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", error.c_str());
     return ok ? 0 : 1;
   }
@@ -665,6 +710,8 @@ int RunGallery(int argc, char** argv) {
   if (!scene.Errors().empty()) std::fprintf(stderr, "zendalo: gallery: %s\n", scene.Errors().c_str());
   scene.ShowWindow(withWindow);
   if (!levelWindow.empty() && !scene.ShowLevelWindow(levelWindow))
+    std::fprintf(stderr, "zendalo: gallery: %s\n", scene.Errors().c_str());
+  if (!reward.empty() && !scene.ShowReward(reward))
     std::fprintf(stderr, "zendalo: gallery: %s\n", scene.Errors().c_str());
   scene.ScrollPage(scroll);
   FrameLoop& loop = runtime.Loop();

@@ -19,6 +19,7 @@
 namespace gallery {
 
 struct ShellKitParts;
+class RewardGallery;
 
 // A small stand-in for the device profile: screen size, density and the safe-area strips.
 struct GalleryProfile {
@@ -57,6 +58,10 @@ class GalleryScene {
   // Shows one of the level's confirmation windows that the game itself opens nowhere
   // ("BackToMenuWindow" or "ReplayWindow"), from its template; false for another name.
   bool ShowLevelWindow(const std::string& name);
+  // Opens the reward popup with the sample of one view kind ("regular", "list", "block", "theme");
+  // false for another name or when the popup could not be built (see Errors).
+  bool ShowReward(const std::string& kind);
+  RewardGallery& Rewards() { return *_rewards; }
   // Scrolls the page: 1 shows the top, 0 the bottom (lays out first).
   void ScrollPage(float normalized);
   // One frame: update, tweens, layout, draw.
@@ -82,6 +87,7 @@ class GalleryScene {
   void BuildTabs(engine::Node& parent);
   void BuildBadgeAndList(engine::Node& parent);
   void BuildChestStars(engine::Node& parent);
+  void BuildRewardPopup(engine::Node& parent);
   engine::Button* SmallButton(engine::Node& parent, const char* name, const char* text, float x, float y,
                               float width, const char* colour);
   engine::Node* MakeTile(engine::Node& parent, char32_t picture, bool blocked, float x, float y, float size);
@@ -103,13 +109,14 @@ class GalleryScene {
   std::string _rowError;
   engine::SubscriptionBag _subscriptions;
   std::unique_ptr<ShellKitParts> _kit;
+  std::unique_ptr<RewardGallery> _rewards;
 };
 
 // Draws the gallery with the software renderer and writes a PNG, `at` seconds after it opened (the
 // effects move); false on failure.
 bool WriteScreenshot(const GalleryProfile& profile, const std::string& path, bool withWindow,
                      const std::string& resourcesDir, std::string* error = nullptr, float scroll = 1,
-                     float at = 0, const std::string& levelWindow = "");
+                     float at = 0, const std::string& levelWindow = "", const std::string& reward = "");
 
 // The --gallery mode of the game binary: a window (or, with --screenshot=<file>, a PNG).
 int RunGallery(int argc, char** argv);

@@ -7,8 +7,11 @@
 
 #include "app/gallery/Gallery.h"
 #include "app/gallery/GalleryShell.h"
+#include "app/gallery/RewardGallery.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "rewards/popup/RewardViews.h"
+#include "rewards/popup/RewardWindow.h"
 
 using namespace engine;
 using gallery::GalleryProfile;
@@ -225,6 +228,114 @@ TEST(Gallery, TheShellsEffectsRunAndItsTabsBadgeAndListAnswer) {
   const std::string dir =
       std::getenv("ZENDALO_TEST_DATA_DIR") ? std::getenv("ZENDALO_TEST_DATA_DIR") : "/tmp";
   EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_phone_shell.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The reward popup's view kinds, each opened from its gallery button on the software renderer:
+// the popup in front shows that view only, with the sample's texts, over the dimmed page.
+struct RewardShot {
+  const char* profile;
+  const char* kind;
+  const char* button;
+};
+
+class RewardShots : public ::testing::TestWithParam<RewardShot> {};
+
+const engine::Node* ViewRoot(const RewardWindow& w, gallery::RewardKind kind) {
+  const RewardWindow::Parts& p = w.GetParts();
+  switch (kind) {
+    case gallery::RewardKind::Regular:
+      return p.regular ? p.regular->Base().root : nullptr;
+    case gallery::RewardKind::List:
+      return p.multiple ? p.multiple->Base().root : nullptr;
+    case gallery::RewardKind::Block:
+      return p.block ? p.block->Base().root : nullptr;
+    case gallery::RewardKind::Theme:
+      return p.theme ? p.theme->Base().root : nullptr;
+  }
+  return nullptr;
+}
+
+TEST_P(RewardShots, EachViewKindOpensAloneWithItsSample) {
+  const RewardShot& shot = GetParam();
+  GalleryProfile profile;
+  ASSERT_TRUE(gallery::ProfileByName(shot.profile, profile));
+  gallery::RewardKind kind;
+  ASSERT_TRUE(gallery::RewardKindByName(shot.kind, kind));
+  auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
+  ASSERT_NE(renderer, nullptr);
+  GalleryScene scene(*renderer, profile, ZENDALO_RESOURCES_DIR);
+  scene.Frame(0);
+  scene.Frame(1 / 60.0f);
+  const Color32 before = renderer->ReadPixel(20, profile.height - 20);
+  Node* button = scene.Find(shot.button);
+  ASSERT_NE(button, nullptr);
+  button->GetComponent<Button>()->Press();
+  scene.Frame(1 / 60.0f);
+  scene.Advance(3);  // the opening and the count-ups play out
+  scene.Frame(1 / 60.0f);
+  EXPECT_EQ(scene.Errors(), "");
+
+  RewardWindow* popup = scene.Rewards().Front();
+  ASSERT_NE(popup, nullptr) << "the popup is in front";
+  for (gallery::RewardKind other : gallery::kRewardKinds) {
+    const engine::Node* root = ViewRoot(*popup, other);
+    ASSERT_NE(root, nullptr) << gallery::RewardKindName(other) << " view in the template";
+    EXPECT_EQ(root->ActiveInHierarchy(), other == kind) << gallery::RewardKindName(other);
+  }
+  const RewardWindow::Parts& p = popup->GetParts();
+  switch (kind) {
+    case gallery::RewardKind::Regular:
+      EXPECT_EQ(p.regular->GetParts().rewardCountText->Text(), "+150");
+      break;
+    case gallery::RewardKind::List:
+      EXPECT_EQ(p.multiple->GetParts().title->Text(), "Chest opened");
+      break;
+    case gallery::RewardKind::Block: {
+      std::vector<std::string> levels;
+      for (const auto& level : p.block->GetParts().levels) levels.push_back(level._levelText->Text());
+      EXPECT_EQ(levels, (std::vector<std::string>{"29", "30", "31", "32"}));
+      break;
+    }
+    case gallery::RewardKind::Theme:
+      break;
+  }
+  const Color32 dimmed = renderer->ReadPixel(20, profile.height - 20);
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (before.r + before.g + before.b) * 8 / 10) << "the page behind is dimmed";
+  // The view's middle is drawn over the shadow, not left as dimmed page.
+  Vector2 c[4];
+  ViewRoot(*popup, kind)->GetWorldCorners(c);
+  EXPECT_GT(c[2].x - c[0].x, profile.width * 0.3f) << "the view spans the screen's middle";
+
+  const std::string dir =
+      std::getenv("ZENDALO_TEST_DATA_DIR") ? std::getenv("ZENDALO_TEST_DATA_DIR") : "/tmp";
+  EXPECT_TRUE(renderer->SaveScreenshot(dir + "/gallery_" + profile.name + "_reward_" + shot.kind + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RewardShots,
+                         ::testing::Values(RewardShot{"phone", "regular", "RewardRegular"},
+                                           RewardShot{"phone", "list", "RewardList"},
+                                           RewardShot{"phone", "block", "RewardBlock"},
+                                           RewardShot{"phone", "theme", "RewardTheme"},
+                                           RewardShot{"tablet", "regular", "RewardRegular"},
+                                           RewardShot{"tablet", "list", "RewardList"},
+                                           RewardShot{"tablet", "block", "RewardBlock"},
+                                           RewardShot{"tablet", "theme", "RewardTheme"}),
+                         [](const ::testing::TestParamInfo<RewardShot>& p) {
+                           return std::string(p.param.profile) + "_" + p.param.kind;
+                         });
+
+TEST(Gallery, UnknownRewardKindsAreRefused) {
+  GalleryProfile profile;
+  ASSERT_TRUE(gallery::ProfileByName("phone", profile));
+  auto renderer = Renderer::CreateSoftware(profile.width, profile.height);
+  GalleryScene scene(*renderer, profile, ZENDALO_RESOURCES_DIR);
+  EXPECT_FALSE(scene.ShowReward("chest"));
+  EXPECT_NE(scene.Errors().find("no reward view 'chest'"), std::string::npos);
+  EXPECT_EQ(scene.Rewards().Front(), nullptr);
 }
 
 }  // namespace
