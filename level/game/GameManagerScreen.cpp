@@ -553,9 +553,9 @@ std::vector<char32_t> GameManager::AtlasCodePoints(const ScriptableCellPack& pac
   // Undo, hint, shuffle, switch, star, plus, home, settings, the video mark; and the shop's icons,
   // as the booster windows open the shop over the level.
   // the lock of a booster not yet unlocked; the two-player screen's and windows' own: people, a
-  // question mark, a trophy, a handshake.
+  // question mark, a trophy, a handshake, the how-to-play window's pointing hand.
   for (char32_t c : {0x21A9, 0x1F4A1, 0x1F500, 0x1F3A8, 0x2B50, 0x2795, 0x1F3E0, 0x2699, 0x25B6, 0x1F512, 0x1F465,
-                     0x2753, 0x1F3C6, 0x1F91D})
+                     0x2753, 0x1F3C6, 0x1F91D, 0x1F446})
     codePoints.push_back(c);
   // The win window's mini-game row: lottery, memo, slot, wheel.
   for (char32_t c : {0x1F3AB, 0x1F9E0, 0x1F3B0, 0x1F3A1})
