@@ -33,6 +33,8 @@
 #include "rewards/chests/ChestStars.h"
 #include "rewards/collections/page/CardWindows.h"
 #include "shell/launch/StartScreenManager.h"
+#include "level/end/GameWinWindow.h"
+#include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
 #include "shop/offers/BoostersOfferWindow.h"
@@ -108,6 +110,21 @@ std::string ScreenCentre(const Node& n, float screenHeight) {
          std::to_string(static_cast<int>(screenHeight - (c[0].y + c[2].y) / 2));
 }
 
+// The reward popup asks whether a mini game is open; its panel clears the level-won window's
+// forced game when it starts one.
+class MiniGamesWindowState final : public IMiniGamesState {
+ public:
+  explicit MiniGamesWindowState(WindowsManager& windows) : _windows(windows) {}
+  bool IsMiniGameRunning() const override { return MiniGamesWindow::GameType() != MiniGameType::Empty; }
+  void ResetForcedGame() override {
+    if (_windows.IsOpened<GameWinWindow>())
+      if (auto* win = _windows.GetWindow<GameWinWindow>()) win->ResetForcedGame();
+  }
+
+ private:
+  WindowsManager& _windows;
+};
+
 }  // namespace
 
 MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
@@ -117,7 +134,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   WeeklyViews::RegisterTemplateComponents(_registry, _d.tweens);
   PriceChanger::RegisterTemplateComponent(_registry);
   NoConnectionWindow::RegisterTemplateComponent(_registry, _d.tweens);
-  MiniGamesWindow::RegisterTemplateComponent(_registry, _d.tweens);
+  MiniGames::RegisterTemplateComponents(_registry, _d.tweens, _d.templates,
+                                       [t = scene.BuildIndex() == MainTabletBuildIndex] { return t; });
   RewardTemplates::Register(_registry, _d.tweens);
   ChestTemplates::Register(_registry, _d.tweens);
   Collections::RegisterCollectionTemplates(_registry, _d.tweens);
@@ -295,6 +313,13 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.TwoPlayers());
   _container.Bind(_d.signals);
   _container.Bind<IGameAds>(*_levelAds);
+  _miniGamesState = std::make_unique<MiniGamesWindowState>(*_windows);
+  _container.Bind<IMiniGamesState>(*_miniGamesState);
+  // A closed mini game leaves the level-won window's counters fresh.
+  MiniGamesWindow::AfterHided = [windows = _windows] {
+    if (windows->IsOpened<GameWinWindow>())
+      if (auto* win = windows->GetWindow<GameWinWindow>()) win->UpdateViewCounters();
+  };
   // The levels tab: its chapter cards are copies of their own template, injected as they come.
   if (auto* levelsPage = FindIn<LevelsPage>(*_menuRoot)) {
     _container.Bind(*levelsPage);
@@ -425,6 +450,7 @@ MenuGameScene::~MenuGameScene() {
   if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
   if (_d.services.OfferPack().GetWindowsManager() == _windows) _d.services.OfferPack().SetWindowsManager(nullptr);
   if (_collectionWindows) _d.services.CardCollections().SetWindows(nullptr);
+  MiniGamesWindow::AfterHided = nullptr;
   _windows->HandBack();
   _testVideo.reset();
   if (_level) _level->SetTweenController(nullptr);

@@ -40,6 +40,7 @@ class ChestDropWindows;
 namespace Collections {
 class CollectionWindows;
 }
+class IMiniGamesState;
 namespace Shop {
 class StoreScreens;
 }
@@ -126,6 +127,7 @@ class MenuGameScene {
   MenuViewAnimator* _menu = nullptr;
   std::unique_ptr<AdsManagerGameAds> _levelAds;
   std::unique_ptr<WeeklyWinWindowEntry> _weeklyWin;  // the level end's way to the weekly win window
+  std::unique_ptr<IMiniGamesState> _miniGamesState;
   std::unique_ptr<ZendaloGameInstaller> _installer;  // its pools outlive the level
   std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/CompositeFormat.h"
 #include "engine/prefs/PrefsStore.h"
+#include "foundation/utilities/StringExtensions.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/TemplateFields.h"
 #include "progression/progress/ProgressManager.h"
@@ -129,35 +131,6 @@ void MiniGamesStarter::Initialize(std::function<void()> onClick, GameType gameTy
     });
 }
 
-Tween MiniGamesHelpTweener::Show() {
-  Sequence s = _tweens.CreateSequence();
-  Node& n = GetNode();
-  s.SetTarget(n.Handle());
-  s.AppendInterval(_delay);
-  s.AppendCallback([this] {
-    GetNode().SetActive(true);
-    if (_group) _group->SetBlocksRaycasts(true);
-  });
-  if (_group) s.Append(DOFade(_tweens, *_group, 1, 0.2f));
-  s.Join(_tweens.To<float>([&n] { return n.LocalScale().y; },
-                           [&n](float v) { n.SetLocalScale({n.LocalScale().x, v, 1}); }, 1.0f, 0.3f)
-             .SetTarget(n.Handle()));
-  return s;
-}
-
-void MiniGamesHelpTweener::CloseFast() {
-  _tweens.KillTarget(GetNode().Handle());
-  if (_group) {
-    _group->SetAlpha(0);
-    _group->SetBlocksRaycasts(false);
-  }
-  GetNode().SetLocalScale({GetNode().LocalScale().x, 0, 1});
-}
-
-bool MiniGamesHelpTweener::IsOpen() const {
-  return GetNode().ActiveSelf() && GetNode().LocalScale().y > 0 && (!_group || _group->Alpha() > 0);
-}
-
 namespace MiniGamesRowTemplates {
 
 void Register(ComponentRegistry& registry, TweenManager& tweens) {
@@ -206,14 +179,22 @@ void Register(ComponentRegistry& registry, TweenManager& tweens) {
     return ShellTemplates::LinkComponent<MiniGamesButtonsView>(
         n, j, "row", b, "mini-game row", [starter](MiniGamesButtonsView* row) { starter->SetRow(row); }, e);
   });
-  registry.Register("MiniGamesHelpTweener", [t = &tweens](Node& n, const nlohmann::json& j, TemplateBuild&,
+  registry.Register("MiniGamesHelpTweener", [t = &tweens](Node& n, const nlohmann::json& j, TemplateBuild& b,
                                                           std::string& e) {
     float delay = 0.5f;
     if (!TemplateFields::ReadNumber(j, "delay", delay, e)) return false;
     CanvasGroup* group = n.GetComponent<CanvasGroup>();
     if (!group) group = n.AddComponent<CanvasGroup>();
-    n.AddComponent<MiniGamesHelpTweener>(*t, group, delay);
-    return true;
+    auto* help = n.AddComponent<MiniGamesHelpTweener>(*t, group, delay);
+    std::string title, description;
+    if (!TemplateFields::ReadString(j, "titleKey", title, e) ||
+        !TemplateFields::ReadString(j, "descriptionKey", description, e))
+      return false;
+    help->Initialize(title, description);
+    return ShellTemplates::LinkComponent<Label>(n, j, "infoText", b, "label",
+                                                [help](Label* l) { help->SetInfoText(l); }, e) &&
+           ShellTemplates::LinkComponent<Button>(n, j, "closeButton", b, "button",
+                                                 [help](Button* c) { help->SetCloseButton(c); }, e);
   });
 }
 

@@ -13,8 +13,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Component.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Template.h"
 #include "minigames/hub/MiniGameType.h"
+#include "minigames/hub/MiniGamesHelpTweener.h"
 #include "remote/config/RemoteKey.h"
 #include "shell/menu/HomeRowViews.h"
 #include "shell/windows/DiContainer.h"
@@ -82,22 +84,6 @@ class MiniGamesStarter final : public engine::Component, public IMiniGamesStarte
   GameType _gameType = GameType::Regular;
   engine::Subscription _click;
   bool _keysStored = false;
-};
-
-class MiniGamesHelpTweener final : public engine::Component {
- public:
-  MiniGamesHelpTweener(engine::TweenManager& tweens, engine::CanvasGroup* group, float delay)
-      : _tweens(tweens), _group(group), _delay(delay) {}
-  // After the delay: enabled, faded in over 0.2 s and grown to full height over 0.3 s.
-  engine::Tween Show();
-  // Transparent, zero height, no input.
-  void CloseFast();
-  bool IsOpen() const;
-
- private:
-  engine::TweenManager& _tweens;
-  engine::CanvasGroup* _group;
-  float _delay;
 };
 
 namespace MiniGamesRowTemplates {

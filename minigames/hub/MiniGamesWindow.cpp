@@ -1,6 +1,7 @@
 #include "minigames/hub/MiniGamesWindow.h"
 
 #include "foundation/logging/DDebug.h"
+#include "minigames/hub/IMiniGamesHost.h"
 #include "shop/ads/AdsManager.h"
 
 MiniGamesWindow::~MiniGamesWindow() {
@@ -10,16 +11,15 @@ MiniGamesWindow::~MiniGamesWindow() {
 void MiniGamesWindow::Initialize(MiniGameType miniGameType, std::string placementStart, bool isHideBannerAfterClose,
                                  ::GameType gameType) {
   if (!_instance) _instance = this;
+  if (_mgManager && !_mgManager->IsSetUp()) _mgManager->Setup();
   _isHideBannerAfterClose = isHideBannerAfterClose;
-  _type = miniGameType;
   _placementStart = std::move(placementStart);
   _gameType = gameType;
-  DDebug::Log([&] { return "Set MiniGame = " + std::string(ToString(miniGameType)) + " from " + _placementStart; });
-  AToastInfoWindow::Initialize(std::string(ToString(miniGameType)), "This game opens here soon.", "OK", nullptr);
+  if (_mgManager) _mgManager->SetMiniGame(miniGameType, _placementStart, gameType);
 }
 
 MiniGameType MiniGamesWindow::GameType() {
-  return _instance ? _instance->_type : MiniGameType::Empty;
+  return _instance && _instance->_mgManager ? _instance->_mgManager->GameType() : MiniGameType::Empty;
 }
 
 void MiniGamesWindow::DropBannerWish() const {
@@ -27,16 +27,42 @@ void MiniGamesWindow::DropBannerWish() const {
 }
 
 void MiniGamesWindow::HideFast() {
-  AToastInfoWindow::HideFast();
+  BaseWindowAnimatedPos::HideFast();
+  if (_mgManager) _mgManager->HideFast();
   DropBannerWish();
-  _type = MiniGameType::Empty;
+}
+
+void MiniGamesWindow::ShowFast() {
+  BaseWindowAnimatedPos::ShowFast();
+  if (_mgManager) _mgManager->ShowFast();
+}
+
+engine::Tween MiniGamesWindow::Show() {
+  engine::Sequence s = NewSequence();
+  s.Append(BaseWindowAnimatedPos::Show());
+  if (_mgManager) {
+    s.Join(_mgManager->Show());
+    s.Join(_mgManager->ShowHelpTweener());
+  }
+  return s;
 }
 
 engine::Tween MiniGamesWindow::Hide() {
   DropBannerWish();
-  return AToastInfoWindow::Hide();
+  engine::Sequence s = NewSequence();
+  s.Append(BaseWindowAnimatedPos::Hide());
+  if (_mgManager) s.Append(_mgManager->Hide());
+  return s;
 }
 
 void MiniGamesWindow::OnHided() {
-  _type = MiniGameType::Empty;
+  if (_mgManager) _mgManager->Dispose();
+  if (AfterHided) AfterHided();
+}
+
+void MiniGamesWindow::OnBack() {
+  if (_mgManager && _mgManager->HasGame())
+    _mgManager->CloseGame();
+  else
+    BaseWindowAnimatedPos::OnBack();
 }

@@ -1,0 +1,39 @@
+#include "minigames/hub/MiniGamesList.h"
+
+#include <string>
+#include <vector>
+
+#include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/slot/MGSlot.h"
+
+namespace MiniGames {
+
+namespace {
+
+struct GameEntry {
+  const char* templateName;
+  void (*registerComponents)(engine::ComponentRegistry&, engine::TweenManager&);
+};
+
+// One line per game: its template's name and its component types.
+const std::vector<GameEntry>& Games() {
+  static const std::vector<GameEntry> games = {
+  };
+  return games;
+}
+
+}  // namespace
+
+void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens,
+                                engine::TemplateLibrary& templates, std::function<bool()> isTablet) {
+  // The slot machine's parts; its template joins the list once it is a game of the frame.
+  MGSlot::RegisterTemplateComponent(registry, tweens);
+  std::vector<std::string> names;
+  for (const GameEntry& g : Games()) {
+    g.registerComponents(registry, tweens);
+    names.emplace_back(g.templateName);
+  }
+  MiniGamesWindow::RegisterTemplateComponent(registry, tweens, &templates, std::move(isTablet), std::move(names));
+}
+
+}  // namespace MiniGames
