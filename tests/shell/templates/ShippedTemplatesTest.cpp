@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "level/game/GameManager.h"
+#include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "progression/weekly_views/WeeklyTemplates.h"
@@ -47,7 +48,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   GameManager::RegisterTemplateComponents(registry, tweens);
   NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
   BoostersOfferWindow::RegisterTemplateComponent(registry, tweens);
-  MiniGamesWindow::RegisterTemplateComponent(registry, tweens);
+  MiniGames::RegisterTemplateComponents(registry, tweens, lib, [] { return false; });
   RewardTemplates::Register(registry, tweens);
   ChestTemplates::Register(registry, tweens);
   Collections::RegisterCollectionTemplates(registry, tweens);
