@@ -18,6 +18,7 @@ struct GameEntry {
 // One line per game: its template's name and its component types.
 const std::vector<GameEntry>& Games() {
   static const std::vector<GameEntry> games = {
+      {"MGSlot", &MGSlot::RegisterTemplateComponent},
   };
   return games;
 }

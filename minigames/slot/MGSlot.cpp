@@ -12,6 +12,7 @@
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/utilities/IEnumerableExtensions.h"
+#include "minigames/hub/MiniGamesManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/collections/CollectionManager.h"
@@ -36,12 +37,13 @@ void MGSlot::ResetStatics() {
 }
 
 void MGSlot::Inject(const Windows::DiContainer& container) {
+  AMiniGame::Inject(container);
   Services s;
   s.shopContainer = container.Resolve<ShopContainer>();
   s.windowsManager = container.Resolve<WindowsManager>();
   s.analyticsController = container.Resolve<AnalyticsController>();
   if (auto* collections = container.Resolve<Collections::CollectionManager>()) s.collectionManager = collections;
-  s.adsManager = container.Resolve<AdsManager>();
+  s.adsManager = _adsManager;
   s.dropChests = container.Resolve<IDropChestWindows>();
   s.signalBus = container.Resolve<SignalBus>();
   SetServices(s);
@@ -76,7 +78,7 @@ void MGSlot::OnDestroy() {
   for (Sequence& s : _starsTweens) s.Kill(false);
 }
 
-const Sprite* MGSlot::GetSprite(CurrencyType reward) const {
+const Sprite* MGSlot::GetSprite(::CurrencyType reward) const {
   if (!_iconsPack) return nullptr;
   auto it = _iconsPack->find(reward);
   return it == _iconsPack->end() ? nullptr : it->second;
@@ -86,7 +88,7 @@ void MGSlot::InitDrums() {
   for (int d = 0; d < DrumsCount; ++d) {
     MGSlotDrum* drum = _parts.drums[static_cast<size_t>(d)];
     if (!drum) continue;
-    drum->Init(d, _drumsReward[static_cast<size_t>(d)], [this](CurrencyType c) { return GetSprite(c); });
+    drum->Init(d, _drumsReward[static_cast<size_t>(d)], [this](::CurrencyType c) { return GetSprite(c); });
     drum->UpdateView();
   }
 }
@@ -115,14 +117,14 @@ void MGSlot::PrepareGame() {
     _drumsReward = std::move(strips);
     InitDrums();
   }
-  SetGameState(GameState::ReadyToPlay);
+  SetGameState(::GameState::ReadyToPlay);
   UpdateView();
 }
 
 void MGSlot::StartGame() {
-  if (_gameState == GameState::IsPlaying) return;  // one spin at a time
+  if (_gameState == ::GameState::IsPlaying) return;  // one spin at a time
   Awake();
-  SetGameState(GameState::IsPlaying);
+  SetGameState(::GameState::IsPlaying);
   UpdateView();
   AudioManager::Play(SoundClipMiniGames::Slots_Using);
   AnimateHandle();
@@ -130,7 +132,7 @@ void MGSlot::StartGame() {
 }
 
 void MGSlot::StopGame() {
-  SetGameState(GameState::StopPlay);
+  SetGameState(::GameState::StopPlay);
   UpdateView();
 }
 
@@ -185,21 +187,21 @@ void MGSlot::OnCompleted() {
   if (--_drumsEnded > 0) return;
   ShopContainer* wallet = _services.shopContainer;
   int m = 1;
-  if (wallet && wallet->CanUseCurrencyCount(CurrencyType::SlotX2, 1) && wallet->UseCurrencyCount(CurrencyType::SlotX2, 1))
+  if (wallet && wallet->CanUseCurrencyCount(::CurrencyType::SlotX2, 1) && wallet->UseCurrencyCount(::CurrencyType::SlotX2, 1))
     m = 2;
   if (m == 2) UpdateView();  // the x2 panel goes with the ticket
   _results.clear();
   if (_rewards.empty() || !wallet) {
     if (!wallet && !_rewards.empty()) DDebug::LogError("[MiniGame] the slot machine has no wallet: the prizes are lost");
     AudioManager::Play(SoundClipMiniGames::Slots_Loose);
-    SetGameState(GameState::ReadyToPlay);
+    SetGameState(::GameState::ReadyToPlay);
     UpdateView();
     if (_services.analyticsController) _services.analyticsController->SendGameSlotEnd(std::nullopt);
     return;
   }
   const int delta = RemoteConfigManager::GetInt(RemoteKey::reward_delta_mg);
   for (const Reward& prize : _rewards) {
-    const bool single = prize.CurrencyReward == CurrencyType::Chest || prize.CurrencyReward == CurrencyType::Card;
+    const bool single = prize.CurrencyReward == ::CurrencyType::Chest || prize.CurrencyReward == ::CurrencyType::Card;
     const int64_t count = single ? 1 : static_cast<int64_t>(prize.Count(delta)) * m;
     _results.push_back(wallet->AddCurrencyCount(
         prize.CurrencyReward, static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max())), true));
@@ -217,7 +219,7 @@ void MGSlot::OnGetReward(size_t i) {
   if (i >= _results.size()) {
     auto ready = [this, life] {
       if (!life) return;
-      SetGameState(GameState::ReadyToPlay);
+      SetGameState(::GameState::ReadyToPlay);
       UpdateView();
     };
     if (_services.adsManager)
@@ -238,11 +240,11 @@ void MGSlot::OnGetReward(size_t i) {
     sprites.push_back(view->Icon() ? view->Icon()->GetSprite() : nullptr);
   }
   const CurrencyConsumeResult& result = _results[i];
-  if (result.CurrencyType == CurrencyType::Card && result.GeneratedCard) {
+  if (result.CurrencyType == ::CurrencyType::Card && result.GeneratedCard) {
     OnGetCard(result, next, rects, sprites);
     return;
   }
-  if (result.CurrencyType == CurrencyType::Chest && !result.IsConsumed) {
+  if (result.CurrencyType == ::CurrencyType::Chest && !result.IsConsumed) {
     if (_services.dropChests && result.GeneratedChest)
       _services.dropChests->OpenDropChestWindow(result.GeneratedChest, next);
     else
@@ -293,7 +295,7 @@ void MGSlot::TryExit() {
   const LifetimeHandle life = _life.Handle();
   auto ready = [this, life] {
     if (!life) return;
-    SetGameState(GameState::ReadyToPlay);
+    SetGameState(::GameState::ReadyToPlay);
     UpdateView();
   };
   // The window closes first, so that the prizes of a spin ended by the exit open over the screen
@@ -310,18 +312,14 @@ void MGSlot::TryExit() {
   OnClosed();
 }
 
-void MGSlot::BaseUpdateView() {
-  if (_host.updateView) _host.updateView();
-}
-
 void MGSlot::UpdateView() {
-  BaseUpdateView();
-  if (_host.setInteractableButtons) {
-    if (_gameState == GameState::IsPlaying) _host.setInteractableButtons(false);
-    if (_gameState == GameState::ReadyToPlay) _host.setInteractableButtons(true);
+  AMiniGame::UpdateView();
+  if (_miniGamesManager) {
+    if (_gameState == ::GameState::IsPlaying) _miniGamesManager->SetInteractableButtons(false);
+    if (_gameState == ::GameState::ReadyToPlay) _miniGamesManager->SetInteractableButtons(true);
   }
   if (_parts.x2Panel) {
-    const bool x2 = _services.shopContainer && _services.shopContainer->CanUseCurrencyCount(CurrencyType::SlotX2, 1);
+    const bool x2 = _services.shopContainer && _services.shopContainer->CanUseCurrencyCount(::CurrencyType::SlotX2, 1);
     if (_parts.x2Panel->ActiveSelf() != x2) _parts.x2Panel->SetActive(x2);
   }
 }
@@ -405,7 +403,7 @@ void MGSlot::StopStars() {
 
 void MGSlot::UIDebugSpin(int result) {
 #if ZENDALO_DEV_BUILD
-  if (_gameState != GameState::ReadyToPlay) return;
+  if (_gameState != ::GameState::ReadyToPlay) return;
   try {
     _wantResult = GetReward(static_cast<uint8_t>(result & 0xFF));
   } catch (const std::out_of_range&) {

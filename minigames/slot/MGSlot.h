@@ -21,6 +21,7 @@
 #include "foundation/texture/SerializedDictionary.h"
 #include "minigames/slot/MGSlotDrum.h"
 #include "minigames/slot/MGSlotRules.h"
+#include "minigames/hub/IMiniGame.h"
 #include "shell/windows/DiContainer.h"
 #include "shop/wallet/CurrencyConsumeResult.h"
 
@@ -36,12 +37,10 @@ namespace Collections {
 class ICardGrants;
 }
 
-class MGSlot : public engine::Component, public Windows::IInjectable, public MGSlotRules {
+class MGSlot : public AMiniGame, public MGSlotRules {
  public:
-  enum class GameState : uint8_t { ReadyToPlay = 0, IsPlaying = 1, StopPlay = 2 };
-
   // One symbol icon per currency.
-  class RewardIconDictionarySerializable : public SerializedDictionary<CurrencyType, const engine::Sprite*> {};
+  class RewardIconDictionarySerializable : public SerializedDictionary<::CurrencyType, const engine::Sprite*> {};
 
   struct Parts {
     engine::Canvas* canvas = nullptr;
@@ -55,21 +54,14 @@ class MGSlot : public engine::Component, public Windows::IInjectable, public MGS
     std::vector<RewardIconDictionarySerializable> rewardsIconsPacks;
   };
 
-  // What the slot asks of the hub: its play button's refresh and the buttons' lock.
-  struct Host {
-    std::function<void()> updateView;
-    std::function<void(bool)> setInteractableButtons;
-  };
-
   explicit MGSlot(engine::TweenManager& tweens);
   ~MGSlot() override;
 
   void SetParts(Parts parts) { _parts = std::move(parts); }
   const Parts& GetParts() const { return _parts; }
   Parts& MutableParts() { return _parts; }
-  void SetHost(Host host) { _host = std::move(host); }
 
-  // Windows::IInjectable: the wallet, windows, analytics, cards, ads and the pause signals.
+  // The wallet, windows, analytics, cards, ads and the pause signals.
   void Inject(const Windows::DiContainer& container) override;
   // The same by hand, for tests and for a window built without a container.
   struct Services {
@@ -84,21 +76,23 @@ class MGSlot : public engine::Component, public Windows::IInjectable, public MGS
   void SetServices(const Services& services);
 
   // ---- the hub's frame ----
-  static constexpr const char* StartButtonLockitKey() { return "mg_spin_button"; }
-  static constexpr CurrencyType TicketCurrency() { return CurrencyType::Slot; }
-  GameState State() const { return _gameState; }
-  void PrepareGame();
-  void StartGame();
-  void PrepareStop() {}
-  void StopGame();
-  void AfterStopGame() {}
-  void TryExit();
-  void UpdateView();
-  engine::Tween Show();
-  engine::Tween Hide();
-  void ShowFast();
-  void HideFast();
-  engine::Event<> OnClosed;
+  MiniGameType GameType() const override { return MiniGameType::Slot; }
+  std::string StartButtonLockitKey() const override { return "mg_spin_button"; }
+  ::CurrencyType CurrencyType() const override { return ::CurrencyType::Slot; }
+  Placement InterPlacementOnGameStart() const override { return Placement::slot_start; }
+  Placement InterPlacementOnGameEnd() const override { return Placement::slot; }
+  Placement InterPlacementOnClose() const override { return Placement::slot_close; }
+  void PrepareGame() override;
+  void StartGame() override;
+  void PrepareStop() override {}
+  void StopGame() override;
+  void AfterStopGame() override {}
+  void TryExit() override;
+  void UpdateView() override;
+  engine::Tween Show() override;
+  engine::Tween Hide() override;
+  void ShowFast() override;
+  void HideFast() override;
 
   // "MGSlot" and "MGSlotDrum": the machine's and the drums' fields (parts by path, the icon packs
   // by sprite name).
@@ -108,7 +102,7 @@ class MGSlot : public engine::Component, public Windows::IInjectable, public MGS
   // spin is not paid. Only in ReadyToPlay, and only in developer builds.
   void UIDebugSpin(int result);
 
-  const engine::Sprite* GetSprite(CurrencyType reward) const;
+  const engine::Sprite* GetSprite(::CurrencyType reward) const;
   const RewardIconDictionarySerializable* IconsPack() const { return _iconsPack; }
 
   // ---- for the screen's tests ----
@@ -138,23 +132,19 @@ class MGSlot : public engine::Component, public Windows::IInjectable, public MGS
   engine::Sequence AnimateDots(int index);
   void AnimateStars();
   void StopStars();
-  void SetGameState(GameState state) { _gameState = state; }
-  void BaseUpdateView();
   static float RandomFloat(float min, float max);
 
   engine::TweenManager& _tweens;
   Parts _parts;
-  Host _host;
   Services _services;
   bool _isInjected = false;
   bool _awoken = false;
-  GameState _gameState = GameState::ReadyToPlay;
   const RewardIconDictionarySerializable* _iconsPack = nullptr;
   std::vector<engine::Sequence> _starsTweens;
   engine::Sequence _dotTween;
   engine::Sequence _lever;
   int _drumsEnded = -1;
-  std::optional<CurrencyType> _wantResult;
+  std::optional<::CurrencyType> _wantResult;
   Stops _stops{};
   std::vector<CurrencyConsumeResult> _results;
   std::vector<MGSlotElement*> _views;

@@ -74,7 +74,7 @@ TEST_F(SlotTest, OneGrantAtTheThirdStopAndTheWindowShowsTheStops) {
   const int views = ContentChildren();
   EXPECT_EQ(views, 3 * MGSlotDrum::POOL_SIZE);
   Spin({14, 4, 1});
-  EXPECT_EQ(slot->State(), MGSlot::GameState::IsPlaying);
+  EXPECT_EQ(slot->GameState(), GameState::IsPlaying);
   // The lever takes 0.25 s, the third drum 4 s more; nothing is booked before.
   for (float t = 0; t < 4.15f; t += kDt) {
     Frame();
@@ -85,7 +85,7 @@ TEST_F(SlotTest, OneGrantAtTheThirdStopAndTheWindowShowsTheStops) {
   Run(0.2f);
   EXPECT_EQ(Coins() - coins, 500) << "250 coins, doubled by the x2 request";
   EXPECT_TRUE(Front()) << "the prize popup is open";
-  EXPECT_EQ(slot->State(), MGSlot::GameState::IsPlaying) << "until the last popup has closed";
+  EXPECT_EQ(slot->GameState(), GameState::IsPlaying) << "until the last popup has closed";
   for (MGSlotDrum* drum : slot->GetParts().drums) {
     EXPECT_EQ(drum->CreatedViews(), MGSlotDrum::POOL_SIZE);
     EXPECT_FLOAT_EQ(drum->GetParts().content->AnchoredPosition().y, MGSlotDrum::StopAnchored(drum->SpinResultIndex()));
@@ -139,7 +139,7 @@ TEST_F(SlotTest, TheSlotX2TicketDoublesTheNextSpinAndIsSpentWonOrLost) {
     Run(4.4f);
     EXPECT_EQ(Coins() - coins, c.coinDelta) << c.name;
     EXPECT_EQ(wallet.GetCurrencyCount(C::SlotX2), c.x2After) << c.name;
-    EXPECT_EQ(slot->State() == MGSlot::GameState::ReadyToPlay, c.readyAtOnce) << c.name;
+    EXPECT_EQ(slot->GameState() == GameState::ReadyToPlay, c.readyAtOnce) << c.name;
     EXPECT_EQ(slot->GetParts().x2Panel->ActiveSelf(), c.x2After > 0) << c.name;
   }
 }
@@ -192,12 +192,12 @@ TEST_F(SlotTest, PrizesOpenOnePopupAfterAnotherThenTheMachineIsReady) {
     RewardWindow* w = Front();
     ASSERT_TRUE(w && w->GetParts().regular) << "popup " << popup;
     EXPECT_EQ(RegularCount(), "+1") << "popup " << popup;
-    EXPECT_EQ(slot->State(), MGSlot::GameState::IsPlaying) << "popup " << popup;
+    EXPECT_EQ(slot->GameState(), GameState::IsPlaying) << "popup " << popup;
     Tap(ContinueOf(*w->GetParts().regular));
   }
   Settle();
   EXPECT_FALSE(Front()) << "no third popup";
-  EXPECT_EQ(slot->State(), MGSlot::GameState::ReadyToPlay);
+  EXPECT_EQ(slot->GameState(), GameState::ReadyToPlay);
 }
 
 TEST_F(SlotTest, RemoteStripsAndCards) {
@@ -217,7 +217,7 @@ TEST_F(SlotTest, RemoteStripsAndCards) {
     env.Remote("mg_slot_drums", refused);
     slot->PrepareGame();
     EXPECT_EQ(lengths(), (std::vector<size_t>{13, 18, 23})) << refused << " is refused: the strips stay";
-    EXPECT_EQ(slot->State(), MGSlot::GameState::ReadyToPlay);
+    EXPECT_EQ(slot->GameState(), GameState::ReadyToPlay);
   }
   Use(collections);
   env.Remote("mg_slot_drums", "[[1,10,2,10,3,4]," + five + "," + five + "]");
@@ -253,7 +253,7 @@ TEST_F(SlotTest, TheDebugSpinStopsOnTheFirstSymbolAndIsNotPaid) {
   wm->CloseAllFast();
   slot->PrepareGame();
   slot->UIDebugSpin(0);  // no symbol: nothing happens
-  EXPECT_NE(slot->State(), MGSlot::GameState::IsPlaying);
+  EXPECT_NE(slot->GameState(), GameState::IsPlaying);
 }
 #endif
 
