@@ -27,8 +27,6 @@ const std::vector<GameEntry>& Games() {
 
 void RegisterTemplateComponents(engine::ComponentRegistry& registry, engine::TweenManager& tweens,
                                 engine::TemplateLibrary& templates, std::function<bool()> isTablet) {
-  // The slot machine's parts; its template joins the list once it is a game of the frame.
-  MGSlot::RegisterTemplateComponent(registry, tweens);
   std::vector<std::string> names;
   for (const GameEntry& g : Games()) {
     g.registerComponents(registry, tweens);
