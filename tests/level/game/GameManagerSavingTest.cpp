@@ -145,10 +145,14 @@ TEST_F(SavingGame, ALevelOfTheNextChapterWithoutALayoutGetsAGeneratedBoard) {
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(store()->SetLevelInfo(i, 3, true, false, false, 1, 0, 1, 0));
   chapters()->CheckLastChapterCompleted();
   ASSERT_EQ(store()->GetLevelInfo(23).LevelID, 23);
+  // Every id up to 89 ships a layout; a server's chapter may name a later one that has not
+  // downloaded yet.
+  ASSERT_TRUE(store()->SetLevelInfo(23, Progress::LevelInfo(0, 120, 0, false, false, false, 0, 0, 0, 0)));
+  ASSERT_EQ(store()->GetLevelInfo(23).LevelID, 120);
   ASSERT_TRUE(Start(store()->GetNewGameLevel() + 3, false));
   ASSERT_TRUE(RunUntil(GameManager::State::Playing));
   EXPECT_EQ(level->Title(), "Chapter 2 \u00B7 Level 4");
-  EXPECT_EQ(level->LevelInfo().LevelID, 23);
+  EXPECT_EQ(level->LevelInfo().LevelID, 120);
   EXPECT_GE(level->Renderer().CellItems().size(), 120u) << "a board of the later chapters";
   EXPECT_EQ(level->Renderer().CellItems().size() % 3, 0u);
 }

@@ -31,21 +31,36 @@ std::unique_ptr<Field> LoadBuiltin(int id) {
   return LoadFileFieldGenerator(id, 0, [](int32_t levelId) { return BuiltinPath(levelId); }).GenerateField();
 }
 
+// Every level id a chapter or a two-player game can ask for (0..89) ships a layout. Boards grow
+// through each chapter of twenty, and so do their pictures; each chapter opens on a larger board
+// with more pictures than the one before opened on.
 TEST(BuiltinLevels, FilesMatchTheirDesignsAndGrow) {
   const auto& designs = Tools::BuiltinLevelDesigns();
-  ASSERT_GE(designs.size(), 20u);
-  size_t previousTiles = 0;
-  for (const auto& design : designs) {
+  ASSERT_EQ(designs.size(), 90u);
+  size_t previousTiles = 0, previousOpening = 0;
+  int32_t previousTypes = 0, previousOpeningTypes = 0;
+  for (size_t i = 0; i < designs.size(); ++i) {
+    const auto& design = designs[i];
     SCOPED_TRACE(design.name);
+    EXPECT_EQ(design.levelId, static_cast<int>(i));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(LevelLayoutFile::ReadFile(BuiltinPath(design.levelId), LayoutLimits::kMaxLayoutBytes, bytes));
     EXPECT_EQ(bytes, LevelLayoutFile::Write(Tools::BuildLayout(design))) << "rerun level_writer --builtin";
     auto field = LoadBuiltin(design.levelId);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->CellCount() % 3, 0u);
-    EXPECT_GE(field->CellCount(), previousTiles);
     EXPECT_LE(field->CellCount(), 180u);
+    if (design.levelId % 20 == 0) {
+      EXPECT_GT(field->CellCount(), previousOpening) << "a chapter opens smaller than the one before";
+      EXPECT_GT(design.typeCount, previousOpeningTypes);
+      previousOpening = field->CellCount();
+      previousOpeningTypes = design.typeCount;
+    } else {
+      EXPECT_GE(field->CellCount(), previousTiles);
+      EXPECT_GE(design.typeCount, previousTypes);
+    }
     previousTiles = field->CellCount();
+    previousTypes = design.typeCount;
   }
 }
 

@@ -43,7 +43,10 @@ TEST_F(BuiltInResources, LevelsAndChaptersMatchTheBuiltInLayouts) {
   for (const auto& entry : std::filesystem::directory_iterator(std::string(ZENDALO_RESOURCES_DIR) + "/Inbuild Levels")) {
     if (entry.path().extension() == ".fm") layouts.insert(std::stoi(entry.path().stem().string()));
   }
-  ASSERT_EQ(layouts.size(), 20u);
+  // Ids 0..89: every id the chapters hand out in turn and the pool later ones are drawn from.
+  std::set<int> expected;
+  for (int id = 0; id < 90; ++id) expected.insert(id);
+  ASSERT_EQ(layouts, expected);
   const auto levels = Load("Configs/levels");
   ASSERT_TRUE(levels.is_object());
   EXPECT_GE(levels["meta"]["lastupdate"].get<int64_t>(), 0);
@@ -64,11 +67,15 @@ TEST_F(BuiltInResources, LevelsAndChaptersMatchTheBuiltInLayouts) {
     for (const auto& [b, block] : chapter["blocks"].items()) {
       ASSERT_EQ(block["levels"].size(), 4u) << c << "/" << b;
       for (const auto& [p, level] : block["levels"].items()) {
-        if (c == 0) firstChapter.insert(level["id"].get<int>());
+        const int id = level["id"].get<int>();
+        if (c == 0) firstChapter.insert(id);
+        if (id >= 0) {
+          EXPECT_EQ(layouts.count(id), 1u) << c << "/" << b << "/" << p;
+        }
       }
     }
   }
-  EXPECT_EQ(firstChapter, layouts);
+  EXPECT_EQ(firstChapter.size(), 20u);
 }
 
 TEST_F(BuiltInResources, TextKeysOfTheDatabasesAreTranslated) {
