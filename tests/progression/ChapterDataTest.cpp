@@ -219,6 +219,19 @@ TEST(GenerationRulesTest, RepeatingRulesFirstThenWeightedDrawsWithoutRepeats) {
     random.ints = {3};
     EXPECT_EQ(GenerationRules::CreateCount(Rule{"hint", 1, 0, 0, {}}, random), 3);
   }
+  // A draw that lands past the running sum (rounding; here a value past the top) takes the last
+  // candidate rather than drawing again; the draws after it go on as usual.
+  {
+    Script random;
+    random.values = {1.5f /*rule: past every sum*/, 0.5f, 0.5f /*rule: second of four*/, 0.5f};
+    const std::vector<Rule> rules{{"hint", 1, 0, 0, one}, {"undo", 1, 0, 0, one}, {"shuffle", 1, 0, 0, one},
+                                  {"memo", 1, 0, 0, one}, {"lottery", 1, 0, 0, two}};
+    const auto rewards = GenerationRules::CreateRewards(10, rules, 4, random);
+    const ChapterHelper::RewardList expected{
+        {CurrencyType::Loto, 2}, {CurrencyType::Back, 1}, {CurrencyType::Shuffle, 1}, {CurrencyType::Hint, 1}};
+    EXPECT_EQ(rewards, expected);
+    EXPECT_EQ(random.draws, 8) << "one draw per rule taken and one per count";
+  }
 }
 
 }  // namespace
