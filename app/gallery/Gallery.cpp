@@ -21,9 +21,12 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFrameHooks.h"
 #include "level/end/BackToMenuWindows.h"
+#include "progression/levels_page/ChapterRewardInfoWindow.h"
 #include "rewards/chests/ChestViews.h"
 #include "rewards/templates/ChestTemplates.h"
 #include "shell/templates/ShellTemplates.h"
+#include "shell/windows/DiContainer.h"
+#include "shop/config/ShopConfig.h"
 
 namespace gallery {
 
@@ -52,6 +55,7 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
   ShellTemplates::Register(_registry, _tweens);
   LevelExitWindows::Register(_registry, _tweens);
   ChestTemplates::Register(_registry, _tweens);
+  ChapterRewardInfoWindow::RegisterTemplateComponent(_registry, _tweens);
   _sprites = std::make_unique<SpriteLibrary>(renderer);
   _sprites->BuildStandardShapes();
   {  // the page background: an evening sky
@@ -577,8 +581,9 @@ void GalleryScene::ShowWindow(bool show) {
 }
 
 bool GalleryScene::ShowLevelWindow(const std::string& name) {
-  if (name != BackToMenuWindow::WindowName && name != ReplayWindow::WindowName) {
-    _errors += "no level window '" + name + "' (BackToMenuWindow or ReplayWindow)\n";
+  if (name != BackToMenuWindow::WindowName && name != ReplayWindow::WindowName &&
+      name != ChapterRewardInfoWindow::WindowName) {
+    _errors += "no window '" + name + "' (BackToMenuWindow, ReplayWindow or ChapterRewardInfoWindow)\n";
     return false;
   }
   std::string error;
@@ -593,6 +598,14 @@ bool GalleryScene::ShowLevelWindow(const std::string& name) {
     return false;
   }
   if (auto* replay = dynamic_cast<ReplayWindow*>(window)) replay->Initialize(3, nullptr);
+  if (auto* info = dynamic_cast<ChapterRewardInfoWindow*>(window)) {
+    // A block's reward: three hints for levels 9 to 12.
+    if (!_shopConfig) _shopConfig = std::make_unique<ShopConfig>(_sprites.get());
+    Windows::DiContainer services;
+    services.Bind(*_shopConfig);
+    info->Inject(services);
+    info->InitializePart(CurrencyType::Hint, 3, 8);
+  }
   window->ShowFast();
   return true;
 }

@@ -16,6 +16,8 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiSystem.h"
 
+class ShopConfig;
+
 namespace gallery {
 
 struct ShellKitParts;
@@ -110,6 +112,7 @@ class GalleryScene {
   engine::SubscriptionBag _subscriptions;
   std::unique_ptr<ShellKitParts> _kit;
   std::unique_ptr<RewardGallery> _rewards;
+  std::unique_ptr<ShopConfig> _shopConfig;  // the reward icons of the windows shown alone
 };
 
 // Draws the gallery with the software renderer and writes a PNG, `at` seconds after it opened (the

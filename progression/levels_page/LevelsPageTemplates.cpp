@@ -5,6 +5,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Template.h"
 #include "engine/ui/TemplateFields.h"
+#include "progression/levels_page/ChapterRewardInfoWindow.h"
 #include "progression/levels_page/LevelsPage.h"
 #include "shell/templates/TemplateLinks.h"
 
@@ -53,6 +54,7 @@ bool ReadSprite(const json& j, const char* key, TemplateBuild& b, const engine::
 }  // namespace
 
 void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
+  ChapterRewardInfoWindow::RegisterTemplateComponent(r, tweens);
   engine::TweenManager* t = &tweens;
   r.Register("LevelsPage", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* page = n.AddComponent<LevelsPage>(*t);

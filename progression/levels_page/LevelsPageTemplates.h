@@ -1,6 +1,6 @@
 #pragma once
 // The component types of the levels page's templates: "LevelsPage", "ChapterScroller",
-// "ChapterView" and "ChapterOnOff".
+// "ChapterView", "ChapterOnOff" and the "ChapterRewardInfoWindow" window.
 namespace engine {
 class ComponentRegistry;
 class TweenManager;

@@ -9,10 +9,17 @@
 #include "engine/ui/ScrollView.h"
 #include "level/themes/HUDController.h"
 #include "progression/chapters/ChapterManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shapes.h"
+#include "engine/render/SpriteLibrary.h"
+#include "foundation/localization/LocalizationManager.h"
+#include "progression/levels_page/ChapterRewardInfoWindow.h"
 #include "progression/levels_page/LevelsPage.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "shell/launch/ScreenManager.h"
 #include "shell/settings/DevManager.h"
+#include "shop/config/ShopConfig.h"
+#include "tests/remote/analytics/AnalyticsFixture.h"
 #include "tests/progression/ProgressFixture.h"
 #include "tests/shell/flow/FlowFixture.h"
 
@@ -233,6 +240,69 @@ TEST_F(LevelsPageTest, AReachedCardStartsItsLevelAndAClosedOneOnlyWithAllChapter
       Settle();
     }
   }
+}
+
+TEST_F(LevelsPageTest, TheRewardInfoWindowTellsABlockOrAChapterReward) {
+  // A block's line names its first and last level as players count them.
+  EXPECT_EQ(ChapterRewardInfoWindow::PartDescription("Levels {0}-{1}", 0), "Levels 1-4");
+  EXPECT_EQ(ChapterRewardInfoWindow::PartDescription("Levels {0}-{1}", 28), "Levels 29-32");
+  for (bool tablet : {false, true}) {
+    SCOPED_TRACE(tablet ? "tablet" : "phone");
+    const engine::TemplateData* data = templates.Find(ChapterRewardInfoWindow::WindowName, tablet);
+    ASSERT_NE(data, nullptr);
+    engine::TemplateBuild build(nullptr, registry);
+    std::string error;
+    engine::Node* node = engine::InstantiateTemplate(*data, *ui.CreateRoot("Check"), build, error);
+    ASSERT_NE(node, nullptr) << error;
+    auto* built = node->GetComponent<ChapterRewardInfoWindow>();
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->GetParts()._counterText, nullptr);
+    EXPECT_NE(built->GetParts()._rewardIcon, nullptr);
+    EXPECT_NE(built->GetParts()._descriptionText, nullptr);
+    EXPECT_NE(built->GetSlide().windowTransform, nullptr);
+  }
+
+  // Opened through the window manager: the currency's dark icon, the count and the line.
+  auto renderer = engine::Renderer::CreateSoftware(8, 8);
+  ASSERT_NE(renderer, nullptr);
+  engine::SpriteLibrary sprites(*renderer);
+  engine::SurfacePtr dot = engine::DrawShape(4, 4, {});
+  const engine::Sprite* hint =
+      sprites.Add(ShopConfig::SpriteName(CurrencyType::Hint, ShopConfig::SpriteType::DARK), dot.get());
+  const engine::Sprite* coin =
+      sprites.Add(ShopConfig::SpriteName(CurrencyType::Coin, ShopConfig::SpriteType::DARK), dot.get());
+  ASSERT_NE(hint, coin);
+  ShopConfig shop(&sprites);
+  AnalyticsEnv analytics;
+  container.Bind(shop);
+  container.Bind(analytics.Start());
+  analytics.social.CompleteInit();
+  auto* window = windows->OpenWindow<ChapterRewardInfoWindow>();
+  ASSERT_NE(window, nullptr);
+  const auto shown = analytics.Backend("app_tutorial_popup");
+  ASSERT_EQ(shown.size(), 1u) << "one event as the window starts to show";
+  std::string placement;
+  for (const auto& p : shown[0].parameters)
+    if (p.name == "placement") placement = std::get<std::string>(p.value);
+  EXPECT_EQ(placement, "levels");
+
+  using Localization::LocalizationManager;
+  const auto& parts = window->GetParts();
+  window->InitializePart(CurrencyType::Hint, 3, 8);
+  EXPECT_EQ(parts._rewardIcon->GetSprite(), hint);
+  EXPECT_EQ(parts._counterText->Text(), "x3");
+  EXPECT_EQ(parts._descriptionText->Text(),
+            ChapterRewardInfoWindow::PartDescription(
+                LocalizationManager::TranslateKey(ChapterRewardInfoWindow::PartDescriptionKey), 8));
+  window->InitializeChapter(CurrencyType::Coin, 250);
+  EXPECT_EQ(parts._rewardIcon->GetSprite(), coin);
+  EXPECT_EQ(parts._counterText->Text(), "x250");
+  EXPECT_EQ(parts._descriptionText->Text(),
+            LocalizationManager::TranslateKey(ChapterRewardInfoWindow::ChapterDescriptionKey));
+  Settle();
+  window->OnBack();
+  Settle();
+  EXPECT_EQ(windows->Front(), nullptr) << "the close button and back close it";
 }
 
 }  // namespace
