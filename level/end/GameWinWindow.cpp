@@ -17,7 +17,7 @@
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestStars.h"
-#include "rewards/chests/ChestStarsView.h"
+#include "rewards/chests/ChestViews.h"
 #include "shell/flow/TweenController.h"
 #include "shell/launch/ScreenManager.h"
 #include "shell/launch/StartScreenManager.h"
@@ -311,7 +311,7 @@ StarsHud* GameWinWindow::Hud() const {
 }
 
 void GameWinWindow::SetChestCount(int count) {
-  if (_parts.chestStarsView) _parts.chestStarsView->SetStars(count);
+  if (_parts.chestStarsView) _parts.chestStarsView->UpdateView(count);
 }
 
 void GameWinWindow::RefreshChestFromStore() {

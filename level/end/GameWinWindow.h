@@ -36,9 +36,9 @@ class MiniGamesHelpTweener;
 namespace GlobalSettings {
 class Screen;
 }
+class ChestStarsView;
 namespace Chests {
 class ChestStars;
-class ChestStarsView;
 }  // namespace Chests
 
 class GameWinWindow final : public BaseWindow {
@@ -55,7 +55,7 @@ class GameWinWindow final : public BaseWindow {
     MiniGamesButtonsView* miniGamesButtonsView = nullptr;
     MiniGamesStarter* mgStarter = nullptr;
     MiniGamesHelpTweener* miniGamesHelpTweener = nullptr;
-    Chests::ChestStarsView* chestStarsView = nullptr;
+    ChestStarsView* chestStarsView = nullptr;
     engine::Node* chestStarAnimationPos = nullptr;
     engine::Button* homeButton = nullptr;
     engine::Button* settingsButton = nullptr;

@@ -4,7 +4,7 @@
 #include "level/end/WinFireworks.h"
 #include "minigames/hub/MiniGamesRow.h"
 #include "puzzle/stars/StarSprites.h"
-#include "rewards/chests/ChestStarsView.h"
+#include "rewards/chests/ChestViews.h"
 #include "shell/templates/TemplateLinks.h"
 #include "shell/templates/WindowTemplates.h"
 
@@ -34,7 +34,7 @@ bool ReadWindow(GameWinWindow& w, Node& n, const nlohmann::json& j, TemplateBuil
          LinkPart<MiniGamesStarter>(w, n, j, b, "mgStarter", "mini-game starter", &P::mgStarter, e) &&
          LinkPart<MiniGamesHelpTweener>(w, n, j, b, "miniGamesHelpTweener", "help bubble",
                                         &P::miniGamesHelpTweener, e) &&
-         LinkPart<Chests::ChestStarsView>(w, n, j, b, "chestStarsView", "star chest view", &P::chestStarsView, e) &&
+         LinkPart<ChestStarsView>(w, n, j, b, "chestStarsView", "star chest view", &P::chestStarsView, e) &&
          ShellTemplates::LinkNode<Node>(
              n, j, "chestStarAnimationPos", b,
              [window](Node* target) { window->MutableParts().chestStarAnimationPos = target; }, e) &&
@@ -82,26 +82,6 @@ void GameWinWindow::RegisterTemplateComponent(ComponentRegistry& registry, Tween
     }
     n.AddComponent<WinFireworks>(*t)->SetBursts(std::move(bursts));
     return true;
-  });
-  // WinChestStarsView {"counter": label path, "fill": node path}.
-  registry.Register("WinChestStarsView", [](Node& n, const nlohmann::json& j, TemplateBuild& b, std::string& e) {
-    auto* view = n.AddComponent<Chests::ChestStarsView>();
-    return ShellTemplates::LinkComponent<Label>(
-               n, j, "counter", b, "label",
-               [view](Label* label) {
-                 Chests::ChestStarsView::Parts p = view->GetPartsCopy();
-                 p.counter = label;
-                 view->SetParts(p);
-               },
-               e) &&
-           ShellTemplates::LinkNode<Node>(
-               n, j, "fill", b,
-               [view](Node* fill) {
-                 Chests::ChestStarsView::Parts p = view->GetPartsCopy();
-                 p.fill = fill;
-                 view->SetParts(p);
-               },
-               e);
   });
   MiniGamesRowTemplates::Register(registry, tweens);
 }

@@ -16,7 +16,6 @@
 #include "level/game/BoosterWindows.h"
 #include "level/tutorial/TutorialController.h"
 #include "level/tutorial/TutorialManager.h"
-#include "level/game/LevelResultWindows.h"
 #include "level/packs/CellsRendererSwitcher.h"
 #include "level/packs/PackSettings.h"
 #include "level/themes/HUDController.h"
@@ -125,7 +124,6 @@ void GameManager::StartGame(int32_t level, Placement placement, Placement gamePl
   // A level still in play (a restart from a key, a window's next level) goes first.
   if (_rules || _twoPlayersGameplay || _field) DisposeAll();
   _twoPlayersEnd.Kill();
-  ClosePanel();
   ReleaseLevelHolds();
   ShowTwoPlayersView(mode == GameMode::TwoPlayers);
   // The chapter and the level's number in it.
@@ -1436,55 +1434,11 @@ bool GameManager::CanOpenPauseWindow() const {
 
 void GameManager::OpenPauseWindow() { PauseWindow::Open(*_d.windows); }
 
-void GameManager::OpenResult(bool win, const std::string& starsText) {
-  ClosePanel();
-  // The win has a window of its own (GameWinWindow); this one is the loss's.
-  if (win) return;
-  LevelResultWindow* window = _d.windows->OpenWindow<LevelLoseWindow>();
-  const int32_t levelNow = _levelInfo.Level;
-  const GameMode mode = Mode();
-  if (!window) {
-    const std::string name = LevelLoseWindow::WindowName;
-    _errors += "no window " + name + "\n";
-    DDebug::LogError("[Game] no window " + name);
-    // Without its window the level still goes on.
-    DisposeGameFast();
-    StartGame(levelNow, Placement::game_restart, Placement::game, true, mode, false);
-    return;
-  }
-  _panel = window;
-  const LifetimeHandle level = _levelLife->Handle();
-  auto action = [this, level] {
-    if (!level || !_panel) return;
-    _panel = nullptr;
-    OnGameRestart();
-    const LifetimeHandle life = _life.Handle();
-    _d.windows->CloseLast().OnComplete([this, life] {
-      if (!life) return;
-      DisposeGameFast();
-      RestartCurrentGame(Placement::game_restart, Placement::game);
-    });
-  };
-  auto back = [this, level] {
-    if (!level) return;
-    OnGameLoose();
-    _panel = nullptr;
-    GoHome(false);
-  };
-  window->Initialize(starsText, action, back);
-}
-
 Button* GameManager::PanelButton() const {
   if (_winWindow && _d.windows->Front() == _winWindow) return _winWindow->ReadyPlayButton();
-  // The second chance's restart stands where the loss's retry stood.
+  // The second chance's restart.
   if (auto* over = dynamic_cast<GameOverWindow*>(_d.windows->Front())) return over->GetParts().restartButton;
-  return _panel && _d.windows->Front() == _panel ? _panel->ActionButton() : nullptr;
-}
-
-void GameManager::ClosePanel() {
-  if (!_panel) return;
-  if (_d.windows->Front() == _panel) _d.windows->CloseLastFast();
-  _panel = nullptr;
+  return nullptr;
 }
 
 // ---- analytics -----------------------------------------------------------------------------------
@@ -1617,7 +1571,6 @@ void GameManager::DisposeGameFast() {
 
 void GameManager::DisposeAll() {
   _startRoutine.Stop();
-  ClosePanel();
   // A level torn down takes its second-chance window with it.
   if (dynamic_cast<GameOverWindow*>(_d.windows->Front())) _d.windows->CloseLastFast();
   _levelLife = std::make_unique<Lifetime>();

@@ -66,7 +66,6 @@
 class WindowsManager;
 class IWeeklyWinWindow;
 struct ShowInviteRewardPopupSignal;
-class LevelResultWindow;
 class GameOverWindow;
 class TweenController;
 class AnalyticsController;
@@ -372,6 +371,8 @@ class GameManager final : public IGameplayHost,
   FieldScaler& Scaler() const { return *_scaler; }
   BoardTouchManager* Touch() const { return _touch.get(); }
   engine::Button* BoosterButton(const std::string& name) const;
+  // The front window's way on: the win window's play button once it takes taps, the second chance's
+  // restart; null otherwise.
   engine::Button* PanelButton() const;
   StrikeView& Combo() const { return *_strikeView; }
   const std::string& Errors() const { return _errors; }
@@ -486,8 +487,6 @@ class GameManager final : public IGameplayHost,
   void RestartGame();
   // The loss's own hold of the lock and the pause, given back once.
   void ReleaseLossHold();
-  void OpenResult(bool win, const std::string& starsText);
-  void ClosePanel();
   // Analytics of a try.
   void OnNewGame();
   void OnGameContinue(bool fromLooseScreen, bool isTimerEnd);
@@ -520,7 +519,6 @@ class GameManager final : public IGameplayHost,
   engine::Node* _twoPlayersView = nullptr;
   engine::Node* _levelTitle = nullptr;  // the title plate
   engine::Node* _timeline = nullptr;    // the star panels' plate
-  LevelResultWindow* _panel = nullptr;
   engine::Node* _panelsGroupNode = nullptr;
   engine::CanvasGroup* _panelsGroup = nullptr;
   engine::Button* _homeButton = nullptr;

@@ -23,9 +23,9 @@
 #include "level/game/BoosterWindows.h"
 #include "level/tutorial/TutorialController.h"
 #include "level/end/GameWinWindow.h"
-#include "level/game/LevelResultWindows.h"
 #include "rewards/chests/ChestStars.h"
 #include "shell/launch/StartScreenManager.h"
+#include "rewards/templates/ChestTemplates.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "level/howtoplay/HowToPlayWindows.h"
 #include "level/twoplayers/TwoPlayersProgressManager.h"
@@ -180,9 +180,9 @@ GameManager::~GameManager() {
 
 void GameManager::RegisterTemplateComponents(ComponentRegistry& registry, TweenManager& tweens) {
   ShellTemplates::Register(registry, tweens);
-  LevelResultWindow::RegisterTemplateComponents(registry, tweens);
   GameWinWindow::RegisterTemplateComponent(registry, tweens);
   RewardTemplates::Register(registry, tweens);
+  ChestTemplates::Register(registry, tweens);  // the win window's star chest
   LevelExitWindows::Register(registry, tweens);
   BoosterWindowTemplates::Register(registry, tweens);
   ShopTemplates::Register(registry, tweens);  // the pack window's coin counter and the shop

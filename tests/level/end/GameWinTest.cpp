@@ -14,7 +14,7 @@
 #include "level/themes/HUDController.h"
 #include "minigames/hub/MiniGamesRow.h"
 #include "rewards/chests/ChestStars.h"
-#include "rewards/chests/ChestStarsView.h"
+#include "rewards/chests/ChestViews.h"
 #include "rewards/themes/ThemeRewardsView.h"
 #include "shell/launch/StartScreenManager.h"
 #include "shell/screen/BackButton.h"
@@ -323,7 +323,13 @@ TEST_F(WinFlow, TheChestStartsFromItsCountBeforeTheLevelAndEndsWithItsStars) {
   ASSERT_GT(stars, 0);
   EXPECT_EQ(window->StarCountStart(), 7);
   EXPECT_EQ(chest.Stars().Value(), 7 + stars);
-  EXPECT_EQ(window->GetParts().chestStarsView->Shown(), 7 + stars);
+  // The chest's own view: its counter and its bar stand at the stored count against the need.
+  const ChestStarsView::Parts& view = window->GetParts().chestStarsView->GetParts();
+  const int need = chest.GetStarsForChest();
+  ASSERT_GT(need, 7 + stars);
+  EXPECT_EQ(view.starCountText->Text(), std::to_string(7 + stars) + "/" + std::to_string(need));
+  EXPECT_FLOAT_EQ(view.progressBar->AnchorMax().x, static_cast<float>(7 + stars) / static_cast<float>(need));
+  EXPECT_FALSE(view.active->ActiveSelf()) << "the chest cannot be opened yet";
   EXPECT_EQ(level->Stars()->Hud().Pool().NumActive(), 0u) << "every star landed";
 }
 

@@ -11,7 +11,8 @@
 #include "engine/render/Renderer.h"
 #include "level/game/GameManager.h"
 #include "level/end/GameWinWindow.h"
-#include "rewards/chests/ChestStarsView.h"
+#include "rewards/chests/ChestStars.h"
+#include "rewards/chests/ChestViews.h"
 #include "tests/level/game/GameFixture.h"
 #include "shell/windows/WindowsManager.h"
 
@@ -37,8 +38,11 @@ class GameStars : public ::testing::TestWithParam<StarsType> {
     ui = std::make_unique<engine::UiSystem>(engine::UiResources{&fonts, sprites.get()});
     ui->SetScreenSize(profile.WidthPixels, profile.HeightPixels);
     events = std::make_unique<engine::EventSystem>(*ui);
+    chest.Initialize();
+    GameManager::Services services = world.Services();
+    services.chestStars = &chest;
     level = std::make_unique<GameManager>(GameManager::Deps{*ui, *events, tweens, signals, *sprites, templates,
-                                                            *pack, &hints, touches, profile, world.Services()},
+                                                            *pack, &hints, touches, profile, services},
                                           42);
     ASSERT_EQ(level->Errors(), "");
     level->GameView().ShowFast();  // as the screen flow shows it for a level
@@ -110,9 +114,14 @@ class GameStars : public ::testing::TestWithParam<StarsType> {
                           std::to_string(static_cast<int>(GetParam())) + "-" + what + ".png");
   }
   // The win window's star chest counter, once the window is in front.
-  Chests::ChestStarsView* WinChest() const {
+  ChestStarsView* WinChest() const {
     auto* window = dynamic_cast<GameWinWindow*>(level->Windows().Front());
     return window ? window->GetParts().chestStarsView : nullptr;
+  }
+  // The count the chest's counter shows ("{count}/{need}").
+  static int Shown(const ChestStarsView& view) {
+    const std::string& text = view.GetParts().starCountText->Text();
+    return std::stoi(text.substr(0, text.find('/')));
   }
 
   engine::DeviceProfile profile;
@@ -129,6 +138,7 @@ class GameStars : public ::testing::TestWithParam<StarsType> {
   InlineHintWorker hints;
   FakeTouches touches;
   LevelWorld world{"game-stars"};
+  Chests::ChestStars chest;  // the win window's star chest counts into it
   std::unique_ptr<GameManager> level;
 };
 
@@ -175,16 +185,16 @@ TEST_P(GameStars, TheModesPanelShowsAndItsStarsFlyAtTheWin) {
   }
   // the win window opens and the stars fly into its star chest counter
   for (float t = 0; t < 5 && !WinChest(); t += kDt) Frame();
-  Chests::ChestStarsView* chest = WinChest();
-  ASSERT_NE(chest, nullptr);
-  EXPECT_EQ(chest->Shown(), 0) << "the chest starts from its count before this level";
+  ChestStarsView* view = WinChest();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Shown(*view), 0) << "the chest starts from its count before this level";
   std::set<int> counts;  // what the counter showed while the stars landed
   for (float t = 0; t < 8; t += kDt) {
     Frame();
-    if (counts.insert(chest->Shown()).second && counts.size() == 2) Shot("flight");
+    if (counts.insert(Shown(*view)).second && counts.size() == 2) Shot("flight");
   }
   Shot("won");
-  EXPECT_EQ(chest->Shown(), stars) << "every star landed";
+  EXPECT_EQ(Shown(*view), stars) << "every star landed";
   EXPECT_GE(counts.size(), std::min(stars, 2) + 1u) << "the counter counts up as the stars land";
   EXPECT_EQ(hud.Pool().NumActive(), 0u);
   EXPECT_EQ(hud.Pool().CopiesMade(), StarElement::PoolSize) << "the pool of 64 was enough";
