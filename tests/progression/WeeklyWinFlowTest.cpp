@@ -4,6 +4,7 @@
 // next level to play.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,9 @@ class WeeklyWinFlow : public GameFixture {
       return nullptr;
     }
     EXPECT_EQ(Front(), nullptr) << "the window waits for the end of the after-win flow";
-    for (float t = 0; t < 20 && !(Front() && Front()->ButtonsUnlocked()); t += kDt) Frame();
+    // The view waits for the win's save, whose worker takes real time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(Front() && Front()->ButtonsUnlocked()) && std::chrono::steady_clock::now() < giveUp) Frame();
     WeeklyGameWinWindow* window = Front();
     if (!window) {
       ADD_FAILURE() << "no " << WeeklyGameWinWindow::WindowName << " in front";
