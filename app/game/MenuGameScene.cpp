@@ -29,6 +29,7 @@
 #include "progression/weekly_views/WeeklyGameWinWindow.h"
 #include "progression/weekly_views/WeeklyTemplates.h"
 #include "remote/analytics/AnalyticsController.h"
+#include "rewards/achievements/AchievementManager.h"
 #include "rewards/collections/CollectionManager.h"
 #include "rewards/chests/ChestStars.h"
 #include "rewards/collections/page/CardWindows.h"
@@ -224,6 +225,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
     if (auto* popup = _windows->OpenWindow<RewardWindow>())
       popup->Initialize(CurrencyType::Coin, coins, nullptr, false, titleKey, "", true, false);
   };
+  level.reportAchievements = [achievements = &services.Achievements()] { achievements->ReportProgress(); };
   _level = std::make_unique<GameManager>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 

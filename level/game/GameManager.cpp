@@ -1068,6 +1068,14 @@ void GameManager::GameCompleted() {
       _errors += std::string("no window ") + GameWinWindow::WindowName + "\n";
       DDebug::LogError(std::string("[Game] no window ") + GameWinWindow::WindowName);
     }
+    // The chapter's new share of completed levels goes out once the win is saved.
+    if (_d.reportAchievements) {
+      _asyncSaver->Append(
+          [this, life] {
+            if (life && _d.reportAchievements) _d.reportAchievements();
+          },
+          true);
+    }
   }
   _asyncSaver->Append(
       [this, life] {

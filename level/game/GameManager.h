@@ -184,6 +184,8 @@ class GameManager final : public IGameplayHost,
     std::function<void(int coins, const std::string& titleKey)> showInviteReward;
     // The coins one invited friend brings (what the invites booked for each).
     std::function<int()> inviteCoinsPerFriend;
+    // After a regular win's save: the chapters' progress to the game services (none: nothing).
+    std::function<void()> reportAchievements;
   };
   // What the invite reward popup shows for this many new friends at this many coins each: the
   // title key (plural for more than one friend) and the coins, cut to the int range.

@@ -45,6 +45,8 @@
 #include "remote/config/RemoteConfigManager.h"
 #include "remote/server/ServerConfig.h"
 #include "remote/server/ServerManager.h"
+#include "rewards/achievements/AchievementManager.h"
+#include "rewards/achievements/AchievementProgressSource.h"
 #include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestStars.h"
@@ -453,9 +455,21 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   chapterNeighbours.addCurrency = [this](CurrencyType type, int32_t count, bool isX2) {
     return static_cast<int32_t>(_wallet->AddCurrencyCount(type, count, isX2).RealCount);
   };
+  // A taken chapter reward reports the chapter's achievement to analytics.
+  chapterNeighbours.chapterRewardTaken = [this](int32_t chapter) {
+    const AchievementInfo* achieve = _achievements ? _achievements->GetAchievementForChapter(chapter) : nullptr;
+    if (achieve && _analytics)
+      _analytics->SendOnAchievementsReceived(achieve->Key, _achievements->GetAchievementLvlFromProgress(*achieve));
+  };
   _chapters = std::make_unique<ChapterManager>(*_progress, std::move(chapterNeighbours));
   _progress->SetChapterManager(*_chapters);
   // 43-44: the achievements.
+  _achieveConfig = std::make_unique<AchieveConfig>();
+  _achieveConfig->LoadFromResources();
+  _achievementProgress = std::make_unique<AchievementProgressSource>(*_chapters, *_progress);
+  _achievements = std::make_unique<AchievementManager>(AchievementManager::Deps{
+      *_files, *_server, *_achievementProgress, *_achieveConfig, _analytics.get(), &_store->OnPurchase,
+      &_store->OnPurchaseDynamicProducts, &_runtime.Pool()});
 
   LogLoading(11);
   // 46-47: the mini games.
@@ -535,6 +549,7 @@ void ProjectInstaller::Initialize() {
       return info ? info->BgUrl : std::string();
     });
   });
+  init("AchievementManager", [&] { _achievements->Initialize(); });
   if (_screenCapture) init("ScreenCaptureManager", [&] { _screenCapture->Initialize(); });
   if (_cellsRendererSwitcher) init("CellsRendererSwitcher", [&] { _cellsRendererSwitcher->Initialize(); });
   // Links reach their handlers once the menu's windows are up and the player has given consent;
@@ -609,6 +624,7 @@ void ProjectInstaller::Dispose() {
   _launchedSignal.Unsubscribe();
   // Reverse binding order.
   if (_screenCapture) dispose("ScreenCaptureManager", [&] { _screenCapture.reset(); });
+  dispose("AchievementManager", [&] { _achievements->Dispose(); });
   dispose("LevelsManager", [&] { _levels->Dispose(); });
   dispose("LocalNotificationManager", [&] {
     _localNotifications->Dispose();

@@ -91,6 +91,9 @@ class FirebaseCardShare;
 class FirebaseCardAsk;
 }  // namespace Corvanta
 class ISocial;
+class AchievementManager;
+class AchieveConfig;
+class AchievementProgressSource;
 class Notifications;
 class TutorialManager;
 class LocalDeepLinkManager;
@@ -191,6 +194,8 @@ class ProjectInstaller {
   sdk::DesktopStoreService& DesktopStore() { return *_desktopStore; }
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
+  AchievementManager& Achievements() { return *_achievements; }
+  const AchieveConfig& AchievementConfig() { return *_achieveConfig; }
   StartScreenManager& StartScreen() { return *_startScreen; }
   // The support, terms and privacy addresses and the store's application id.
   AppLinks& Links() { return *_links; }
@@ -282,6 +287,9 @@ class ProjectInstaller {
   std::unique_ptr<Corvanta::FirebaseInAppMessagingManager> _inAppMessaging;
   std::unique_ptr<LevelsManager> _levels;                               // 41
   std::unique_ptr<ChapterManager> _chapters;                            // 42
+  std::unique_ptr<AchieveConfig> _achieveConfig;                        // 43
+  std::unique_ptr<AchievementProgressSource> _achievementProgress;
+  std::unique_ptr<AchievementManager> _achievements;                    // 44
   std::unique_ptr<Collections::CollectionManager> _collections;        // 45
   std::unique_ptr<ScreenCaptureManager> _screenCapture;                // 48
   std::unique_ptr<CellsRendererSwitcher> _cellsRendererSwitcher;       // 50

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progression/progress/ProgressManager.h"
 #include "foundation/device/lifecycle/ApplicationSignals.h"
 #include "foundation/localization/LocalizedComponents.h"
 #include "level/end/GameWinWindow.h"
@@ -63,6 +64,11 @@ class WinFlow : public BoosterFixture {
     deps.chapterHasTheme = [this](int chapter) {
       themeAsked.push_back(chapter);
       return themePictures;
+    };
+    // Whether the won level was stored as completed when the achievements were reported.
+    deps.reportAchievements = [this] {
+      ProgressManager* store = ProgressManager::Instance();
+      reports.push_back(store && store->GetLevelInfo(reportLevel).Completed);
     };
   }
   // Plays along as a player who taps continue on every popup and declines the rating.
@@ -125,6 +131,8 @@ class WinFlow : public BoosterFixture {
   std::function<void(bool)> ratingClosed;
   int ratingWait = 0;
   int minLocks = 1000;
+  std::vector<bool> reports;
+  int reportLevel = 0;
 };
 
 TEST_F(WinFlow, AfterTheWinInterstitialsPopupsAndTheRatingComeInTheOrderOfThePlacementChoice) {
@@ -284,6 +292,16 @@ TEST_F(WinFlow, TheCompletedCounterAndItsOnceEventsFollowFirstWinsOnly) {
     }
   }
   EXPECT_EQ(count("app_game_ended_first"), 1u);
+}
+
+TEST_F(WinFlow, ARegularWinReportsTheAchievementsOnceItsSaveHasRun) {
+  Remote(RemoteKey::ads_inter_show_placement, "2");
+  reportLevel = 3;
+  ASSERT_TRUE(StartPlaying(3));
+  level->TestWin();
+  ASSERT_TRUE(RunUntil(GameManager::State::Won));
+  SettleSaves();
+  EXPECT_EQ(reports, std::vector<bool>{true});
 }
 
 TEST_F(WinFlow, ThePlayButtonStartsTheLevelItsSubtitleNamesAlsoAfterAReplay) {

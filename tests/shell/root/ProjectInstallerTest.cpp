@@ -426,11 +426,11 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
                                       "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
                                       "ShopContainer", "ChestManager", "CollectionManager", "ChallengeController", "AdsManager",
                                       "LocalDeepLinkManager", "LocalNotificationManager", "PushNotificationsManager",
-                                      "FirebaseInAppMessagingManager", "LevelsManager", "ChapterManager", "ScreenCaptureManager"}));
+                                      "FirebaseInAppMessagingManager", "LevelsManager", "ChapterManager", "AchievementManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
             (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
   EXPECT_EQ(Only(steps, "dispose:"),
-            (std::vector<std::string>{"ScreenCaptureManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "CollectionManager", "ChestManager",
+            (std::vector<std::string>{"ScreenCaptureManager", "AchievementManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "CollectionManager", "ChestManager",
                                       "ChestStars", "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
                                       "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
                                       "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
