@@ -43,7 +43,11 @@ namespace Configs {
 
 struct InBuildConfig {
   std::vector<std::string> AchiveIconKeys = {"narcissus_1", "narcissus_2", "redcardinal_1", "Rose_1",
-                                             "Rose_2",      "IAP_1",       "IAP_2",         "IAP_3"};
+                                             "Rose_2",      "IAP_1",       "IAP_2",         "IAP_3",
+                                             // the built-in achievements' levels
+                                             "explorer_1", "explorer_2", "explorer_3", "traveller_1",
+                                             "traveller_2", "traveller_3", "master_1", "master_2", "master_3",
+                                             "supporter_1", "supporter_2", "supporter_3"};
   std::vector<std::string> CardIconKeys = {
       "1598608462025", "1598608536199", "1598608560929", "1598608625974", "1598608662755", "1598608687564",
       "1598608703468", "1598608715280", "1598608727662", "1598608843145", "1598608854102", "1598608865888",
