@@ -1,0 +1,117 @@
+// Main-thread costs of the achievements: the reports after a win with 20 chapters behind the
+// player (every one forced, a game-services layer that answers at once, the one save of the
+// records at the end), and the main thread's share of one 512 x 512 icon (the texture object and
+// its drawable copy; reading and decoding run on a worker).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/support/TimedBench.h"
+#include "engine/core/FrameClock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/ThreadPool.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Renderer.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "remote/server/ResourceText.h"
+#include "remote/server/ServerConfig.h"
+#include "remote/server/ServerManager.h"
+#include "rewards/achievements/AchievementManager.h"
+#include "social/sharing/SocialManager.h"
+
+namespace {
+
+struct AllDone final : IAchievementProgress {
+  bool IsChapterCompleted(int32_t chapter) const override { return chapter < 20; }
+  int32_t LevelsCompletedCount(int32_t chapter) const override { return chapter < 20 ? 20 : 7; }
+  int32_t CurrentChapter() const override { return 20; }
+  bool IsLevelCompleted(int32_t level) const override { return level < 400; }
+  int PurchasesCount() const override { return 0; }
+};
+
+struct AtOnce final : ISocial {
+  bool force = true;
+  bool ForceReportProgress() const override { return force; }
+  void SetForceReportProgress(bool value) override { force = value; }
+  bool LoginSuccessful() const override { return true; }
+  void Authenticate(Callback callback, bool) override {
+    if (callback) callback(true);
+  }
+  void ReportProgress(const std::string&, double, Callback callback) override {
+    if (callback) callback(true);
+  }
+  void ReportScore(int64_t, const std::string&, Callback) override {}
+};
+
+// Seven chapter achievements over chapters 0 to 20.
+std::string Records() {
+  nlohmann::json doc;
+  doc["meta"] = {{"lastupdate", 1}, {"count", 7}};
+  doc["achievs"] = nlohmann::json::object();
+  for (int i = 0; i < 7; ++i) {
+    const std::string key = "chapters_" + std::to_string(i);
+    doc["achievs"][key] = {{"type", 0}, {"key", key}, {"p1", i * 3}, {"p2", i * 3 + 1}, {"p3", i * 3 + 2},
+                           {"lastupdate", 1}};
+  }
+  return doc.dump();
+}
+
+void BM_ReportProgressAfterAWin(benchmark::State& state) {
+  const auto dir = bench::BenchFolder("achievements");
+  std::filesystem::create_directories(dir / "res" / "Configs");
+  std::ofstream(dir / "res" / "Configs" / "achieves.json") << Records();
+  Server::ResourceText::SetFolderOverride((dir / "res").string());
+  engine::ScopedPrefsStore prefs;
+  {
+    engine::ManualClockSource clock;
+    engine::FrameLoop loop(clock);
+    engine::ThreadPool pool(2);
+    FileManagerDesktop files((dir / "data").string(), (dir / "res").string());
+    files.Initialize();
+    Server::ServerConfig config;
+    Server::ServerManager server(files, loop, config, nullptr, nullptr, &pool);
+    AllDone progress;
+    AchieveConfig achieveConfig;
+    AchievementManager achievements(
+        AchievementManager::Deps{files, server, progress, achieveConfig, nullptr, nullptr, nullptr, &pool});
+    achievements.Initialize();
+    AtOnce social;
+    Corvanta::SocialManager::Initialize(&social);
+    bench::Timed(
+        state, [&] { achievements.ReportProgress(); },
+        [&] {
+          social.force = true;
+          server.WaitForBackgroundWork(10.0);
+        });
+    state.counters["reports"] = 21;
+    Corvanta::SocialManager::Reset();
+    achievements.Dispose();
+  }
+  Server::ResourceText::SetFolderOverride({});
+  bench::Remove(dir);
+}
+BENCHMARK(BM_ReportProgressAfterAWin)->Unit(benchmark::kMicrosecond);
+
+void BM_IconMainThreadShare(benchmark::State& state) {
+  engine::RgbaImage image;
+  image.width = image.height = 512;
+  image.pixels.assign(512 * 512, engine::Color32(200, 120, 40, 255));
+  auto renderer = engine::Renderer::CreateSoftware(64, 64);
+  engine::RgbaImage next = image;  // the worker's decoded picture, handed over by move
+  bench::Timed(
+      state,
+      [&] {
+        auto texture = std::make_shared<Server::LoadedTexture>(std::move(next));
+        benchmark::DoNotOptimize(texture->TextureFor(*renderer));
+        benchmark::DoNotOptimize(texture->WholeSprite());
+      },
+      [&] { next = image; });
+}
+BENCHMARK(BM_IconMainThreadShare)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
