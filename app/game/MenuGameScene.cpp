@@ -30,6 +30,7 @@
 #include "progression/weekly_views/WeeklyTemplates.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/achievements/AchievementManager.h"
+#include "rewards/achievements/page/AchievementsPage.h"
 #include "rewards/collections/CollectionManager.h"
 #include "rewards/chests/ChestStars.h"
 #include "rewards/collections/page/CardWindows.h"
@@ -140,6 +141,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   RewardTemplates::Register(_registry, _d.tweens);
   ChestTemplates::Register(_registry, _d.tweens);
   Collections::RegisterCollectionTemplates(_registry, _d.tweens);
+  RegisterAchievementTemplates(_registry, _d.tweens);
   ShopTemplates::Register(_registry, _d.tweens);
   OfferTemplates::Register(_registry, _d.tweens);
   LevelsPageTemplates::Register(_registry, _d.tweens);
@@ -278,6 +280,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(services.StarChest());
   _container.Bind(services.Ads());
   _container.Bind(services.CardCollections());
+  _container.Bind(services.Achievements());
+  _container.Bind(services.AchievementConfig());
   _container.Bind<Collections::ICardTileActions>(*_collectionWindows);
   _container.Bind(_d.sprites);
   _container.Bind(services.Wallet());

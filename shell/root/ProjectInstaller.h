@@ -195,7 +195,7 @@ class ProjectInstaller {
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
   AchievementManager& Achievements() { return *_achievements; }
-  const AchieveConfig& AchievementConfig() { return *_achieveConfig; }
+  AchieveConfig& AchievementConfig() { return *_achieveConfig; }
   StartScreenManager& StartScreen() { return *_startScreen; }
   // The support, terms and privacy addresses and the store's application id.
   AppLinks& Links() { return *_links; }

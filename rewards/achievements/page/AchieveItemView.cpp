@@ -149,6 +149,13 @@ void AchieveItemView::Dispose() {
   }
 }
 
+void AchieveItemView::OnDestroy() {
+  _request.reset();
+  if (_achievementInfo && _s.achievementManager) _s.achievementManager->CancelLoadIcon(*_achievementInfo);
+  _loadedTexture.reset();
+  _shownTexture.reset();
+}
+
 // ---- the pool ----
 
 AchieveItemView::Pool::Pool(Factory factory) : _factory(std::move(factory)) {

@@ -37,6 +37,8 @@ class AchieveItemView : public engine::Component {
   void OnIconLoaded(Server::TexturePtr texture);
   // Cancels the icon load, frees the owned texture, hides the icon.
   void Dispose();
+  // Its load is cancelled when it goes with its node.
+  void OnDestroy() override;
 
   // ---- for tests and screenshots ----
   const AchievementInfo* Record() const { return _achievementInfo.get(); }

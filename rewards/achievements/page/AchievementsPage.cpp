@@ -130,7 +130,8 @@ void AchievementsPage::OnDestroy() {
   _lifetime.End();
   _subscriptions.Clear();
   if (_snapTween) _snapTween.Kill();
-  DespawnAchieves();
+  // The items went with their nodes (children go first); each cancelled its own load.
+  _achieveViewPool.reset();
 }
 
 const std::vector<AchieveItemView*>& AchievementsPage::Items() const {
@@ -224,8 +225,10 @@ void AchievementsPage::OnEndDrag() {
 
 void AchievementsPage::ScrollContent() {
   if (!_content) return;
-  if (_scrollRect && _scrollRect->IsDragging() != _dragging) {
-    _scrollRect->IsDragging() ? OnBeginDrag() : OnEndDrag();
+  // The list's drag start and end reach the page through its scroll changes.
+  if (_scrollRect && _scrollRect->IsDragging() != _listDragging) {
+    _listDragging = _scrollRect->IsDragging();
+    _listDragging ? OnBeginDrag() : OnEndDrag();
     return;
   }
   const float y = _content->AnchoredPosition().y;

@@ -83,6 +83,7 @@ class AchievementsPage : public ASlidingPage, public Windows::IInjectable {
   engine::StateClip _topPanelMaskAnimatior;  // "TopPanelAlpha"
   std::unique_ptr<AchieveItemView::Pool> _achieveViewPool;
   bool _dragging = false;
+  bool _listDragging = false;  // the scroll view's own state when last seen
   engine::ScrollSnapper _snapper;
   engine::Tween _snapTween;
   int _snapStarts = 0;
