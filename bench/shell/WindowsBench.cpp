@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "foundation/localization/LocalizationTemplates.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
+#include "rewards/achievements/page/AchievementsPage.h"
 #include "rewards/collections/page/CardWindows.h"
 #include "progression/weekly_views/WeeklyTemplates.h"
 #include "shell/menu/TabSystem.h"
@@ -73,6 +74,7 @@ struct MenuWorld {
     LevelsPageTemplates::Register(registry, tweens);  // the levels tab
     ChestTemplates::Register(registry, tweens);  // the Chests tab, its badge, the milestone buttons
     Collections::RegisterCollectionTemplates(registry, tweens);  // the Cards tab
+    RegisterAchievementTemplates(registry, tweens);              // the Achievements tab
     WeeklyViews::RegisterTemplateComponents(registry, tweens);  // the challenge page and button
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");

@@ -1069,7 +1069,7 @@ void GameManager::GameCompleted() {
       DDebug::LogError(std::string("[Game] no window ") + GameWinWindow::WindowName);
     }
     // The chapter's new share of completed levels goes out once the win is saved.
-    if (_d.reportAchievements) {
+    if (_d.reportAchievements && Mode() == GameMode::Simple) {
       _asyncSaver->Append(
           [this, life] {
             if (life && _d.reportAchievements) _d.reportAchievements();

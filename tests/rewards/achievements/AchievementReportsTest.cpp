@@ -232,6 +232,24 @@ TEST_F(IconsTest, CancelGivesNoneAndAChangedRecordLosesItsFiles) {
   for (int lvl = 1; lvl <= 3; ++lvl) EXPECT_FALSE(fs::exists(achievements->IconPath(sea, lvl))) << lvl;
 }
 
+TEST_F(IconsTest, ARecordChangedWhileItsIconLoadsGetsNoFileBack) {
+  const AchievementInfo& sea = Get("sea");
+  for (int h = 0; h < Hosts; ++h) server.SetFault(h, DbFault::NoFirstByte);
+  achievements->GetIcon(sea, 1, Keep());
+  ASSERT_TRUE(FramesUntil([&] { return !server.HeldUrls().empty(); }, 50));
+  std::string error;
+  auto fresh = Server::ParseRecord<AchievementsContainer>(Document(2, {{"sea", Record(0, 0, 1, 2, 2)}}), error);
+  ASSERT_TRUE(fresh) << error;
+  achievements->Content()->Merge(fresh.get());
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_FALSE(got[0]);
+  for (int h = 0; h < Hosts; ++h) server.SetFault(h, DbFault::None);
+  server.ReleaseHeld();
+  ASSERT_TRUE(FramesUntil([&] { return Idle() && server.HeldUrls().empty(); }, 200));
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_FALSE(fs::exists(achievements->IconPath(sea, 1)));
+}
+
 TEST_F(IconsTest, AKeyThatIsNoFileNameWritesNothingButStillShows) {
   const AchievementInfo& odd = Get("../odd");
   EXPECT_EQ(achievements->IconPath(odd, 1), "");

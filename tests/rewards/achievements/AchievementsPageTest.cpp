@@ -74,6 +74,11 @@ class PageTest : public AchievementsTest {
     ui.Layout();
     ui.EndFrame();
   }
+  // The icon loads have ended, their file work on the workers included.
+  bool IconsIdle() {
+    EXPECT_TRUE(achievements->WaitForIconFileWork(10.0));
+    return achievements->PendingIcons() == 0;
+  }
   std::vector<std::string> Shown() const {
     std::vector<std::string> keys;
     for (const AchieveItemView* item : page->Items()) keys.push_back(item->Record()->Key);
@@ -136,7 +141,7 @@ TEST_F(PageTest, ALevelZeroItemAndAFinishedPurchaseItem) {
   EXPECT_EQ(shop.Title()->GetColor().ToColor32(), config.DefaultColorTitle);
   for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shop.ProgressViews()[i].Slider->FillAmount(), 1);
   // Its level-3 icon has no file anywhere: the not-loaded picture shows once the load ends.
-  ASSERT_TRUE(FramesUntil([&] { return achievements->PendingIcons() == 0; }, 200));
+  ASSERT_TRUE(FramesUntil([&] { return IconsIdle(); }, 200));
   EXPECT_FALSE(shop.Icon()->GetNode().ActiveSelf());
   EXPECT_TRUE(shop.NotLoadedIcon()->ActiveSelf());
 }
@@ -149,7 +154,7 @@ TEST_F(PageTest, RecordsChangingWhileShownRebuildInOrderAndFreeTheOldTextures) {
                  test_support::AsText(test_support::EncodePicture(test_support::PictureKind::Png, 3, 3)));
   progress.completedChapters.insert(4);
   page->UpdateView();
-  ASSERT_TRUE(FramesUntil([&] { return achievements->PendingIcons() == 0 && ItemOf("sea")->LoadedTexture(); }, 200));
+  ASSERT_TRUE(FramesUntil([&] { return IconsIdle() && ItemOf("sea")->LoadedTexture(); }, 200));
   std::weak_ptr<Server::LoadedTexture> old = ItemOf("sea")->LoadedTexture();
   ASSERT_FALSE(old.expired());
   EXPECT_TRUE(ItemOf("sea")->Icon()->GetNode().ActiveSelf());

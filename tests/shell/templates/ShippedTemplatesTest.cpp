@@ -16,6 +16,7 @@
 #include "shop/connectivity/NoConnectionWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "rewards/templates/ChestTemplates.h"
+#include "rewards/achievements/page/AchievementsPage.h"
 #include "rewards/collections/page/CardWindows.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/offers/OfferTemplates.h"
@@ -52,6 +53,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   RewardTemplates::Register(registry, tweens);
   ChestTemplates::Register(registry, tweens);
   Collections::RegisterCollectionTemplates(registry, tweens);
+  RegisterAchievementTemplates(registry, tweens);
   ShopTemplates::Register(registry, tweens);
   OfferTemplates::Register(registry, tweens);
   LevelsPageTemplates::Register(registry, tweens);
