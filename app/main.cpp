@@ -78,7 +78,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         arg.rfind("--connectivity=", 0) == 0 || arg.rfind("--cloud-url=", 0) == 0 || arg.rfind("--link=", 0) == 0 ||
         arg == "--test-video" || arg.rfind("--notification-tap=", 0) == 0 ||
         arg == "--open-shop" || arg == "--two-players" || arg == "--open-challenge" || arg.rfind("--open-mini-game=", 0) == 0 || arg.rfind("--clock-offset=", 0) == 0 ||
-        arg.rfind("--open-offer=", 0) == 0)
+        arg.rfind("--open-offer=", 0) == 0 || arg.rfind("--social=", 0) == 0)
       continue;  // the game's own
     if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
       std::string_view value = arg == "--frames" ? (i + 1 < argc ? std::string_view(argv[++i]) : "") : arg.substr(9);

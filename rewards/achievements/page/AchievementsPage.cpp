@@ -91,6 +91,7 @@ void AchievementsPage::Build() {
   layout->spacing = ItemGap;
   layout->childControlWidth = true;
   layout->childForceExpandWidth = true;
+  layout->childControlHeight = true;  // the rows take their preferred heights
   auto* fitter = _content->AddComponent<engine::ContentSizeFitter>();
   fitter->verticalFit = engine::ContentSizeFitter::Fit::PreferredSize;
   // The content's first two children are the page's own: a space under the header and a rule.
