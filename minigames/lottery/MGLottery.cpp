@@ -7,6 +7,7 @@
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/utilities/IEnumerableExtensions.h"
+#include "minigames/hub/MiniGamesManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/collections/CollectionManager.h"
@@ -164,7 +165,7 @@ void MGLottery::Lives::UpdateViewTweenly(TweenManager& tweens) {
 
 // ---- the game ----
 
-MGLottery::MGLottery(TweenManager& tweens) : _tweens(tweens), _state(::GameState::ReadyToPlay) {}
+MGLottery::MGLottery(TweenManager& tweens) : _tweens(tweens) {}
 
 MGLottery::~MGLottery() {
   _lifetime.End();
@@ -181,18 +182,13 @@ void MGLottery::SetParts(Parts parts) {
 }
 
 void MGLottery::Inject(const Windows::DiContainer& container) {
+  AMiniGame::Inject(container);
   _services.screen = container.Resolve<GlobalSettings::Screen>();
   _services.wallet = container.Resolve<ShopContainer>();
   _services.windows = container.Resolve<WindowsManager>();
   _services.analytics = container.Resolve<AnalyticsController>();
   _services.cards = container.Resolve<Collections::CollectionManager>();
   _services.shopConfig = container.Resolve<ShopConfig>();
-  _services.ads = container.Resolve<AdsManager>();
-}
-
-void MGLottery::SetHubHooks(std::function<void()> updateView, std::function<void(bool)> setInteractableButtons) {
-  _hubUpdateView = std::move(updateView);
-  _hubSetButtons = std::move(setInteractableButtons);
 }
 
 void MGLottery::Start() { BuildPool(); }
@@ -201,8 +197,6 @@ void MGLottery::BuildPool() {
   if (!_rewards.empty()) return;
   _rewards = Lottery::BuildPool(RemoteConfigManager::GetInt(RemoteKey::reward_delta_mg));
 }
-
-void MGLottery::SetState(::GameState state) { _state = state; }
 
 void MGLottery::Lock() {
   if (_holdsLock || !_services.screen) return;
@@ -226,7 +220,7 @@ void MGLottery::PrepareGame() {
   _parts.lives.ResetToFull();
   opened.clear();
   _parts.view.OnClick = [this](int index) { OnClick(index); };
-  SetState(::GameState::ReadyToPlay);
+  SetGameState(::GameState::ReadyToPlay);
   UpdateView();
   SetRandomValues();
   DDebug::Log("[MiniGame] Prepare Lottery Game...");
@@ -241,7 +235,7 @@ void MGLottery::SetRandomValues() {
 
 void MGLottery::StartGame() {
   PrepareGame();
-  SetState(::GameState::IsPlaying);
+  SetGameState(::GameState::IsPlaying);
   UpdateView();
   Preview();
   if (_services.analytics) _services.analytics->SendGameLottoStart();
@@ -249,7 +243,7 @@ void MGLottery::StartGame() {
 
 void MGLottery::Preview() {
   _parts.view.SetInteractable(false);
-  if (_hubSetButtons) _hubSetButtons(false);
+  if (_miniGamesManager) _miniGamesManager->SetInteractableButtons(false);
   Lock();
   Sequence s = _tweens.CreateSequence();
   s.SetTarget(GetNode().Handle());
@@ -263,7 +257,7 @@ void MGLottery::Preview() {
     // The same prizes, in a new order the player has not seen.
     _array = IEnumerableExtensions::GetShuffled(_array);
     _parts.view.ApplyValues(_services.shopConfig, _rewards, _array);
-    if (_hubSetButtons) _hubSetButtons(true);
+    if (_miniGamesManager) _miniGamesManager->SetInteractableButtons(true);
     _parts.view.SetInteractable(true);
     Unlock();
   });
@@ -271,7 +265,7 @@ void MGLottery::Preview() {
 }
 
 void MGLottery::OnClick(int index) {
-  if (_state != ::GameState::IsPlaying || index < 0 || index >= static_cast<int>(_parts.view.Cells.size()) ||
+  if (_gameState != ::GameState::IsPlaying || index < 0 || index >= static_cast<int>(_parts.view.Cells.size()) ||
       index >= static_cast<int>(_array.size()) || std::find(opened.begin(), opened.end(), index) != opened.end() ||
       static_cast<int>(opened.size()) >= PICKS || _previewCellsTween.IsActive())
     return;
@@ -334,19 +328,19 @@ void MGLottery::EndGame() {
 void MGLottery::AfterReward() {
   auto done = [this, life = _lifetime.Handle()] {
     if (!life) return;
-    SetState(::GameState::ReadyToPlay);
+    SetGameState(::GameState::ReadyToPlay);
     UpdateView();
     _parts.lives.ResetToFullTweenly(_tweens);
     _parts.view.SetVisible(_tweens, false);
   };
-  if (_services.ads)
-    _services.ads->ShowInterstitial(InterPlacementOnGameEnd(), done, false);
+  if (_adsManager)
+    _adsManager->ShowInterstitial(InterPlacementOnGameEnd(), done, false);
   else
     done();
 }
 
 void MGLottery::StopGame() {
-  SetState(::GameState::StopPlay);
+  SetGameState(::GameState::StopPlay);
   UpdateView();
 }
 
@@ -355,7 +349,7 @@ void MGLottery::TryExit() {
   if (_endGameTween.IsActive()) _endGameTween.Complete(true);
   auto closed = [this, life = _lifetime.Handle()] {
     if (!life) return;
-    SetState(::GameState::ReadyToPlay);
+    SetGameState(::GameState::ReadyToPlay);
     // A preview cut short would keep the input lock it took.
     _previewCellsTween.Kill();
     Unlock();
@@ -371,10 +365,10 @@ void MGLottery::TryExit() {
 }
 
 void MGLottery::UpdateView() {
-  if (_hubUpdateView) _hubUpdateView();
+  AMiniGame::UpdateView();
   if (Graphic* tutorial = _parts.tutorialView) {
     _tweens.KillTarget(tutorial->GetNode().Handle());
-    DOFade(_tweens, *tutorial, _state == ::GameState::ReadyToPlay ? 1.0f : 0.0f, kTutorialFade)
+    DOFade(_tweens, *tutorial, _gameState == ::GameState::ReadyToPlay ? 1.0f : 0.0f, kTutorialFade)
         .SetTarget(tutorial->GetNode().Handle());
   }
 }

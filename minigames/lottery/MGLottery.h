@@ -18,7 +18,7 @@
 #include "foundation/types/CurrencyType.h"
 #include "minigames/hub/MiniGameType.h"
 #include "minigames/lottery/LotteryRules.h"
-#include "minigames/wheel/MGFortune.h"
+#include "minigames/hub/IMiniGame.h"
 #include "puzzle/view/IViewAnimator.h"
 #include "rewards/popup/RewardWindow.h"
 #include "shell/windows/DiContainer.h"
@@ -36,7 +36,7 @@ namespace Collections {
 class ICardGrants;
 }
 
-class MGLottery : public engine::Component, public IViewAnimator, public Windows::IInjectable {
+class MGLottery : public AMiniGame {
  public:
   static constexpr const char* ComponentName = "MGLottery";
   static constexpr float DURATION_MEMORY_SHOW = 1;
@@ -106,7 +106,6 @@ class MGLottery : public engine::Component, public IViewAnimator, public Windows
     AnalyticsController* analytics = nullptr;
     Collections::ICardGrants* cards = nullptr;
     const ShopConfig* shopConfig = nullptr;
-    AdsManager* ads = nullptr;
   };
 
   explicit MGLottery(engine::TweenManager& tweens);
@@ -116,24 +115,21 @@ class MGLottery : public engine::Component, public IViewAnimator, public Windows
   Parts& GetParts() { return _parts; }
   void SetServices(const Services& services) { _services = services; }
   void Inject(const Windows::DiContainer& container) override;
-  void SetHubHooks(std::function<void()> updateView, std::function<void(bool)> setInteractableButtons);
 
   // ---- the mini-game frame ----
-  MiniGameType GameType() const { return MiniGameType::Lottery; }
-  std::string StartButtonLockitKey() const { return "challenge_button_play"; }
-  ::CurrencyType CurrencyType() const { return ::CurrencyType::Loto; }
-  Placement InterPlacementOnGameStart() const { return Placement::lottery_start; }
-  Placement InterPlacementOnGameEnd() const { return Placement::lottery; }
-  Placement InterPlacementOnClose() const { return Placement::lottery_close; }
-  ::GameState State() const { return _state; }
-  void PrepareGame();
-  void StartGame();
-  void PrepareStop() {}
-  void StopGame();
-  void AfterStopGame() {}
-  void TryExit();
-  void UpdateView();
-  engine::Event<> OnClosed;
+  MiniGameType GameType() const override { return MiniGameType::Lottery; }
+  std::string StartButtonLockitKey() const override { return "challenge_button_play"; }
+  ::CurrencyType CurrencyType() const override { return ::CurrencyType::Loto; }
+  Placement InterPlacementOnGameStart() const override { return Placement::lottery_start; }
+  Placement InterPlacementOnGameEnd() const override { return Placement::lottery; }
+  Placement InterPlacementOnClose() const override { return Placement::lottery_close; }
+  void PrepareGame() override;
+  void StartGame() override;
+  void PrepareStop() override {}
+  void StopGame() override;
+  void AfterStopGame() override {}
+  void TryExit() override;
+  void UpdateView() override;
 
   void HideFast() override;
   void ShowFast() override;
@@ -163,16 +159,12 @@ class MGLottery : public engine::Component, public IViewAnimator, public Windows
   void Preview();
   void EndGame();
   void AfterReward();
-  void SetState(::GameState state);
   void Lock();
   void Unlock();
 
   engine::TweenManager& _tweens;
   Parts _parts;
   Services _services;
-  std::function<void()> _hubUpdateView;
-  std::function<void(bool)> _hubSetButtons;
-  ::GameState _state;
   std::vector<Lottery::Prize> _rewards;
   std::vector<int> _array;
   std::vector<int> opened;

@@ -6,6 +6,7 @@
 #include "foundation/device/audio/AudioManager.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/utilities/IEnumerableExtensions.h"
+#include "minigames/hub/MiniGamesManager.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "rewards/collections/CollectionManager.h"
 #include "rewards/popup/RewardWindow.h"
@@ -33,7 +34,7 @@ void MGFortune::Sector::SetView(const Sprite* iconSprite, int count, bool fullIc
 }
 
 MGFortune::MGFortune(TweenManager& tweens)
-    : _tweens(tweens), _random(std::random_device{}()), _state(::GameState::ReadyToPlay) {
+    : _tweens(tweens), _random(std::random_device{}()) {
   _angle = [this] { return std::uniform_real_distribution<float>(0, 360)(_random); };
   _nudge = [this] { return std::uniform_int_distribution<int>(10, 24)(_random); };
 }
@@ -50,23 +51,18 @@ void MGFortune::SetParts(Parts parts) {
 }
 
 void MGFortune::Inject(const Windows::DiContainer& container) {
+  AMiniGame::Inject(container);
   _services.windows = container.Resolve<WindowsManager>();
   _services.analytics = container.Resolve<AnalyticsController>();
   _services.wallet = container.Resolve<ShopContainer>();
   _services.shopConfig = container.Resolve<ShopConfig>();
   _services.cards = container.Resolve<Collections::CollectionManager>();
   _services.drops = container.Resolve<IDropChestWindows>();
-  _services.ads = container.Resolve<AdsManager>();
 }
 
 void MGFortune::SetRandom(std::function<float()> angle, std::function<int()> nudge) {
   if (angle) _angle = std::move(angle);
   if (nudge) _nudge = std::move(nudge);
-}
-
-void MGFortune::SetHubHooks(std::function<void()> updateView, std::function<void(bool)> setInteractableButtons) {
-  _hubUpdateView = std::move(updateView);
-  _hubSetButtons = std::move(setInteractableButtons);
 }
 
 void MGFortune::Start() {
@@ -78,14 +74,12 @@ void MGFortune::Start() {
 
 float MGFortune::WheelAngle() const { return _parts.wheel ? _parts.wheel->Rotation() : 0; }
 
-void MGFortune::SetState(::GameState state) { _state = state; }
-
 // ---- the frame ----
 
 void MGFortune::PrepareGame() {
   Start();  // the hub may open the game before the component's first frame
   FillWheel();
-  SetState(::GameState::ReadyToPlay);
+  SetGameState(::GameState::ReadyToPlay);
   UpdateView();
 }
 
@@ -113,7 +107,7 @@ void MGFortune::StartGame() {
     DDebug::LogError("[MiniGame] [wheel] a spin without sectors");
     return;
   }
-  SetState(::GameState::IsPlaying);
+  SetGameState(::GameState::IsPlaying);
   UpdateView();
   _rotateTween = RotateWheel();
   _rotateTween.OnComplete([this, life = _lifetime.Handle()] {
@@ -242,17 +236,17 @@ void MGFortune::OnGotReward(std::shared_ptr<ChestInfo> unslottedChest) {
 void MGFortune::Continue() {
   auto done = [this, life = _lifetime.Handle()] {
     if (!life) return;
-    SetState(::GameState::ReadyToPlay);
+    SetGameState(::GameState::ReadyToPlay);
     UpdateView();
   };
-  if (_services.ads)
-    _services.ads->ShowInterstitial(InterPlacementOnGameEnd(), done, false);
+  if (_adsManager)
+    _adsManager->ShowInterstitial(InterPlacementOnGameEnd(), done, false);
   else
     done();
 }
 
 void MGFortune::StopGame() {
-  SetState(::GameState::StopPlay);
+  SetGameState(::GameState::StopPlay);
   UpdateView();
 }
 
@@ -263,7 +257,7 @@ void MGFortune::TryExit() {
     Sequence close = _services.windows->CloseLast();
     auto closed = [this, life = _lifetime.Handle()] {
       if (!life) return;
-      SetState(::GameState::ReadyToPlay);
+      SetGameState(::GameState::ReadyToPlay);
       UpdateView();
     };
     if (close.IsActive())
@@ -275,10 +269,10 @@ void MGFortune::TryExit() {
 }
 
 void MGFortune::UpdateView() {
-  if (_hubUpdateView) _hubUpdateView();
-  if (!_hubSetButtons) return;
-  if (_state == ::GameState::IsPlaying) _hubSetButtons(false);
-  if (_state == ::GameState::ReadyToPlay) _hubSetButtons(true);
+  AMiniGame::UpdateView();
+  if (!_miniGamesManager) return;
+  if (_gameState == ::GameState::IsPlaying) _miniGamesManager->SetInteractableButtons(false);
+  if (_gameState == ::GameState::ReadyToPlay) _miniGamesManager->SetInteractableButtons(true);
 }
 
 void MGFortune::PlaySound() {

@@ -19,6 +19,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Template.h"
 #include "foundation/types/CurrencyType.h"
+#include "minigames/hub/IMiniGame.h"
 #include "minigames/hub/MiniGameType.h"
 #include "minigames/wheel/WheelRules.h"
 #include "puzzle/view/IViewAnimator.h"
@@ -37,10 +38,7 @@ class ICardGrants;
 class CollectionManager;
 }  // namespace Collections
 
-// How far one play of a mini game is.
-enum class GameState : uint8_t { ReadyToPlay = 0, IsPlaying = 1, StopPlay = 2 };
-
-class MGFortune : public engine::Component, public IViewAnimator, public Windows::IInjectable {
+class MGFortune : public AMiniGame {
  public:
   using Reward = Wheel::Reward;
 
@@ -72,7 +70,6 @@ class MGFortune : public engine::Component, public IViewAnimator, public Windows
     const ShopConfig* shopConfig = nullptr;
     Collections::ICardGrants* cards = nullptr;
     IDropChestWindows* drops = nullptr;
-    AdsManager* ads = nullptr;
   };
 
   static constexpr const char* ComponentName = "MGFortune";
@@ -88,25 +85,21 @@ class MGFortune : public engine::Component, public IViewAnimator, public Windows
   // The draws of a spin: the angle in [0, 360] and each nudge in 10..24 (the engine's generator
   // unless replaced).
   void SetRandom(std::function<float()> angle, std::function<int()> nudge);
-  // The hub's play button and buttons, refreshed around every spin.
-  void SetHubHooks(std::function<void()> updateView, std::function<void(bool)> setInteractableButtons);
 
   // ---- the mini-game frame ----
-  MiniGameType GameType() const { return MiniGameType::Fortune; }
-  std::string StartButtonLockitKey() const { return "mg_spin_button"; }
-  ::CurrencyType CurrencyType() const { return ::CurrencyType::Wheel; }
-  Placement InterPlacementOnGameStart() const { return Placement::wheel_start; }
-  Placement InterPlacementOnGameEnd() const { return Placement::wheel; }
-  Placement InterPlacementOnClose() const { return Placement::wheel_close; }
-  ::GameState State() const { return _state; }
-  void PrepareGame();
-  void StartGame();
-  void PrepareStop() {}
-  void StopGame();
-  void AfterStopGame() {}
-  void TryExit();
-  void UpdateView();
-  engine::Event<> OnClosed;
+  MiniGameType GameType() const override { return MiniGameType::Fortune; }
+  std::string StartButtonLockitKey() const override { return "mg_spin_button"; }
+  ::CurrencyType CurrencyType() const override { return ::CurrencyType::Wheel; }
+  Placement InterPlacementOnGameStart() const override { return Placement::wheel_start; }
+  Placement InterPlacementOnGameEnd() const override { return Placement::wheel; }
+  Placement InterPlacementOnClose() const override { return Placement::wheel_close; }
+  void PrepareGame() override;
+  void StartGame() override;
+  void PrepareStop() override {}
+  void StopGame() override;
+  void AfterStopGame() override {}
+  void TryExit() override;
+  void UpdateView() override;
 
   void HideFast() override;
   void ShowFast() override;
@@ -139,17 +132,13 @@ class MGFortune : public engine::Component, public IViewAnimator, public Windows
   void OpenRegularPopup(::CurrencyType type, int count, bool autoConsume, std::function<void()> onGetReward);
   void OnGotReward(std::shared_ptr<ChestInfo> unslottedChest);
   void Continue();
-  void SetState(::GameState state);
 
   engine::TweenManager& _tweens;
   Parts _parts;
   Services _services;
-  std::function<void()> _hubUpdateView;
-  std::function<void(bool)> _hubSetButtons;
   std::mt19937 _random;
   std::function<float()> _angle;
   std::function<int()> _nudge;
-  ::GameState _state;
   std::vector<Reward> _currentRewards;
   float _minAngle = BASE_ANGLE;
   float _sectorSize = 36;

@@ -18,8 +18,7 @@ class MGLotteryTest : public MiniGameFixture {
   MGLotteryTest() {
     lottery = Build<MGLottery>("MGLottery");
     if (!lottery) return;
-    lottery->SetHubHooks([this] { ++hubUpdates; }, [this](bool on) { hubButtons.push_back(on); });
-    lottery->SetServices({&screen, &wallet, wm, analytics.get(), &collections, &config, nullptr});
+    lottery->SetServices({&screen, &wallet, wm, analytics.get(), &collections, &config});
     Frame();  // the component starts
   }
 
@@ -60,9 +59,9 @@ TEST_F(MGLotteryTest, AGameBooksItsMergedPicksBeforeThePopup) {
   ASSERT_EQ(lottery->GetParts().lives.hearts.size(), 3u);
   IEnumerableExtensions::SetSeed(3);
   lottery->PrepareGame();
-  EXPECT_EQ(lottery->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(lottery->GameState(), GameState::ReadyToPlay);
   lottery->StartGame();
-  EXPECT_EQ(lottery->State(), GameState::IsPlaying);
+  EXPECT_EQ(lottery->GameState(), GameState::IsPlaying);
   std::map<int, int> shown;
   for (int index : lottery->Board()) ++shown[index];
   EXPECT_TRUE(lottery->IsPreviewing());
@@ -104,7 +103,7 @@ TEST_F(MGLotteryTest, AGameBooksItsMergedPicksBeforeThePopup) {
   Settle();
   EXPECT_TRUE(screen.IsInteractable());
   EXPECT_EQ(ContinueAll(), 1);
-  EXPECT_EQ(lottery->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(lottery->GameState(), GameState::ReadyToPlay);
   EXPECT_EQ(wallet.GetCurrencyCount(C::Shuffle) - shuffles, 6);
 }
 
@@ -139,7 +138,7 @@ TEST_F(MGLotteryTest, LeavingDuringTheWaitKeepsThePrize) {
   EXPECT_FALSE(lottery->IsEnding());
   Settle();
   EXPECT_TRUE(screen.IsInteractable());
-  EXPECT_EQ(lottery->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(lottery->GameState(), GameState::ReadyToPlay);
   EXPECT_EQ(wallet.GetCurrencyCount(C::Memo) - memo, 6);
 }
 

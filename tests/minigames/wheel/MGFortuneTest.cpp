@@ -16,9 +16,8 @@ class MGFortuneTest : public MiniGameFixture {
     IEnumerableExtensions::SetSeed(11);
     wheel = Build<MGFortune>("MGFortune");
     if (!wheel) return;
-    wheel->SetHubHooks([this] { ++hubUpdates; }, [this](bool on) { hubButtons.push_back(on); });
     wheel->SetRandom([this] { return angle; }, [] { return 10; });
-    wheel->SetServices({wm, analytics.get(), &wallet, &config, &collections, &drops, nullptr});
+    wheel->SetServices({wm, analytics.get(), &wallet, &config, &collections, &drops});
   }
 
   // The centre angle of the sector that holds the first prize of `type`; -1 when none does.
@@ -59,11 +58,9 @@ TEST_F(MGFortuneTest, ASpinTurnsToItsSectorAndThePopupBooksThePrizeOnce) {
   ASSERT_EQ(wheel->CurrentRewards().size(), 10u);
   EXPECT_EQ(wheel->MinAngle(), 720);
   const int before = wallet.GetCurrencyCount(prize.type);
-  hubButtons.clear();
 
   SpinTo(100);
-  EXPECT_EQ(wheel->State(), GameState::IsPlaying);
-  EXPECT_EQ(hubButtons, std::vector<bool>{false});
+  EXPECT_EQ(wheel->GameState(), GameState::IsPlaying);
   EXPECT_EQ(wheel->CurrentRewardId(), 7);
   Run(4.2f);
   EXPECT_TRUE(wheel->IsSpinning());  // 4.28 s in all
@@ -79,8 +76,7 @@ TEST_F(MGFortuneTest, ASpinTurnsToItsSectorAndThePopupBooksThePrizeOnce) {
   EXPECT_EQ(std::get<int64_t>(end[0].parameters.at(1).value), prize.count);
 
   EXPECT_EQ(ContinueAll(), 1);
-  EXPECT_EQ(wheel->State(), GameState::ReadyToPlay);
-  EXPECT_EQ(hubButtons.back(), true);
+  EXPECT_EQ(wheel->GameState(), GameState::ReadyToPlay);
   EXPECT_EQ(wallet.GetCurrencyCount(prize.type) - before, 4);
 
   // A second spin of the visit: the same sectors; it starts from where the wheel stands.
@@ -111,7 +107,7 @@ TEST_F(MGFortuneTest, ACardPrizeGoesThroughTheWallet) {
   EXPECT_EQ(collections.draws, 1);
   ASSERT_NE(Front(), nullptr);
   EXPECT_EQ(ContinueAll(), 2);  // the new collection, then its card
-  EXPECT_EQ(wheel->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(wheel->GameState(), GameState::ReadyToPlay);
 
   // Every card drawn now: the card sector stands, but gives a Hint.
   while (collections.HasCard()) collections.GetRandomCard();
@@ -141,7 +137,7 @@ TEST_F(MGFortuneTest, AChestPrizeIsSlottedOrOfferedByTheDropWindow) {
   EXPECT_EQ(chests.held.size(), 1u);
   ContinueAll();
   EXPECT_TRUE(drops.opened.empty());
-  EXPECT_EQ(wheel->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(wheel->GameState(), GameState::ReadyToPlay);
 
   // No slot left: the popup shows the chest, then the drop window gets that same chest.
   Spin(chestAngle);
@@ -150,7 +146,7 @@ TEST_F(MGFortuneTest, AChestPrizeIsSlottedOrOfferedByTheDropWindow) {
   EXPECT_TRUE(drops.opened.empty());
   EXPECT_EQ(ContinueAll(), 1);
   ASSERT_EQ(drops.opened.size(), 1u);
-  EXPECT_EQ(wheel->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(wheel->GameState(), GameState::ReadyToPlay);
 }
 
 // Leaving during a spin ends it at once and grants its prize, once.
@@ -173,7 +169,7 @@ TEST_F(MGFortuneTest, LeavingDuringASpinGrantsItsPrize) {
   ContinueAll();
   Run(6);
   EXPECT_EQ(wallet.GetCurrencyCount(prize.type) - before, 1);
-  EXPECT_EQ(wheel->State(), GameState::ReadyToPlay);
+  EXPECT_EQ(wheel->GameState(), GameState::ReadyToPlay);
 }
 
 }  // namespace

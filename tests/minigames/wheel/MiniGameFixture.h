@@ -34,8 +34,6 @@ class MiniGameFixture : public popup_test::PopupFixture {
   sdk::RecordingBackendAnalytics backend;
   std::unique_ptr<AnalyticsController> analytics;
   engine::Node* gameRoot = nullptr;
-  int hubUpdates = 0;
-  std::vector<bool> hubButtons;  // every SetInteractableButtons the game made
 
  private:
   engine::Node* BuildNode(const std::string& name);
