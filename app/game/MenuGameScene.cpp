@@ -494,8 +494,8 @@ void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
 
 std::vector<char32_t> MenuGameScene::AtlasCodePoints() {
   // The tab icons: gift, cards, house, map, trophy, calendar; the currency icons; the reward
-  // popup's sparkles and mini-game row; the settings gear; the chapter map's lock.
-  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699, 0x1F512};
+  // popup's sparkles and mini-game row; the settings gear; the chapter map's lock; the lottery's hearts.
+  std::vector<char32_t> points{0x1F381, 0x1F0CF, 0x1F3E0, 0x1F5FA, 0x1F3C6, 0x1F4C5, 0x2728, 0x2699, 0x1F512, 0x2764};
   // The chests: star, key, box, coin (the lock is above).
   for (char32_t c : {0x2B50, 0x1F511, 0x1F4E6, 0x1FA99}) points.push_back(c);
   for (char32_t c : ShopConfig::AtlasCodePoints()) points.push_back(c);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/lottery/MGLottery.h"
+#include "minigames/wheel/MGFortune.h"
 #include "minigames/slot/MGSlot.h"
 
 namespace MiniGames {
@@ -18,7 +20,9 @@ struct GameEntry {
 // One line per game: its template's name and its component types.
 const std::vector<GameEntry>& Games() {
   static const std::vector<GameEntry> games = {
+      {"MGLottery", &MGLottery::RegisterTemplateComponent},
       {"MGSlot", &MGSlot::RegisterTemplateComponent},
+      {"MGFortune", &MGFortune::RegisterTemplateComponent},
   };
   return games;
 }
