@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/memo/MGMemo.h"
 #include "minigames/slot/MGSlot.h"
 
 namespace MiniGames {
@@ -19,6 +20,7 @@ struct GameEntry {
 const std::vector<GameEntry>& Games() {
   static const std::vector<GameEntry> games = {
       {"MGSlot", &MGSlot::RegisterTemplateComponent},
+      {"MGMemo", &MGMemo::RegisterTemplateComponents},
   };
   return games;
 }
