@@ -46,6 +46,7 @@ struct HubWorld {
   WindowLayer layer;
   WindowsManager* windows = nullptr;
   MiniGamesWindow* window = nullptr;
+  bool hasGame = false;  // the memo was in the window at the first opening
 
   HubWorld() {
     RemoteConfigManager::ResetForTests();
@@ -61,6 +62,7 @@ struct HubWorld {
                              *layer.mainCanvas, *layer.shadow, [] { return false; }});
     container.Bind(*windows);
     Open();
+    hasGame = window && window->Manager() && window->Manager()->HasGame();
     Settle();
     Close();
   }
@@ -89,7 +91,7 @@ struct HubWorld {
 
 void BM_ReopenMiniGamesWindow(benchmark::State& state) {
   HubWorld world;
-  if (!world.window || !world.window->Manager() || !world.window->Manager()->HasGame()) {
+  if (!world.hasGame) {
     state.SkipWithError("the mini-games window or its memo did not build");
     return;
   }
