@@ -36,6 +36,7 @@
 #include "rewards/collections/page/CardWindows.h"
 #include "shell/launch/StartScreenManager.h"
 #include "level/end/GameWinWindow.h"
+#include "minigames/hub/MiniGamesConfig.h"
 #include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
@@ -292,6 +293,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _dropChests = std::make_unique<ChestDropWindows>(*_windows);
   _container.Bind<IDropChestWindows>(*_dropChests);
   _container.Bind(*_shopConfig);
+  _mgConfig = std::make_unique<MiniGamesConfig>(MiniGamesConfig::Load(_d.resourcesDir, _d.pack, &_d.sprites));
+  _container.Bind(*_mgConfig);
   _container.Bind(services.Store());
   _container.Bind(services.Timer());
   _container.Bind(services.Challenge());

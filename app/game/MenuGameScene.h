@@ -41,6 +41,7 @@ namespace Collections {
 class CollectionWindows;
 }
 class IMiniGamesState;
+class MiniGamesConfig;
 namespace Shop {
 class StoreScreens;
 }
@@ -128,6 +129,7 @@ class MenuGameScene {
   std::unique_ptr<AdsManagerGameAds> _levelAds;
   std::unique_ptr<WeeklyWinWindowEntry> _weeklyWin;  // the level end's way to the weekly win window
   std::unique_ptr<IMiniGamesState> _miniGamesState;
+  std::unique_ptr<MiniGamesConfig> _mgConfig;
   std::unique_ptr<ZendaloGameInstaller> _installer;  // its pools outlive the level
   std::unique_ptr<GameManager> _level;
   std::unique_ptr<TweenController> _flow;

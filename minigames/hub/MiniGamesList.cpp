@@ -6,6 +6,7 @@
 #include "minigames/hub/MiniGamesWindow.h"
 #include "minigames/lottery/MGLottery.h"
 #include "minigames/wheel/MGFortune.h"
+#include "minigames/memo/MGMemo.h"
 #include "minigames/slot/MGSlot.h"
 
 namespace MiniGames {
@@ -23,6 +24,7 @@ const std::vector<GameEntry>& Games() {
       {"MGLottery", &MGLottery::RegisterTemplateComponent},
       {"MGSlot", &MGSlot::RegisterTemplateComponent},
       {"MGFortune", &MGFortune::RegisterTemplateComponent},
+      {"MGMemo", &MGMemo::RegisterTemplateComponents},
   };
   return games;
 }

@@ -167,7 +167,9 @@ void RegisterMenu(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
            LinkPart(page, n, j, "shopBounce", b, &P::shopBouncingAnimation, e, "bounce") &&
            LinkPart(page, n, j, "chestStarsView", b, &P::chestStarsView, e, "refreshable view") &&
            LinkPart(page, n, j, "chestLevelView", b, &P::chestLevelView, e, "refreshable view") &&
-           LinkPart(page, n, j, "weeklyButton", b, &P::weeklyButtonView, e, "refreshable view");
+           LinkPart(page, n, j, "weeklyButton", b, &P::weeklyButtonView, e, "refreshable view") &&
+           LinkPart(page, n, j, "miniGamesButtonsView", b, &P::miniGamesButtonsView, e, "refreshable view") &&
+           LinkPart(page, n, j, "mgStarter", b, &P::mgStarter, e, "mini-game starter");
   });
   r.Register("TitlePage", [t](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* page = n.AddComponent<TitlePage>(*t);
