@@ -22,6 +22,7 @@
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "rewards/achievements/page/AchievementsPage.h"
 #include "rewards/collections/page/CardWindows.h"
+#include "minigames/hub/MiniGamesRow.h"
 #include "progression/weekly_views/WeeklyTemplates.h"
 #include "shell/menu/TabSystem.h"
 #include "shell/screen/BackButton.h"
@@ -76,6 +77,7 @@ struct MenuWorld {
     Collections::RegisterCollectionTemplates(registry, tweens);  // the Cards tab
     RegisterAchievementTemplates(registry, tweens);              // the Achievements tab
     WeeklyViews::RegisterTemplateComponents(registry, tweens);  // the challenge page and button
+    MiniGamesRowTemplates::Register(registry, tweens);           // the home page's mini-game row
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});
