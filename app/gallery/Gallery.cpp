@@ -27,6 +27,7 @@
 #include "shell/templates/ShellTemplates.h"
 #include "shell/windows/DiContainer.h"
 #include "shop/config/ShopConfig.h"
+#include "shop/bonuses/CompletedDailyBonusWindow.h"
 
 namespace gallery {
 
@@ -56,6 +57,7 @@ GalleryScene::GalleryScene(Renderer& renderer, const GalleryProfile& profile, co
   LevelExitWindows::Register(_registry, _tweens);
   ChestTemplates::Register(_registry, _tweens);
   ChapterRewardInfoWindow::RegisterTemplateComponent(_registry, _tweens);
+  CompletedDailyBonusWindow::RegisterTemplateComponent(_registry, _tweens);  // no opener in the game
   _sprites = std::make_unique<SpriteLibrary>(renderer);
   _sprites->BuildStandardShapes();
   {  // the page background: an evening sky
@@ -582,8 +584,9 @@ void GalleryScene::ShowWindow(bool show) {
 
 bool GalleryScene::ShowLevelWindow(const std::string& name) {
   if (name != BackToMenuWindow::WindowName && name != ReplayWindow::WindowName &&
-      name != ChapterRewardInfoWindow::WindowName) {
-    _errors += "no window '" + name + "' (BackToMenuWindow, ReplayWindow or ChapterRewardInfoWindow)\n";
+      name != ChapterRewardInfoWindow::WindowName && name != CompletedDailyBonusWindow::WindowName) {
+    _errors += "no window '" + name +
+               "' (BackToMenuWindow, ReplayWindow, ChapterRewardInfoWindow or CompletedDailyBonusWindow)\n";
     return false;
   }
   std::string error;

@@ -83,6 +83,7 @@
 #include "rewards/popup/RewardWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shop/config/ShopConfig.h"
+#include "shop/premium/CustomOfferManager.h"
 #include "shop/store/StoreManager.h"
 #include "shop/window/ItemShopView.h"
 #include "shop/window/ShopTemplates.h"
@@ -311,6 +312,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   services.Store().SetScreens(_storeScreens.get());
   // The offer pack opens in place of an interstitial through this scene's manager.
   services.OfferPack().SetWindowsManager(_windows);
+  // The premium offer shows on the home page through it.
+  services.CustomOffers().SetWindowsManager(_windows);
+  services.CustomOffers().SetShopConfig(_shopConfig.get());
   _container.Bind(*_windows);
   _container.Bind(*_flow);
   _container.Bind(*_tabs);
@@ -458,6 +462,10 @@ MenuGameScene::~MenuGameScene() {
   _d.services.StartScreen().AttachScene(nullptr);
   if (_d.services.Store().GetScreens() == _storeScreens.get()) _d.services.Store().SetScreens(nullptr);
   if (_d.services.OfferPack().GetWindowsManager() == _windows) _d.services.OfferPack().SetWindowsManager(nullptr);
+  if (_d.services.CustomOffers().GetWindowsManager() == _windows) {
+    _d.services.CustomOffers().SetWindowsManager(nullptr);
+    _d.services.CustomOffers().SetShopConfig(nullptr);
+  }
   if (_collectionWindows) _d.services.CardCollections().SetWindows(nullptr);
   MiniGamesWindow::AfterHided = nullptr;
   _windows->HandBack();
@@ -486,6 +494,9 @@ void MenuGameScene::OpenOffer(std::string_view kind) const {
     if (auto* offer = _windows->OpenWindow<BoostersOfferWindow>()) offer->Initialize(nullptr);
   } else if (kind == "pack") {
     _d.services.OfferPack().ShowOffer("developer", nullptr);
+  } else if (kind == "premium") {
+    // The premium offer without its session rules (still needs a design and an empty stack).
+    _d.services.CustomOffers().TryShowCustom(true);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "shell/templates/WindowTemplates.h"
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
+#include "shop/offers/IAPPanel.h"
 #include "shop/wallet/ShopContainer.h"
 #include "shop/window/ShopWindow.h"
 
@@ -42,6 +43,7 @@ void GameOverWindow::Inject(const Windows::DiContainer& container) {
   _adsManager = container.Resolve<IGameAds>();
   _shopContainer = container.Resolve<ShopContainer>();
   _analyticsController = container.Resolve<AnalyticsController>();
+  if (_parts.promoPanel) _parts.promoPanel->Inject(container);
   if (!_priceMultiplied) {
     // Once per window, so per scene: a second Initialize keeps the multiplied price.
     _priceMultiplied = true;
@@ -66,6 +68,7 @@ void GameOverWindow::Initialize(int level, int levelId, int tryNum, int showCoun
   StopWaiting();
   if (_parts.continueButton) _parts.continueButton->SetInteractable(true);
   ShowButtons();
+  if (_parts.promoPanel) _parts.promoPanel->InitializeFromRemote(RemoteKey::second_chance_promo);
   if (_analyticsController) _analyticsController->SendSecondChanceShown(_level, _levelId, _try, _showCount);
 }
 
@@ -112,6 +115,10 @@ void GameOverWindow::StopWaiting() {
 }
 
 void GameOverWindow::OnShowed() { Run(_callbacks.onShowed); }
+
+void GameOverWindow::OnHided() {
+  if (_parts.promoPanel) _parts.promoPanel->Dispose();
+}
 
 void GameOverWindow::Run(const std::function<void()>& callback) {
   if (!callback) return;
@@ -259,6 +266,8 @@ void GameOverWindow::RegisterTemplateComponent(engine::ComponentRegistry& regist
                label("titleText", &Parts::titleText) && label("subtitleText", &Parts::subtitleText) &&
                LinkComponent<LoadingAnimation>(
                    n, j, "rewardWaitAnimation", b, "loading animation",
-                   [with](LoadingAnimation* c) { with([c](Parts& p) { p.rewardWaitAnimation = c; }); }, e);
+                   [with](LoadingAnimation* c) { with([c](Parts& p) { p.rewardWaitAnimation = c; }); }, e) &&
+               LinkComponent<IAPPanel>(n, j, "promoPanel", b, "IAPPanel",
+                                       [with](IAPPanel* c) { with([c](Parts& p) { p.promoPanel = c; }); }, e);
       });
 }

@@ -17,6 +17,7 @@
 #include "shop/ads/AdsManager.h"
 
 class AnalyticsController;
+class IAPPanel;
 class IGameAds;
 class ShopContainer;
 class TweenController;
@@ -40,6 +41,7 @@ class GameOverWindow final : public BaseWindowAnimatedPos, public Ads::IRewardWa
     engine::Label* titleText = nullptr;
     engine::Label* subtitleText = nullptr;
     int price = 1;  // the template's coin price before "price_delta"
+    IAPPanel* promoPanel = nullptr;  // the shop's promotion panel (optional)
   };
   struct Callbacks {
     std::function<void()> onContinue;
@@ -67,6 +69,7 @@ class GameOverWindow final : public BaseWindowAnimatedPos, public Ads::IRewardWa
   // The back key and the close control: leaves for the menu without analytics or interstitial.
   void OnBack() override;
   void OnShowed() override;
+  void OnHided() override;
 
   int Price() const { return _price; }
   bool IsRewardButtonsCached() const { return _isRewardButtonsCached; }

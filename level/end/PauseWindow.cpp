@@ -8,11 +8,13 @@
 #include "progression/progress/ProgressManager.h"
 #include "puzzle/view/PauseTilesAnimation.h"
 #include "remote/analytics/AnalyticsController.h"
+#include "remote/config/RemoteConfigManager.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/templates/TemplateLinks.h"
 #include "shell/templates/WindowTemplates.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/ads/AdsManager.h"
+#include "shop/offers/IAPPanel.h"
 
 using engine::Node;
 
@@ -26,6 +28,7 @@ void PauseWindow::Inject(const Windows::DiContainer& container) {
   _signalBus = container.Resolve<engine::SignalBus>();
   _adsManager = container.Resolve<IGameAds>();
   _analyticsController = container.Resolve<AnalyticsController>();
+  if (_parts.promoPanel) _parts.promoPanel->Inject(container);
   if (_clicks.Size() == 0) {
     if (_parts.restart) _clicks += _parts.restart->OnClick.Subscribe([this] { OnRestartClicked(); });
     if (_parts.exit) _clicks += _parts.exit->OnClick.Subscribe([this] { OnExitClicked(); });
@@ -52,13 +55,17 @@ void PauseWindow::Initialize() {
   if (_analyticsController) _analyticsController->SendPauseShown();
   _isContinue = true;
   _closing = false;
+  if (_parts.promoPanel) _parts.promoPanel->InitializeFromRemote(RemoteKey::pause_promo);
 }
 
 void PauseWindow::OnStartShow() {
   if (_signalBus) _signalBus->Fire(PauseTilesAnimation(true));
 }
 
-void PauseWindow::OnHided() { _closing = false; }
+void PauseWindow::OnHided() {
+  _closing = false;
+  if (_parts.promoPanel) _parts.promoPanel->Dispose();
+}
 
 void PauseWindow::OnRestartClicked() {
   if (_closing) return;
@@ -134,6 +141,14 @@ void PauseWindow::RegisterTemplateComponent(engine::ComponentRegistry& registry,
                    [window](engine::Button* c) {
                      Parts p = window->GetParts();
                      p.exit = c;
+                     window->SetParts(p);
+                   },
+                   e) &&
+               LinkComponent<IAPPanel>(
+                   n, j, "promoPanel", b, "IAPPanel",
+                   [window](IAPPanel* c) {
+                     Parts p = window->GetParts();
+                     p.promoPanel = c;
                      window->SetParts(p);
                    },
                    e);

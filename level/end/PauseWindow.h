@@ -16,6 +16,7 @@
 #include "shell/windows/AnimatedWindows.h"
 
 class AnalyticsController;
+class IAPPanel;
 class IGameAds;
 class ILevelEndHost;
 class WindowsManager;
@@ -26,6 +27,7 @@ class PauseWindow final : public BaseWindowAnimatedPos {
   struct Parts {
     engine::Button* restart = nullptr;
     engine::Button* exit = nullptr;
+    IAPPanel* promoPanel = nullptr;  // the shop's promotion panel (optional)
   };
   using BaseWindowAnimatedPos::BaseWindowAnimatedPos;
   ~PauseWindow() override;

@@ -13,6 +13,7 @@
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/connectivity/NoConnectionWindow.h"
+#include "shop/offers/IAPPanel.h"
 #include "shop/wallet/ShopContainer.h"
 #include "shop/window/ItemShopView.h"
 #include "shop/window/ShopWindow.h"
@@ -185,6 +186,7 @@ void BuyExtraHintsWindow::Inject(const Windows::DiContainer& container) {
   _shopContainer = container.Resolve<ShopContainer>();
   _analytics = container.Resolve<AnalyticsController>();
   _gameManager = container.Resolve<GameManager>();
+  if (_parts.promoPanel) _parts.promoPanel->Inject(container);
   if (_clicks.empty())
     for (size_t i = 0; i < _parts.buttons.size(); ++i)
       if (engine::Button* b = _parts.buttons[i].Button)
@@ -204,6 +206,7 @@ void BuyExtraHintsWindow::Initialize(CurrencyType currencyType, std::vector<Pack
   UpdateView();
   if (_parts.ticketBoard)
     _parts.ticketBoard->GetNode().SetActive(RemoteConfigManager::GetBool(RemoteKey::buy_extra_hints_counter));
+  if (_parts.promoPanel) _parts.promoPanel->InitializeFromRemote(RemoteKey::booster_promo);
   if (_analytics && _gameManager) _analytics->SendBuyExtraHintsShow(_gameManager->CurrentLevel(), _gameManager->CurrentLevelID());
 }
 
@@ -270,6 +273,10 @@ void BuyExtraHintsWindow::OnBack() {
   else
     _windowsManager->CloseLast();
   SendAction("close_store", 0);
+}
+
+void BuyExtraHintsWindow::OnHided() {
+  if (_parts.promoPanel) _parts.promoPanel->Dispose();
 }
 
 void BuyExtraHintsWindow::SendAction(std::string_view action, int count) {
@@ -501,7 +508,15 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
               p.ticketBoard = c;
               window->SetParts(std::move(p));
             },
-            e);
+            e) &&
+               LinkComponent<IAPPanel>(
+                   n, j, "promoPanel", b, "IAPPanel",
+                   [window](IAPPanel* c) {
+                     auto p = window->GetParts();
+                     p.promoPanel = c;
+                     window->SetParts(std::move(p));
+                   },
+                   e);
       });
 }
 

@@ -27,6 +27,7 @@
 
 class AnalyticsController;
 class GameManager;
+class IAPPanel;
 class IGameAds;
 class ItemShopView;
 class ShopContainer;
@@ -142,6 +143,7 @@ class BuyExtraHintsWindow final : public BaseWindowAnimatedPos {
     std::map<CurrencyType, const engine::Sprite*> icons;
     float yButtonWithOldPricePos = 0;
     float yButtonWithoutOldPricePos = 0;
+    IAPPanel* promoPanel = nullptr;  // the shop's promotion panel (optional)
   };
 
   using BaseWindowAnimatedPos::BaseWindowAnimatedPos;
@@ -163,6 +165,7 @@ class BuyExtraHintsWindow final : public BaseWindowAnimatedPos {
   void Initialize(CurrencyType currencyType, std::vector<PackInfo> packInfos, BaseWindow* nextWindow);
   void OnBuyPack(int index);
   void OnBack() override;
+  void OnHided() override;
 
   CurrencyType Type() const { return _currencyType; }
   const std::vector<PackInfo>& Packs() const { return _packs; }

@@ -59,6 +59,7 @@
 #include "sdk/links/DesktopDynamicLinksService.h"
 #include "shell/consent/GDPRWindow.h"
 #include "shell/launch/StartScreenManager.h"
+#include "shop/premium/CustomOfferManager.h"
 #include "shop/store/StoreManager.h"
 #include "shell/screen/BackButton.h"
 #include "shell/screen/Screen.h"
@@ -402,6 +403,10 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       });
   _store = std::make_unique<Shop::StoreManager>(Shop::StoreManager::Deps{
       *_wallet, *_desktopStore, *_adsNeighbours, _analytics.get(), [] { return NetworkConnectionChecker::IsConnected(); }});
+  // 7: the premium offer, which the store asks for its product and hands its purchases.
+  _customOffers = std::make_unique<PremiumOffer::CustomOfferManager>(PremiumOffer::CustomOfferManager::Deps{
+      *_files, _runtime.Routines(), *_wallet, _runtime.Signals(), _analytics.get(), {}, {}, {}});
+  _store->SetCustomOffer(_customOffers.get());
   // 39-40: local and push notifications. The local notifications are made before any service's
   // Initialize: a resume then reports the notification that brought the player back before
   // analytics (subscribed in its Initialize) decides on a new session. The launch screens of
@@ -506,6 +511,9 @@ void ProjectInstaller::Initialize() {
   init("FirebaseInviteFriends", [&] { _inviteFriends->Initialize(); });
   init("FirebaseCardShare", [&] { _cardShare->Initialize(); });
   init("FirebaseCardAsk", [&] { _cardAsk->Initialize(); });
+  // The premium offer first: the store's catalogue takes its product, and it is the launch's first
+  // listener.
+  init("CustomOfferManager", [&] { _customOffers->Initialize(); });
   init("StoreManager", [&] { _store->Initialize(); });
   init("BackButton", [&] { _backButton->Initialize(); });
   init("Screen", [&] { _screen->Initialize(); });
@@ -631,6 +639,7 @@ void ProjectInstaller::Dispose() {
     _localDeepLinks->Dispose();
   });
   dispose("AdsManager", [&] {
+    if (_customOffers) _customOffers->Dispose();
     if (_store) _store->Dispose();
     _store.reset();
     _desktopStore.reset();  // before the UI its dialog is drawn on goes

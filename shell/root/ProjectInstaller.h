@@ -56,6 +56,9 @@ namespace engine {
 class Renderer;
 class UiSystem;
 }  // namespace engine
+namespace PremiumOffer {
+class CustomOfferManager;
+}
 namespace Shop {
 class StoreManager;
 class OfferPack;
@@ -191,6 +194,7 @@ class ProjectInstaller {
   Shop::OfferPack& OfferPack() { return *_offerPack; }
   // The store service and its desktop layer (without a UI its dialog is never drawn).
   Shop::StoreManager& Store() { return *_store; }
+  PremiumOffer::CustomOfferManager& CustomOffers() { return *_customOffers; }
   sdk::DesktopStoreService& DesktopStore() { return *_desktopStore; }
   AnalyticsController& Analytics() { return *_analytics; }
   Collections::CollectionManager& CardCollections() { return *_collections; }
@@ -276,6 +280,7 @@ class ProjectInstaller {
   std::unique_ptr<Shop::OfferPack> _offerPack;  // the offer shown in an interstitial's place
   std::unique_ptr<AdsManager> _ads;                                     // 38
   std::unique_ptr<sdk::DesktopStoreService> _desktopStore;              // the store's desktop layer
+  std::unique_ptr<PremiumOffer::CustomOfferManager> _customOffers;      // 7: the premium offer
   std::unique_ptr<Shop::StoreManager> _store;                           // 19
   // Reminders in the desktop's schedule file, the launch screen of an opened one, the push token.
   std::unique_ptr<sdk::NotificationSchedule> _notificationSchedule;

@@ -67,5 +67,8 @@ std::vector<char32_t> ShopConfig::AtlasCodePoints() {
   std::vector<char32_t> points(std::begin(kIcons), std::end(kIcons));
   points.insert(points.end(), std::begin(kPackIcons), std::end(kPackIcons));
   points.push_back(0x1F3AC);  // the video tile's clapper
+  // The promotion panel's sparkles and shop button, the completed gift's check, the premium
+  // offer designs' fairy.
+  for (char32_t c : {0x2728, 0x1F6D2, 0x2705, 0x1F9DA, 0x1F381}) points.push_back(c);
   return points;
 }

@@ -1,6 +1,7 @@
 #include "shop/offers/IAPPanel.h"
 
 #include "foundation/localization/LocalizationManager.h"
+#include "remote/config/RemoteConfigManager.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/config/ShopConfig.h"
 #include "shop/store/StoreManager.h"
@@ -53,6 +54,10 @@ void IAPPanel::Initialize(const std::string& promoProducts, std::function<void()
   if (_parts.button) _buy = _parts.button->OnClick.Subscribe([this] { OnClickBuyButton(); });
 }
 
+void IAPPanel::InitializeFromRemote(RemoteKey promoKey) {
+  Initialize(RemoteConfigManager::GetString(promoKey), nullptr, nullptr, nullptr, nullptr);
+}
+
 void IAPPanel::UpdateProducts() {
   _products = Shop::DefaultProducts();
   if (const Shop::Product* p = Choose(_products, _promoProducts)) {
@@ -69,6 +74,13 @@ void IAPPanel::SetProduct(const std::string& productId, const engine::Sprite* ic
   _productId = productId;
   if (_parts.icon) _parts.icon->SetSprite(icon);
   if (_parts.titleText) _parts.titleText->SetText(title);
+  if (_parts.priceText) {
+    std::string cost = _store ? _store->GetCost(productId) : std::string();
+    if (cost.empty())
+      for (const Shop::Product& p : _products)
+        if (p.productId == productId) cost = Shop::StoreManager::DollarText(p.defaultPrice);
+    _parts.priceText->SetText(cost);
+  }
 }
 
 void IAPPanel::OnClickBuyButton() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Component.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "remote/config/RemoteKey.h"
 #include "shell/windows/DiContainer.h"
 #include "shop/store/Product.h"
 
@@ -30,6 +31,7 @@ class IAPPanel final : public engine::Component, public Windows::IInjectable {
     engine::Node* iconStars = nullptr;
     engine::Label* titleText = nullptr;
     engine::Button* openShopButton = nullptr;
+    engine::Label* priceText = nullptr;  // the store's price on the buy button (optional)
   };
   static constexpr const char* ShopPlacement = "buy_extra_hints";
 
@@ -40,6 +42,9 @@ class IAPPanel final : public engine::Component, public Windows::IInjectable {
   // An empty list leaves the panel as it is.
   void Initialize(const std::string& promoProducts, std::function<void()> onClick, std::function<void()> onBought,
                   std::function<void()> onOpenStore, std::function<void()> onCloseStore);
+  // For the level's host windows: the promotion list of `promoKey` (pause_promo,
+  // second_chance_promo, booster_promo), the host needing no actions of its own.
+  void InitializeFromRemote(RemoteKey promoKey);
   // Picks the pack again; hides the panel when none of the fragments names one on sale.
   void UpdateProducts();
   void SetProduct(const std::string& productId, const engine::Sprite* icon, const std::string& title);

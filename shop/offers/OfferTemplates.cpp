@@ -6,6 +6,7 @@
 #include "shell/templates/TemplateLinks.h"
 #include "shell/templates/WindowTemplates.h"
 #include "shop/offers/BoostersOfferWindow.h"
+#include "shop/offers/CustomOfferWindow.h"
 #include "shop/offers/IAPPanel.h"
 #include "shop/offers/OfferTemplateFields.h"
 #include "shop/offers/OfferWindows.h"
@@ -55,8 +56,62 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
            LinkComponent<engine::Label>(n, j, "title", b, "label",
                                         Into(panel, [](P& p) -> engine::Label*& { return p.titleText; }), e) &&
            LinkComponent<engine::Button>(n, j, "openShop", b, "button",
-                                         Into(panel, [](P& p) -> engine::Button*& { return p.openShopButton; }), e);
+                                         Into(panel, [](P& p) -> engine::Button*& { return p.openShopButton; }), e) &&
+           LinkComponent<engine::Label>(n, j, "price", b, "label",
+                                        Into(panel, [](P& p) -> engine::Label*& { return p.priceText; }), e);
   });
+  // The premium offer's window, as its designs use it.
+  ShellTemplates::RegisterWindow<Windows::Custom::CustomOfferWindow>(
+      r, "CustomOfferWindow", tweens,
+      [](Windows::Custom::CustomOfferWindow& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
+        if (!ShellTemplates::ReadSlideFields(w, n, j, b, e)) return false;
+        using W = Windows::Custom::CustomOfferWindow;
+        W* window = &w;
+        auto with = [window](auto change) {
+          W::Parts p = window->GetParts();
+          change(p);
+          window->SetParts(p);
+        };
+        auto label = [&](const char* key, engine::Label* W::Parts::*field) {
+          return LinkComponent<engine::Label>(
+              n, j, key, b, "label", [with, field](engine::Label* c) { with([c, field](W::Parts& p) { p.*field = c; }); },
+              e);
+        };
+        // A list of label paths, each linked into its place.
+        auto labels = [&](const char* key, std::vector<engine::Label*> W::Parts::*field) {
+          if (!j.contains(key)) return true;
+          if (!j[key].is_array()) {
+            e = std::string("'") + key + "' must be a list of paths";
+            return false;
+          }
+          with([&](W::Parts& p) { (p.*field).assign(j[key].size(), nullptr); });
+          for (size_t i = 0; i < j[key].size(); ++i) {
+            if (!j[key][i].is_string()) {
+              e = std::string("'") + key + "' must be a list of paths";
+              return false;
+            }
+            b.Link(n, j[key][i].get<std::string>(), [with, field, i](Node& target, std::string& error) {
+              auto* c = target.GetComponent<engine::Label>();
+              if (!c) {
+                error = "'" + target.Name() + "' has no label";
+                return false;
+              }
+              with([c, field, i](W::Parts& p) { (p.*field)[i] = c; });
+              return true;
+            });
+          }
+          return true;
+        };
+        return LinkComponent<engine::Button>(n, j, "buyPackButton", b, "button",
+                                             [with](engine::Button* c) { with([c](W::Parts& p) { p.buyPackButton = c; }); },
+                                             e) &&
+               labels("prices", &W::Parts::pricesText) && labels("oldPrices", &W::Parts::oldPricesText) &&
+               label("sale", &W::Parts::saleText) && label("coins", &W::Parts::coinsText) &&
+               label("undo", &W::Parts::undoText) && label("hint", &W::Parts::hintText) &&
+               label("shuffle", &W::Parts::shuffleText) &&
+               LinkNode<Node>(n, j, "oldPriceGroup", b, [with](Node* c) { with([c](W::Parts& p) { p.oldPriceGroup = c; }); },
+                              e);
+      });
   // The hard-level booster offer and its success window.
   BoostersOfferWindow::RegisterTemplateComponent(r, tweens);
 }

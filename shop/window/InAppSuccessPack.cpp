@@ -1,5 +1,6 @@
 #include "shop/window/InAppSuccessPack.h"
 
+#include "engine/ui/GradientEffect.h"
 #include "foundation/localization/LocalizationManager.h"
 #include "shop/wallet/CurrencyExtensions.h"
 
@@ -15,10 +16,17 @@ void InAppSuccessPack::Initialize(const ShopConfig* config, const engine::Sprite
     if (engine::Image* image = _parts.rewards.Images[i]) {
       image->GetNode().SetActive(shown);
       if (shown && config) image->SetSprite(config->GetSprite(rewards[i].id, ShopConfig::SpriteType::COLOR));
+      if (auto* gradient = image->GetNode().GetComponent<engine::GradientEffect>())
+        gradient->SetEnabled(shown && IsGradient(rewards[i].id));
     }
     if (i < _parts.rewards.CountTexts.size() && _parts.rewards.CountTexts[i])
       _parts.rewards.CountTexts[i]->SetText(shown ? "x" + std::to_string(rewards[i].count) : std::string());
   }
+}
+
+bool InAppSuccessPack::IsGradient(CurrencyType type) {
+  return static_cast<int>(type) < static_cast<int>(CurrencyType::Coin) ||
+         static_cast<int>(type) > static_cast<int>(CurrencyType::Memo);
 }
 
 void InAppSuccessPack::OnBack() {

@@ -28,6 +28,9 @@ class InAppSuccessPack final : public BaseWindow {
   void Initialize(const ShopConfig* config, const engine::Sprite* icon, int coins,
                   const std::vector<Shop::ProductReward>& rewards, std::function<void()> onClose);
   void OnBack() override;
+  // Items drawn with the icon's colour gradient: the boosters, the doubling ticket, chests and
+  // cards; coins and the mini-game tickets keep their plain picture.
+  static bool IsGradient(CurrencyType type);
 
  private:
   Parts _parts;

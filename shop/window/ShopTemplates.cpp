@@ -1,4 +1,5 @@
 #include "shop/window/ShopTemplates.h"
+#include "engine/ui/GradientEffect.h"
 
 #include "engine/ui/TemplateFields.h"
 #include "shell/templates/TemplateLinks.h"
@@ -6,6 +7,7 @@
 #include <type_traits>
 
 #include "shop/bonuses/BonusIconAnimation.h"
+#include "shop/bonuses/CompletedDailyBonusWindow.h"
 #include "shop/bonuses/ShopBonusView.h"
 #include "shop/bonuses/ShopBonuses.h"
 #include "shop/offerpack/OfferPackTemplates.h"
@@ -83,6 +85,8 @@ bool ReadProductView(V& view, Node& n, const json& j, TemplateBuild& b, std::str
 }  // namespace
 
 void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
+  engine::GradientEffect::RegisterTemplate(r);  // the success window's item icons
+  CompletedDailyBonusWindow::RegisterTemplateComponent(r, tweens);
   // The shop's other window, the offer pack shown in an interstitial's place.
   OfferPackTemplates::Register(r, tweens);
   r.Register("ProductView", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/GradientEffect.h"
+#include "shop/bonuses/CompletedDailyBonusWindow.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "shop/offers/IAPPanel.h"
 #include "shop/offers/OfferTemplates.h"
@@ -187,6 +189,69 @@ TEST_F(IAPPanelTest, TheShopButtonOpensTheShopAndItsCloseReachesTheHost) {
   wm->Front()->OnBack();
   Frames(40);
   EXPECT_EQ(log, (std::vector<std::string>{"open", "closed"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The success window's item slots over the shipped template: the boosters, the doubling ticket
+// and chests take the icon's gradient, coins and mini-game tickets keep the plain picture, and a
+// hidden slot leaves its gradient off.
+TEST_F(OfferWindowsTest, TheSuccessWindowTintsBoostersButNotCoinsOrMiniGameTickets) {
+  using C = CurrencyType;
+  struct Case {
+    std::vector<Shop::ProductReward> rewards;
+    std::vector<bool> gradients;  // per slot of the template
+  };
+  const Case cases[] = {
+      {{{C::Back, 1}, {C::Hint, 2}, {C::Shuffle, 3}, {C::Switch, 4}}, {true, true, true, true}},
+      {{{C::Coin, 50}, {C::Wheel, 1}, {C::SlotX2, 1}}, {false, false, true, false}},
+      {{{C::Memo, 1}, {C::Chest, 1}, {C::Loto, 1}, {C::Card, 1}}, {false, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    auto* w = wm->OpenWindow<InAppSuccessPack>();
+    ASSERT_NE(w, nullptr);
+    w->Initialize(&config, nullptr, 300, c.rewards, nullptr);
+    Frames(30);
+    const auto& images = w->GetParts().rewards.Images;
+    ASSERT_EQ(images.size(), c.gradients.size());
+    std::vector<bool> on;
+    for (engine::Image* image : images) {
+      auto* gradient = image ? image->GetNode().GetComponent<engine::GradientEffect>() : nullptr;
+      ASSERT_NE(gradient, nullptr) << "every slot's icon carries the effect";
+      on.push_back(gradient->Enabled());
+    }
+    EXPECT_EQ(on, c.gradients);
+    EXPECT_EQ(w->GetParts().icon->GetNode().GetComponent<engine::GradientEffect>(), nullptr) << "the coins: none";
+    w->OnBack();
+    Frames(30);
+  }
+}
+
+// The window no part of the game opens yet: its play button runs the caller's action once and
+// closes it; the back key closes it without the action, and a late tap on the closing window
+// plays nothing.
+TEST_F(OfferWindowsTest, TheCompletedDailyBonusWindowPlaysOnceAndClosesOrJustCloses) {
+  int plays = 0;
+  auto* w = wm->OpenWindow<CompletedDailyBonusWindow>();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->GetParts().playButton, nullptr);
+  w->Initialize([&] { ++plays; });
+  Frames(30);
+  w->GetParts().playButton->Press();
+  w->GetParts().playButton->Press();
+  Frames(30);
+  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(wm->Front(), nullptr);
+  w = wm->OpenWindow<CompletedDailyBonusWindow>();
+  w->Initialize([&] { ++plays; });
+  Frames(30);
+  w->OnBack();
+  Frames(30);
+  w->GetParts().playButton->Press();
+  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(wm->Front(), nullptr);
 }
 
 }  // namespace
