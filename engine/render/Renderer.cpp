@@ -148,14 +148,14 @@ std::unique_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface) const {
   return texture;
 }
 
-const Texture* Renderer::ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height) {
+Renderer::ScaledEntry* Renderer::ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height) {
   SDL_Surface* pixels = texture.Pixels();
   if (!pixels || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
   const ScaledKey key{texture.Id(), source.x, source.y, source.w, source.h, width, height};
   auto it = _scaled.find(key);
-  if (it != _scaled.end()) return it->second.get();
-  // Bounded: animated sizes would otherwise pile up copies.
-  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  if (it != _scaled.end()) return &it->second;
+  // Bounded: animated sizes would otherwise pile up copies (each with room for a tinted twin).
+  const size_t bytes = static_cast<size_t>(width) * height * 4 * 3;
   if (_scaled.size() >= 2048 || _scaledBytes + bytes > (256u << 20)) {
     _scaled.clear();
     _scaledBytes = 0;
@@ -167,11 +167,40 @@ const Texture* Renderer::ScaledCopy(const Texture& texture, const SDL_Rect& sour
   SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, out.get());
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  auto scaled = std::make_unique<Texture>(t, width, height);
-  const Texture* raw = scaled.get();
-  _scaled.emplace(key, std::move(scaled));
+  ScaledEntry entry;
+  entry.texture = std::make_unique<Texture>(t, width, height);
+  entry.pixels = std::move(out);
   _scaledBytes += bytes;
-  return raw;
+  return &_scaled.emplace(key, std::move(entry)).first->second;
+}
+
+const Texture* Renderer::TintedCopy(ScaledEntry& entry, Color32 tint) {
+  const uint32_t key = (static_cast<uint32_t>(tint.a) << 24) | (static_cast<uint32_t>(tint.r) << 16) |
+                       (static_cast<uint32_t>(tint.g) << 8) | tint.b;
+  if (key == 0xFFFFFFFFu) return nullptr;
+  if (entry.tinted && entry.tintedKey == key) return entry.tinted.get();
+  const bool steady = entry.lastAsked == key;
+  entry.lastAsked = key;
+  if (!steady || !entry.pixels) return nullptr;
+  SDL_Surface* from = entry.pixels.get();
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!out) return nullptr;
+  // The blitter's own modulation: each channel times the tint's, over 255.
+  const uint32_t ta = tint.a, tr = tint.r, tg = tint.g, tb = tint.b;
+  for (int y = 0; y < from->h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) + y * from->pitch);
+    auto* o = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < from->w; ++x) {
+      const uint32_t p = in[x];
+      o[x] = (((p >> 24) * ta / 255) << 24) | ((((p >> 16) & 0xFF) * tr / 255) << 16) |
+             ((((p >> 8) & 0xFF) * tg / 255) << 8) | ((p & 0xFF) * tb / 255);
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, out.get());
+  if (!t) return nullptr;
+  entry.tinted = std::make_unique<Texture>(t, from->w, from->h);
+  entry.tintedKey = key;
+  return entry.tinted.get();
 }
 
 void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SDL_FRect& target,
@@ -197,12 +226,14 @@ void Renderer::DrawRect(const Texture* texture, const SDL_Rect* source, const SD
     const int tw = static_cast<int>(std::lround(target.w)), th = static_cast<int>(std::lround(target.h));
     if ((tw != source->w || th != source->h) && std::fabs(target.x - std::round(target.x)) < 1e-3f &&
         std::fabs(target.y - std::round(target.y)) < 1e-3f) {
-      if (const Texture* scaled = ScaledCopy(*texture, *source, tw, th)) {
-        SDL_Texture* st = scaled->Native();
+      if (ScaledEntry* scaled = ScaledCopy(*texture, *source, tw, th)) {
+        const Texture* tinted = TintedCopy(*scaled, tint);
+        SDL_Texture* st = tinted ? tinted->Native() : scaled->texture->Native();
         SDL_SetTextureBlendMode(
             st, texture->Opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(st, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(st, tint.a);
+        const Color32 mod = tinted ? Color32{255, 255, 255, 255} : tint;
+        SDL_SetTextureColorMod(st, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(st, mod.a);
         const SDL_Rect dst{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y)),
                            tw, th};
         SDL_RenderCopy(_renderer, st, nullptr, &dst);

@@ -78,7 +78,13 @@ class Renderer {
  private:
   Renderer() = default;
   // Software renderers scale with a slow per-call stretch; scaled copies are made once instead.
-  const Texture* ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height);
+  struct ScaledEntry;
+  ScaledEntry* ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height);
+  // The scaled copy with the tint baked into its pixels, so the blit needs no per-pixel
+  // modulation (the software blitter's slowest path, tens of milliseconds for a full-screen
+  // picture). Made once a tint is asked for twice in a row, so a fade keeps modulating instead
+  // of making a copy a frame. Null: draw the plain copy with the tint.
+  const Texture* TintedCopy(ScaledEntry& entry, Color32 tint);
   struct ScaledKey {
     uint64_t id;
     int x, y, w, h, tw, th;
@@ -91,7 +97,14 @@ class Renderer {
       return h;
     }
   };
-  std::unordered_map<ScaledKey, std::unique_ptr<Texture>, ScaledKeyHash> _scaled;
+  struct ScaledEntry {
+    std::unique_ptr<Texture> texture;
+    SurfacePtr pixels;  // the scaled pixels, untinted
+    std::unique_ptr<Texture> tinted;
+    uint32_t tintedKey = 0;
+    uint32_t lastAsked = 0;
+  };
+  std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> _scaled;
   size_t _scaledBytes = 0;
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // owned, software only

@@ -22,9 +22,6 @@ void WinFireworks::Play() {
 
 void WinFireworks::Stop() {
   _waves.Kill();
-  for (StarBurst* burst : _bursts) {
-    Node& n = burst->GetNode();
-    for (size_t i = 0; i < n.ChildCount(); ++i) _tweens.KillTarget(n.Child(i)->Handle());
-  }
+  for (StarBurst* burst : _bursts) burst->Stop();
   GetNode().SetActive(false);
 }

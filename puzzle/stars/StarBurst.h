@@ -1,6 +1,7 @@
 #pragma once
 // A short burst of golden sparkles flying out of a point: the time line's "time given back"
-// effect. The sparkles are made once and reused by every burst.
+// effect, and the win windows' fireworks. The sparkles are made once and reused by every burst,
+// and one tween drives them all, so a burst set off while a window animates allocates nothing.
 #include <functional>
 #include <vector>
 
@@ -18,17 +19,26 @@ class StarBurst : public engine::Component {
   void SetRandom(std::function<float()> random) { _random = std::move(random); }
   // Restarts the burst from the node's position.
   void Play();
-  bool IsPlaying() const { return _playing > 0; }
+  // Ends the burst where it is; the sparkles vanish.
+  void Stop();
+  bool IsPlaying() const { return _run.IsActive(); }
   int BurstCount() const { return _bursts; }
 
  private:
+  struct Spark {
+    engine::Vector2 end;
+    float size = 1;
+    float life = 1;
+  };
   float Next();
+  void Advance(float seconds);
   engine::TweenManager& _tweens;
   const engine::Sprite* _sprite;
   int _count;
   std::vector<engine::Image*> _sparkles;
+  std::vector<Spark> _sparks;
   std::function<float()> _random;
   uint32_t _seed = 12345;
-  int _playing = 0;
+  engine::Tween _run;
   int _bursts = 0;
 };
