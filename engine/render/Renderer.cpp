@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/PngFile.h"
@@ -111,6 +112,9 @@ void Renderer::Clear(Color32 c) {
     Fold(&c, sizeof c);
     return;
   }
+  // A frame begins: what the last one asked for becomes the earlier frame's.
+  _askedBefore.swap(_askedNow);
+  _askedNow.clear();
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(_renderer);
@@ -154,6 +158,10 @@ Renderer::ScaledEntry* Renderer::ScaledCopy(const Texture& texture, const SDL_Re
   const ScaledKey key{texture.Id(), source.x, source.y, source.w, source.h, width, height};
   auto it = _scaled.find(key);
   if (it != _scaled.end()) return &it->second;
+  if (std::find(_askedBefore.begin(), _askedBefore.end(), key) == _askedBefore.end()) {
+    if (std::find(_askedNow.begin(), _askedNow.end(), key) == _askedNow.end()) _askedNow.push_back(key);
+    return nullptr;
+  }
   // Bounded: animated sizes would otherwise pile up copies (each with room for a tinted twin).
   const size_t bytes = static_cast<size_t>(width) * height * 4 * 3;
   if (_scaled.size() >= 2048 || _scaledBytes + bytes > (256u << 20)) {

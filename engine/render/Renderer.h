@@ -105,6 +105,10 @@ class Renderer {
     uint32_t lastAsked = 0;
   };
   std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> _scaled;
+  // Sizes asked for without a copy, in the last frame and in this one: a copy is made only for a
+  // size asked twice in a row, so a picture whose size animates is stretched as it is drawn
+  // instead of copied anew every frame.
+  std::vector<ScaledKey> _askedBefore, _askedNow;
   size_t _scaledBytes = 0;
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // owned, software only

@@ -59,6 +59,28 @@ Vector2 Image::PreferredSize() const {
   return {0, 0};
 }
 
+bool Image::HidesScreen(float width, float height, float alpha) const {
+  // Only pictures whose every pixel is opaque (known on software renderers), drawn unfaded and whole.
+  if (!_sprite || !_sprite->IsValid() || !_sprite->texture->Opaque()) return false;
+  if (_type == Type::Filled || (_preserveAspect && _type != Type::Sliced)) return false;
+  if (ToTint(EffectiveColor(), alpha).a != 255) return false;
+  Vector2 c[4];
+  GetNode().GetWorldCorners(c);
+  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (const Vector2& p : c) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  // Turned pictures leave corners open.
+  constexpr float e = 0.5f;
+  for (const Vector2& p : c)
+    if ((std::fabs(p.x - minX) > e && std::fabs(p.x - maxX) > e) || (std::fabs(p.y - minY) > e && std::fabs(p.y - maxY) > e))
+      return false;
+  return minX <= e && minY <= e && maxX >= width - e && maxY >= height - e;
+}
+
 void Image::Draw(DrawContext& ctx) {
   const Color32 tint = ToTint(EffectiveColor(), ctx.alpha);
   if (tint.a == 0) return;

@@ -35,6 +35,9 @@ class Graphic : public Component {
   virtual bool IsRaycastLocationValid(Vector2 world) const;
   // Natural size for layout groups and size fitters (none by default).
   virtual Vector2 PreferredSize() const { return {0, 0}; }
+  // Drawn at that fade, it covers the whole width x height screen with opaque pixels, so nothing
+  // drawn before it can be seen (never, by default).
+  virtual bool HidesScreen(float /*width*/, float /*height*/, float /*alpha*/) const { return false; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -61,6 +64,7 @@ class Image : public Graphic {
   Image() = default;
   explicit Image(const Sprite* sprite, Color color = Color::White()) : _sprite(sprite) { _color = color; }
 
+  bool HidesScreen(float width, float height, float alpha) const override;
   const Sprite* GetSprite() const { return _sprite; }
   void SetSprite(const Sprite* sprite) { _sprite = sprite; }
   Type GetType() const { return _type; }

@@ -290,8 +290,28 @@ void UiSystem::Render(Renderer& renderer) {
   RectMask* currentMask = nullptr;
   SDL_Rect clip{};
   renderer.SetClip(nullptr);
-  for (const Batch& b : _batches) {
-    for (size_t i = b.first; i < b.first + b.count; ++i) {
+  // What lies under the topmost picture that covers the whole screen opaquely is never seen (a
+  // full-screen window over the level): drawing starts there. On a software renderer a
+  // full-screen picture costs milliseconds.
+  size_t firstBatch = 0, firstItem = _batches.empty() ? 0 : _batches[0].first;
+  bool covered = false;
+  for (size_t bi = _batches.size(); bi-- > 0 && !covered;) {
+    const Batch& b = _batches[bi];
+    for (size_t i = b.first + b.count; i-- > b.first;) {
+      const DrawItem& item = _items[i];
+      if (item.mask) continue;
+      const float alpha = item.group ? item.group->EffectiveAlpha() : 1.0f;
+      if (item.graphic->HidesScreen(static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), alpha)) {
+        firstBatch = bi;
+        firstItem = i;
+        covered = true;
+        break;
+      }
+    }
+  }
+  for (size_t bi = firstBatch; bi < _batches.size(); ++bi) {
+    const Batch& b = _batches[bi];
+    for (size_t i = bi == firstBatch ? firstItem : b.first; i < b.first + b.count; ++i) {
       const DrawItem& item = _items[i];
       if (item.mask != currentMask) {
         currentMask = item.mask;

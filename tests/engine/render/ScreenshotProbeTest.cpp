@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <filesystem>
 
 #include "engine/render/Fonts.h"
@@ -105,6 +107,60 @@ TEST(ScreenshotProbe, ScaledPicturesFollowTheirTintAndFade) {
   img->SetColor(Color(1, 1, 1, 0.5f));
   s.Draw();
   ExpectNear(s.At(80, 60), {137, 142, 147}, 3, "an opaque picture faded to half blends");
+}
+
+// A stretched picture keeps its tint frame after frame: the software renderer then draws it from
+// a scaled copy with the tint baked in, which must look as the tinted blit of the copy did, at
+// every pixel.
+TEST(ScreenshotProbe, ASteadyTintDrawsTheSameFromItsTintedCopy) {
+  Screen s;
+  auto* img = s.Box(*s.canvas, 0, 0, W, H)
+                  ->AddComponent<Image>(s.sprites.Find("gradient"), Color(0.36f, 0.16f, 0.53f, 0.95f));
+  std::vector<Color32> first, later;
+  s.Draw();  // stretched as drawn; the scaled copy comes with the next frame
+  s.Draw();
+  ASSERT_TRUE(s.renderer->ReadPixels(first));
+  for (int frame = 3; frame <= 5; ++frame) {
+    s.Draw();
+    ASSERT_TRUE(s.renderer->ReadPixels(later));
+    ASSERT_EQ(later.size(), first.size());
+    int worst = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+      worst = std::max({worst, std::abs(first[i].r - later[i].r), std::abs(first[i].g - later[i].g),
+                        std::abs(first[i].b - later[i].b)});
+    EXPECT_LE(worst, 1) << "frame " << frame;
+  }
+  // A tint that changes every frame (a fade) draws right too.
+  for (float a : {0.9f, 0.5f, 0.2f}) {
+    img->SetColor(Color(1, 1, 1, a));
+    s.Draw();
+    const Color32 top = s.At(W / 2, 2);
+    const float want = kBackground.r + (255 - kBackground.r) * a;
+    EXPECT_NEAR(top.r, want, 3) << "alpha " << a;
+  }
+}
+
+// A picture that covers the screen with opaque pixels hides everything drawn before it: those
+// are not drawn at all. Faded, turned or smaller, it hides nothing.
+TEST(ScreenshotProbe, AnOpaqueFullScreenPictureHidesWhatLiesBelowUndrawn) {
+  const struct {
+    const char* what;
+    float alpha, turn, inset;
+    int calls;
+  } cases[] = {{"opaque over the screen", 1, 0, 0, 1},
+               {"faded a little", 0.95f, 0, 0, 2},
+               {"turned", 1, 10, 0, 2},
+               {"a pixel short of an edge", 1, 0, 2, 2}};
+  for (const auto& c : cases) {
+    Screen s;
+    s.Box(*s.canvas, 40, 40, 50, 50)->AddComponent<Image>(s.sprites.Find("white"), Color(1, 0, 0, 1));
+    Node* cover = s.Box(*s.canvas, c.inset, 0, W - c.inset, H);
+    cover->SetRotation(c.turn);
+    cover->AddComponent<Image>(s.sprites.Find("white"), Color(0, 0, 1, c.alpha));
+    s.Draw();
+    EXPECT_EQ(s.renderer->DrawCalls(), c.calls) << c.what;
+    if (c.calls == 1) ExpectNear(s.At(60, 60), {0, 0, 255}, 0, c.what);
+  }
 }
 
 TEST(ScreenshotProbe, RadialFillSweepsClockwiseFromTheTop) {
