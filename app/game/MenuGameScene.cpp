@@ -495,8 +495,9 @@ void MenuGameScene::OpenOffer(std::string_view kind) const {
   } else if (kind == "pack") {
     _d.services.OfferPack().ShowOffer("developer", nullptr);
   } else if (kind == "premium") {
-    // The premium offer without its session rules (still needs a design and an empty stack).
-    _d.services.CustomOffers().TryShowCustom(true);
+    // The premium offer without its session rules, after the launch and once the start's windows
+    // have gone (it still needs consent, the home page and a design).
+    _d.routines.Start(AskPremiumOffer(_windows, &_d.services.CustomOffers()));
   }
 }
 
@@ -504,6 +505,14 @@ void MenuGameScene::Register(SceneManager& scenes, std::function<Deps()> deps) {
   for (const auto& [index, name] :
        {std::pair{MainBuildIndex, "Main"}, std::pair{MainTabletBuildIndex, "MainTablet"}})
     scenes.Register(index, name, [deps](Scene& scene) { scene.Add<MenuGameScene>(scene, deps()); });
+}
+
+engine::Routine MenuGameScene::AskPremiumOffer(WindowsManager* windows, PremiumOffer::CustomOfferManager* offers) {
+  // After the launch's own check (half a second after the scene loads), which would stop this one.
+  co_await engine::WaitSeconds(1.5);
+  for (int i = 0; i < 100 && windows->IsOpenedAny(); ++i) co_await engine::WaitSeconds(0.1);
+  if (windows->Front()) DDebug::LogWarning("[Developer] the premium offer waits behind " + windows->Front()->WindowKey());
+  offers->TryShowCustom(true);
 }
 
 std::vector<char32_t> MenuGameScene::AtlasCodePoints() {

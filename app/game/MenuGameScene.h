@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Routine.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/SceneManager.h"
@@ -23,6 +24,9 @@
 #include "shop/window/ShopWindow.h"
 
 class WindowsManager;
+namespace PremiumOffer {
+class CustomOfferManager;
+}
 class TabSystem;
 class HomePage;
 class MenuViewAnimator;
@@ -101,7 +105,8 @@ class MenuGameScene {
   void OpenTwoPlayers() const;
   // The Challenge tab, as a tap on it (developer builds).
   void OpenChallenge() const;
-  // Developers: one of the booster offers as the level flow opens it ("special" or "boosters").
+  // Developers: one of the booster offers as the level flow opens it ("special" or "boosters"),
+  // the offer pack ("pack") or the premium offer ("premium").
   void OpenOffer(std::string_view kind) const;
   const Windows::DiContainer& Container() const { return _container; }
   engine::Node* MenuRoot() const { return _menuRoot; }
@@ -111,6 +116,7 @@ class MenuGameScene {
   // last level), then `next`.
 
  private:
+  static engine::Routine AskPremiumOffer(WindowsManager* windows, PremiumOffer::CustomOfferManager* offers);
   // What the settings window reaches: the services, and the least forms of those to come.
   void BindSettings();
   // What the consent and rating windows reach.

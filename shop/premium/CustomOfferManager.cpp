@@ -151,6 +151,9 @@ bool CustomOfferManager::FirstChecks(bool force) const {
   }
   if (!_windows || _windows->IsOpenedAny()) {
     DDebug::LogWarning("TryShowCustom failed - no windowManager or any opened windows");
+    DDebug::Log(std::string("[CustomOffer] ") +
+                (!_windows ? "no window manager yet"
+                           : "open: " + (_windows->Front() ? _windows->Front()->WindowKey() : std::string("?"))));
     return false;
   }
   if (!_d.onHomeScreen()) {
