@@ -55,6 +55,10 @@ bool MGMemo::View::AllOpened() const {
 }
 
 void MGMemo::View::InitCells() {
+  if (_rest.size() != Cells.size()) {
+    _rest.clear();
+    for (const Cell& c : Cells) _rest.push_back(c.Holder ? c.Holder->LocalPosition() : Vector3{});
+  }
   _clicks.clear();
   for (size_t i = 0; i < Cells.size(); ++i) {
     Cells[i].Opened = false;
@@ -86,6 +90,16 @@ Tween MGMemo::View::SetCellVisible(int index, bool visible) {
   wait.SetTarget(GetNode().Handle());
   wait.AppendInterval(ANIMATION_TIME);
   return wait;
+}
+
+void MGMemo::View::ResetHolders() {
+  for (size_t i = 0; i < Cells.size(); ++i) {
+    Node* holder = Cells[i].Holder;
+    if (!holder) continue;
+    _tweens.KillTarget(holder->Handle());
+    if (i < _rest.size()) holder->SetLocalPosition(_rest[i]);
+    holder->SetLocalScale({1, 1, 1});
+  }
 }
 
 Tween MGMemo::View::SetVisible(bool visible) {
@@ -129,7 +143,9 @@ Tween MGMemo::View::ClickAndShow(int index) {
 Tween MGMemo::View::WrongAnimate(int index) {
   Node* holder = Cells[static_cast<size_t>(index)].Holder;
   if (!holder) return _tweens.CreateSequence();
-  const Vector3 start = holder->LocalPosition();
+  // From the rest place, so a shake that begins while an earlier one runs does not drift.
+  const size_t cell = static_cast<size_t>(index);
+  const Vector3 start = cell < _rest.size() ? _rest[cell] : holder->LocalPosition();
   const float scale = holder->LossyScale().x;
   const float d = 10.0f / (scale > 1e-3f ? scale : 1.0f);
   // Through (d,0,0), (-d,0,0), (d,0,0) and back, in straight segments over one out-cubic ease.
@@ -269,16 +285,21 @@ void MGMemo::SetTriesText() {
 
 void MGMemo::PrepareGame() {
   _triesKey = StringExtensions::Translate(TRIES_KEY);
+  // A new board stops what the old one still plays: a wrong pair's shake (the extra-tries window
+  // opens while it runs, and its restart lands here), removals, fades and the preview. Their
+  // ends would otherwise hide tiles of the new preview and leave holders off their places.
+  if (_cellOpenTween.IsActive()) _cellOpenTween.Kill();
+  if (_previewCellsTween.IsActive()) _previewCellsTween.Kill();
+  ReleaseLocks();
   if (View* view = _parts.view) {
     for (View::Cell& c : view->Cells) {
+      for (Graphic* g : {static_cast<Graphic*>(c.High), static_cast<Graphic*>(c.Icon)})
+        if (g) _tweens.KillTarget(g->GetNode().Handle());
       SetAlpha(c.High, 0);
       SetAlpha(c.Icon, 0);
-      if (c.Holder) {
-        _tweens.KillTarget(c.Holder->Handle());
-        c.Holder->SetLocalScale({1, 1, 1});
-      }
     }
     view->InitCells();
+    view->ResetHolders();
     view->OnClick = [this](int index) { OnClickCell(index); };
   }
   if (_parts.rewardGroup) _parts.rewardGroup->SetAlpha(0);

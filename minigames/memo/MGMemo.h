@@ -53,8 +53,11 @@ class MGMemo final : public AMiniGame {
     bool Interactable = false;
     std::function<void(int)> OnClick;
     bool AllOpened() const;
-    // Each tile's button reports its index to OnClick; no tile is Opened.
+    // Each tile's button reports its index to OnClick; no tile is Opened. The first call also
+    // takes the holders' places as their rest places, where shakes start and a new board puts them.
     void InitCells();
+    // Holders back at their rest places and full size, their running tweens stopped.
+    void ResetHolders();
     // Tile i shows the pack's picture of array[i].
     void ApplyValues(const PackCellView& cellsPack, const std::vector<int>& array);
     engine::Tween SetVisible(bool visible);
@@ -71,6 +74,7 @@ class MGMemo final : public AMiniGame {
    private:
     engine::TweenManager& _tweens;
     std::vector<engine::Subscription> _clicks;
+    std::vector<engine::Vector3> _rest;
   };
 
   struct Parts {

@@ -174,6 +174,13 @@ struct Check {
   static Validator IsGreaterOrEqualThen(int n) {
     return [n](const sdk::ConfigValue& v) { return V::IsGreaterOrEqualThen(v, n); };
   }
+  // from <= value < to
+  static Validator IsRange(int from, int to) {
+    return [from, to](const sdk::ConfigValue& v) { return V::IsRange(v, from, to); };
+  }
+  static Validator IsRange(float from, float to) {
+    return [from, to](const sdk::ConfigValue& v) { return V::IsRange(v, from, to); };
+  }
   static Validator IsSplitedBy(char c) {
     return [c](const sdk::ConfigValue& v) { return V::IsSplitedBy(v, c); };
   }
@@ -423,9 +430,10 @@ std::vector<RemoteKeyRow> RemoteDefaults::BuildTable(const StoreProducts& store)
       Row(RemoteKey::x2_button_delay, RemoteValueType::IntAsReal, int32_t{0}),
       Row(RemoteKey::x2_button_shown, RemoteValueType::Int, int32_t{1}),
       Row(RemoteKey::buy_extra_hints_counter, RemoteValueType::Switch, int32_t{0}, V::IsGreaterOrEqualThen(0)),
-      Row(RemoteKey::mew_memo_tries_start, RemoteValueType::Int, int32_t{12}),
-      Row(RemoteKey::mew_memo_tries_add, RemoteValueType::Int, int32_t{5}),
-      Row(RemoteKey::mew_memo_tries_price, RemoteValueType::Real, 0.5f),
+      // A game needs a try to begin with and a sale must add one; neither may run away.
+      Row(RemoteKey::mew_memo_tries_start, RemoteValueType::Int, int32_t{12}, V::IsRange(1, 1000)),
+      Row(RemoteKey::mew_memo_tries_add, RemoteValueType::Int, int32_t{5}, V::IsRange(1, 1000)),
+      Row(RemoteKey::mew_memo_tries_price, RemoteValueType::Real, 0.5f, V::IsRange(0.0f, 10000.0f)),
       Row(RemoteKey::mg_memo_reward, RemoteValueType::Text, std::string("0-1,0-2,1-1,1-2,2-1,2-2,3-0.25,3-0.50,3-1,4-1,5-1,6-1,9-1,10-1"), V::IsSplitedBy(",-")),
       Row(RemoteKey::offer_pack_interval, RemoteValueType::Int, int32_t{-1}),
       Row(RemoteKey::offer_pack_delay, RemoteValueType::Int, int32_t{5}),

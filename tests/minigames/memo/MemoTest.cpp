@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -193,6 +194,78 @@ TEST_F(MemoTest, RestartDealsAFreshBoardWithFullTries) {
   for (int i = 0; i < 16; ++i) EXPECT_FALSE(Cell(i).Opened);
   onCancel();  // the old window's cancel after a restart ends that game
   EXPECT_EQ(memo->GameState(), GameState::ReadyToPlay);
+}
+
+TEST_F(MemoTest, TriesSettingsOutsideTheirRangeFallBackToTheDefault) {
+  struct Case {
+    const char* key;
+    const char* text;
+    float read;  // what the game gets
+    bool reported;
+  };
+  const Case cases[] = {
+      {"mew_memo_tries_start", "20", 20, false},
+      {"mew_memo_tries_start", "1", 1, false},
+      {"mew_memo_tries_start", "0", 12, true},
+      {"mew_memo_tries_start", "-3", 12, true},
+      {"mew_memo_tries_start", "999", 999, false},
+      {"mew_memo_tries_start", "1000", 12, true},
+      {"mew_memo_tries_start", "2147483647", 12, true},
+      {"mew_memo_tries_add", "1", 1, false},
+      {"mew_memo_tries_add", "0", 5, true},
+      {"mew_memo_tries_add", "-1", 5, true},
+      {"mew_memo_tries_add", "5000", 5, true},
+      {"mew_memo_tries_price", "0", 0, false},
+      {"mew_memo_tries_price", "1.5", 1.5f, false},
+      {"mew_memo_tries_price", "-0.5", 0.5f, true},
+      {"mew_memo_tries_price", "20000", 0.5f, true},
+      {"mew_memo_tries_price", "lots", 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+    env.Remote(c.key, c.text);
+    const std::string line = "Invalid " + std::string(c.key) + ", return to default";
+    const int before = env.Lines(line);
+    const std::string key = c.key;
+    if (key == "mew_memo_tries_price") {
+      EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat(RemoteKey::mew_memo_tries_price), c.read);
+    } else if (key == "mew_memo_tries_add") {
+      EXPECT_EQ(RemoteConfigManager::GetInt(RemoteKey::mew_memo_tries_add), static_cast<int>(c.read));
+    } else {
+      memo->PrepareGame();
+      EXPECT_EQ(memo->TryCount(), static_cast<int>(c.read)) << "a board starts with that many tries";
+    }
+    EXPECT_EQ(env.Lines(line) > before, c.reported);
+    env.Remote(c.key, key == "mew_memo_tries_price" ? "0.5" : key == "mew_memo_tries_add" ? "5" : "12");
+  }
+}
+
+TEST_F(MemoTest, ANewBoardStopsTheWrongPairShakeAndPutsTheTilesBack) {
+  Play();
+  std::pair<int, int> last{-1, -1};
+  for (int i = 0; i < 12; ++i) {
+    if (i > 0) Run(1);
+    last = Miss();
+    Turn(last);
+  }
+  ASSERT_EQ(extraTries, 1) << "the window opens while the 12th pair still shakes";
+  Run(0.6f);  // the turn (0.45 s) is over, the shake (0.5 s) runs
+  const float shaken = Cell(last.first).Holder->LocalPosition().x;
+  ASSERT_GT(std::abs(shaken), 0.5f) << "the tile is off its place mid-shake";
+  onRestart();
+  for (int i : {last.first, last.second}) {
+    const engine::Vector3 p = Cell(i).Holder->LocalPosition();
+    EXPECT_EQ(p.x, 0.0f) << i;
+    EXPECT_EQ(p.y, 0.0f) << i;
+  }
+  Run(1.2f);  // past the end the old shake and its wait would have had
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(Cell(i).Holder->LocalPosition().x, 0.0f) << "tile " << i << " stays at its rest place";
+    EXPECT_FLOAT_EQ(Cell(i).Icon->GetColor().a, 1.0f) << "tile " << i << " shows its picture in the new preview";
+  }
+  Run(MGMemo::DURATION_MEMORY_SHOW);
+  EXPECT_EQ(memo->TryCount(), 12);
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(Cell(i).Clicker->IsInteractable()) << i;
 }
 
 // ---- the extra-tries window ----
