@@ -18,6 +18,7 @@
 #include "shell/launch/StartScreenManager.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/ads/AdsManager.h"
+#include "shop/config/ShopConfig.h"
 #include "shop/offerpack/BuyOfferPackWindow.h"
 #include "shop/wallet/CurrencyExtensions.h"
 #include "shop/wallet/ShopContainer.h"
@@ -54,6 +55,7 @@ void MiniGamesManager::Inject(const Windows::DiContainer& container) {
   if (auto* v = container.Resolve<WindowsManager>()) s.windows = v;
   if (auto* v = container.Resolve<StartScreenManager>()) s.startScreen = v;
   if (auto* v = container.Resolve<AdsManager>()) s.ads = v;
+  if (auto* v = container.Resolve<ShopConfig>()) s.shopConfig = v;
   _services = s;
 }
 
@@ -236,6 +238,9 @@ void MiniGamesManager::UpdateView() {
   }
   ShopContainer* wallet = _services.wallet;
   const int tickets = wallet ? wallet->GetCurrencyCount(_miniGame->CurrencyType()) : 0;
+  if (_parts.freePlayIcon && _services.shopConfig)
+    if (const Sprite* icon = _services.shopConfig->GetSprite(_miniGame->CurrencyType()))
+      _parts.freePlayIcon->SetSprite(icon);
   if (tickets >= 1) {
     SetActive(_parts.playButtonFreePlay, true);
     SetText(_parts.freePlayCountText, CurrencyExtensions::ToCurrencyString(tickets));

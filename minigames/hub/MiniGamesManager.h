@@ -20,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Component.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "foundation/types/CurrencyType.h"
 #include "minigames/hub/IMiniGame.h"
@@ -34,6 +35,7 @@ class AdsManager;
 class AnalyticsController;
 class BouncingAnimation;
 class MiniGamesHelpTweener;
+class ShopConfig;
 class ShopContainer;
 class StartScreenManager;
 class WindowsManager;
@@ -72,6 +74,8 @@ class MiniGamesManager final : public engine::Component, public IMiniGamesHost, 
     engine::Label* ticketsPlayCountText = nullptr;
     engine::Node* playButtonFreePlay = nullptr;
     engine::Label* freePlayCountText = nullptr;
+    // The free-play badge's picture: the open game's own ticket.
+    engine::Image* freePlayIcon = nullptr;
     BouncingAnimation* shopBouncingAnimation = nullptr;
     MiniGamesHelpTweener* miniGamesHelpTweener = nullptr;
   };
@@ -83,6 +87,7 @@ class MiniGamesManager final : public engine::Component, public IMiniGamesHost, 
     WindowsManager* windows = nullptr;
     StartScreenManager* startScreen = nullptr;
     AdsManager* ads = nullptr;
+    const ShopConfig* shopConfig = nullptr;
   };
 
   explicit MiniGamesManager(engine::TweenManager& tweens) : _tweens(tweens) {}

@@ -88,6 +88,7 @@ void MiniGamesWindow::RegisterTemplateComponent(ComponentRegistry& registry, Twe
           part.operator()<Label>("ticketsPlayCountText", &P::ticketsPlayCountText) &&
           node("playButtonFreePlay", &P::playButtonFreePlay) &&
           part.operator()<Label>("freePlayCountText", &P::freePlayCountText) &&
+          part.operator()<Image>("freePlayIcon", &P::freePlayIcon) &&
           part.operator()<BouncingAnimation>("shopBouncingAnimation", &P::shopBouncingAnimation) &&
           part.operator()<MiniGamesHelpTweener>("miniGamesHelpTweener", &P::miniGamesHelpTweener)))
       return false;

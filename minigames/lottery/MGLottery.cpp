@@ -345,7 +345,9 @@ void MGLottery::StopGame() {
 }
 
 void MGLottery::TryExit() {
-  // The picks are booked; completing the wait opens their popup now.
+  // The window closes first; the picks are booked, and completing the wait opens their popup now,
+  // over the screen below (opened first, the popup would be the window that closes).
+  Sequence close = _services.windows ? _services.windows->CloseLast() : Sequence{};
   if (_endGameTween.IsActive()) _endGameTween.Complete(true);
   auto closed = [this, life = _lifetime.Handle()] {
     if (!life) return;
@@ -356,7 +358,6 @@ void MGLottery::TryExit() {
     _parts.view.SetVisible(_tweens, false);
     UpdateView();
   };
-  Sequence close = _services.windows ? _services.windows->CloseLast() : Sequence{};
   if (close.IsActive())
     close.OnComplete(closed);
   else

@@ -251,10 +251,12 @@ void MGFortune::StopGame() {
 }
 
 void MGFortune::TryExit() {
-  // A spin under way ends at once and its prize is handled as usual.
+  // The window closes first; then a spin under way ends at once and its prize is handled as
+  // usual, its popup over the screen below. (Ended first, the popup would be the last window and
+  // the one that closes, and the player would stay in the window they asked to leave.)
+  Sequence close = _services.windows ? _services.windows->CloseLast() : Sequence{};
   if (_rotateTween.IsActive()) _rotateTween.Complete(true);
   if (_services.windows) {
-    Sequence close = _services.windows->CloseLast();
     auto closed = [this, life = _lifetime.Handle()] {
       if (!life) return;
       SetGameState(::GameState::ReadyToPlay);
