@@ -93,8 +93,9 @@ TEST_F(IconThreadsTest, TilesReleasedOrCancelledWhileTheirPicturesAreOnTheWorker
     ASSERT_TRUE(FramesUntil([&] { return Idle(); }, 400));
     for (CardItemView* tile : kept) EXPECT_TRUE(Answered(*tile));
     for (const auto& card : SeaCards()) {
-      const bool gone = removed.count(card->Key) > 0;
-      if (gone) EXPECT_FALSE(std::filesystem::exists(Icons().GetLocalPath(*card))) << card->Key;
+      if (removed.count(card->Key) > 0) {
+        EXPECT_FALSE(std::filesystem::exists(Icons().GetLocalPath(*card))) << card->Key;
+      }
     }
     for (int i = 0; i < Cards; ++i) {
       if (i % 3 != 0) tiles[static_cast<size_t>(i)]->GetNode().Destroy();  // the others are gone already
