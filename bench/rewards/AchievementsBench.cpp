@@ -162,6 +162,8 @@ void BM_ShowPage(benchmark::State& state) {
           ui.Layout();
           page->HideFast();
           page->DespawnAchieves();
+          ui.Update(1 / 60.0f);  // the next frame, which also tidies the UI's lists
+          ui.EndFrame();
         });
     state.counters["items"] = static_cast<double>(achievements.Content()->Achieves().size());
     ui.Clear();

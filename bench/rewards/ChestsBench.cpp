@@ -1,6 +1,8 @@
 // Costs of the timed chests on the main thread: the second tick over six held chests (with the
 // page's three slot listeners; it must allocate nothing) and a save of the whole chests file with
-// six chests on the real disk (median and 99th percentile).
+// six chests on the real disk (median and 99th percentile), written at once and, as the game
+// does, on a worker (the main thread's share: the bytes made and handed over; each save waits
+// for the one before it to reach the disk, untimed, so that none is skipped).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "bench/runtime/CountingNew.h"
 #include "bench/support/TimedBench.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/prefs/PrefsStore.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestManager.h"
@@ -20,8 +23,11 @@ namespace {
 // Six chests as a player holds them: two opening, one opened, three waiting, one with a secret
 // game; the built-in remote values; analytics without providers.
 struct SixChests {
-  explicit SixChests(const char* name) : folder(bench::BenchFolder(name)), neighbours(folder, 17) {
-    chests = std::make_unique<ChestManager>(neighbours.Deps([] { return 50; }));
+  explicit SixChests(const char* name, engine::ThreadPool* pool = nullptr)
+      : folder(bench::BenchFolder(name)), neighbours(folder, 17) {
+    ChestManager::Deps deps = neighbours.Deps([] { return 50; });
+    deps.pool = pool;
+    chests = std::make_unique<ChestManager>(std::move(deps));
     wallet = std::make_unique<ShopContainer>(neighbours.collections, *chests);
     chests->SetWallet(*wallet);
     chests->Initialize();
@@ -80,5 +86,14 @@ void BM_SaveSixChests(benchmark::State& state) {
   if (!ok) state.SkipWithError("a save failed");
 }
 BENCHMARK(BM_SaveSixChests)->Iterations(bench::Smoke() ? 20 : 2000);
+
+void BM_SaveSixChestsOnAWorker(benchmark::State& state) {
+  engine::ThreadPool pool(1);
+  SixChests world("chests-save-worker", &pool);
+  bool ok = true;
+  bench::Timed(state, [&] { ok &= world.chests->Save(); }, [&] { ok &= world.chests->WaitForSaves(10.0); });
+  if (!ok) state.SkipWithError("a save failed");
+}
+BENCHMARK(BM_SaveSixChestsOnAWorker)->Iterations(bench::Smoke() ? 20 : 2000);
 
 }  // namespace

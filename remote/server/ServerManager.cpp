@@ -57,6 +57,11 @@ bool ServerManager::SaveDbLocal(const AInfoFromServer* infoFromServer) {
   return holder ? holder->Save() : false;
 }
 
+bool ServerManager::SaveDbLocalInBackground(const AInfoFromServer* infoFromServer) {
+  std::shared_ptr<DbHolder> holder = FindRegistered(infoFromServer);
+  return holder ? SaveInBackground(*holder) : false;
+}
+
 void ServerManager::RemoverDb(const AInfoFromServer* infoFromServer) {
   auto it = std::find_if(_dbs.begin(), _dbs.end(), [&](const std::shared_ptr<DbHolder>& h) {
     return infoFromServer && h->Data() == infoFromServer;
@@ -141,13 +146,10 @@ void ServerManager::Merge(DbHolder& holder, std::unique_ptr<AInfoFromServer> fre
   }
 }
 
-void ServerManager::SaveInBackground(DbHolder& holder) {
-  if (!_pool) {
-    holder.Save();
-    return;
-  }
+bool ServerManager::SaveInBackground(DbHolder& holder) {
+  if (!_pool) return holder.Save();
   auto bytes = std::make_shared<std::vector<uint8_t>>();
-  if (!holder.Encode(*bytes)) return;
+  if (!holder.Encode(*bytes)) return false;
   const std::string path = holder.LocalPath();
   const uint64_t ticket = CacheFileWriter::Issue(path);
   _work->Begin();
@@ -155,6 +157,7 @@ void ServerManager::SaveInBackground(DbHolder& holder) {
     CacheFileWriter::Write(path, ticket, *bytes);
     work->End();
   });
+  return true;
 }
 
 engine::Routine ServerManager::UpdateDb(std::shared_ptr<DbHolder> holder, bool onlyFromMainHost) {

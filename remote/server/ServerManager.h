@@ -89,6 +89,10 @@ class ServerManager {
   template <class T>
   void SetForUpdate(T* infoFromServer, const std::string& localPathSave);
   bool SaveDbLocal(const AInfoFromServer* infoFromServer);
+  // As SaveDbLocal, but only the bytes are made here: the file is written on the pool when there
+  // is one (a newer write of the file always wins). False for a record that is not registered or
+  // does not encode.
+  bool SaveDbLocalInBackground(const AInfoFromServer* infoFromServer);
   template <class T>
   bool SaveDbLocal(T* infoFromServer, const std::string& localPathSave);
   void RemoverDb(const AInfoFromServer* infoFromServer);
@@ -136,7 +140,7 @@ class ServerManager {
   void StartDownload(engine::Routine routine);
   void Merge(DbHolder& holder, std::unique_ptr<AInfoFromServer> fresh);
   // Saves on the pool when there is one (the bytes are made here, on the main thread).
-  void SaveInBackground(DbHolder& holder);
+  bool SaveInBackground(DbHolder& holder);
   std::shared_ptr<DbHolder> FindRegistered(const AInfoFromServer* info) const;
 
   IFileManager& _fileManager;

@@ -195,7 +195,8 @@ void AchievementManager::OnReportComplete(const std::shared_ptr<AchievementInfo>
   if (round != _reportRound) return;
   --_reportsCount;
   if (_reportsCount > 0) return;
-  if (_content) _d.server.SaveDbLocal(_content.get());
+  // After a win, on the main thread: only the bytes are made here, the file is written on a worker.
+  if (_content) _d.server.SaveDbLocalInBackground(_content.get());
   _reportsCount = 0;
   Corvanta::SocialManager::SetForceReportProgress(false);
 }

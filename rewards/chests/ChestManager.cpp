@@ -8,6 +8,7 @@
 
 #include "engine/files/FileIO.h"
 #include "foundation/data/files/IFileManager.h"
+#include "foundation/data/files/LatestFileWriter.h"
 #include "foundation/logging/DDebug.h"
 #include "foundation/timer/MainTimer.h"
 #include "foundation/utilities/StringExtensions.h"
@@ -115,6 +116,7 @@ void ChestManager::Initialize() {
 
 void ChestManager::Dispose() {
   _subscriptions.Clear();
+  WaitForSaves();
 }
 
 void ChestManager::LoadContainer() {
@@ -328,7 +330,22 @@ void ChestManager::RemoveChest(const std::shared_ptr<ChestInfo>& chest) {
 }
 
 bool ChestManager::Save() {
-  return _deps.files.SaveChestContainer(*_chestContainer).ok;
+  const std::string path = _deps.files.GetChestsInfoPath();
+  if (!_writer || _writer->Path() != path) {
+    if (_writer) _writer->Flush();
+    _writer = std::make_unique<LatestFileWriter>(path, _deps.pool);
+  }
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!Serializer::Encode(DataFiles::ObjectView<ChestContainer>{_chestContainer.get()}, bytes, error)) {
+    DataFiles::detail::LogSerializeError(path, error);
+    return false;
+  }
+  return _writer->Write(std::move(bytes));
+}
+
+bool ChestManager::WaitForSaves(double timeoutSeconds) const {
+  return !_writer || _writer->Flush(timeoutSeconds);
 }
 
 ChestManager::ChestViewInfo* ChestManager::GetChestView(int slot) const {

@@ -8,7 +8,8 @@
 //
 // Slots are list positions: removing a chest moves the later ones down a slot, so whoever collects
 // or removes a chest calls UpdateAllViews right after. Dates come from engine::DateTime::UtcNow
-// and random numbers from the injected source, so tests script both. Main thread only.
+// and random numbers from the injected source, so tests script both. Main thread only; the file
+// is written on a worker of the given pool (the newest image wins), or at once without one.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,10 @@ class MainTimer;
 class AnalyticsController;
 class ShopContainer;
 class IRandomSource;
+class LatestFileWriter;
+namespace engine {
+class ThreadPool;
+}
 
 class ChestManager final : public IChestGrants {
  public:
@@ -80,6 +85,8 @@ class ChestManager final : public IChestGrants {
     IRandomSource& random;
     // The number of completed levels (the level records marked completed).
     std::function<int()> completedLevels;
+    // Where the chests file is written; none writes it at once on the main thread.
+    engine::ThreadPool* pool = nullptr;
   };
 
   explicit ChestManager(Deps deps);
@@ -94,6 +101,7 @@ class ChestManager final : public IChestGrants {
   // Reads the parameters and the chests file, runs the second tick once and listens to the timer
   // and to new analytics sessions. A file that does not read is set aside as "chests.info.damaged".
   void Initialize();
+  // Stops listening and waits until the last image of the chests file is on the disk.
   void Dispose();
 
   // Re-reads chests_param_t0, chests_param_k and the reward table.
@@ -116,8 +124,12 @@ class ChestManager final : public IChestGrants {
   bool AddRewardAndRemoveChest(const std::shared_ptr<ChestInfo>& chest);
   // Removes a held chest (OnRemoved, saved); for a chest that was never held only the counter moves.
   void RemoveChest(const std::shared_ptr<ChestInfo>& chest);
-  // Writes the whole container; false when the file was not written (the chests stay in memory).
+  // Writes the whole container (its bytes are made here; with a pool the disk write runs on a
+  // worker and a later save replaces one still waiting). False when the image did not encode or,
+  // written at once, did not reach the disk; the chests stay in memory and the next save tries again.
   bool Save();
+  // Blocks until the chests file holds the last save (tests, tools, the end of a run).
+  bool WaitForSaves(double timeoutSeconds = -1.0) const;
 
   // Null for a slot past the last held chest.
   ChestViewInfo* GetChestView(int slot) const;
@@ -162,6 +174,7 @@ class ChestManager final : public IChestGrants {
   Deps _deps;
   ShopContainer* _wallet = nullptr;
   std::unique_ptr<ChestContainer> _chestContainer;
+  std::unique_ptr<LatestFileWriter> _writer;
   std::vector<std::unique_ptr<ChestViewInfo>> _chestViews;
   int32_t _t0 = 1;
   float _k = 2.0f;

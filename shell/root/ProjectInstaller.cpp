@@ -365,7 +365,8 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
   // The wallet is given the timed chests (35), made on its request, and the card collections.
   _chestsRandom = std::make_unique<SeededRandomSource>(std::random_device{}());
   _chests = std::make_unique<ChestManager>(ChestManager::Deps{
-      *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
+      *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); },
+      &_runtime.Pool()});
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
   _chests->SetWallet(*_wallet);
   _secretChests = std::make_unique<MGSecretManager>(

@@ -1,5 +1,6 @@
 // The data layer from several threads at once: writes of different files, settings Sets, design
-// writes on workers and update listeners added while the value changes.
+// writes on workers, update listeners added while the value changes, and a file whose images are
+// written on a worker with the newest winning.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,8 +10,11 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/ThreadPool.h"
+#include "engine/files/FileIO.h"
 #include "engine/prefs/PrefsStore.h"
 #include "foundation/data/files/FileManagerDesktop.h"
+#include "foundation/data/files/LatestFileWriter.h"
 #include "foundation/data/prefs/PrefsValue.h"
 #include "tests/foundation/data/SampleRecords.h"
 
@@ -113,6 +117,68 @@ TEST(DataConcurrency, OfferDesignsAreWrittenOnWorkersAndTheServiceWaitsForThem) 
   }  // the destructor joins the writers
   EXPECT_EQ(ok.load(), 8);
   EXPECT_EQ(fs::file_size(dir / "data/Local Container/PremiumOffers/design_7.asset"), 1000u);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+// The bytes of the file at path (none when it is not there).
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  (void)engine::FileIO::ReadAllBytes(path.string(), bytes);
+  return bytes;
+}
+
+TEST(DataConcurrency, ImagesHandedOverWhileTheWorkerIsBusyLeaveOnlyTheNewestOnTheDisk) {
+  const fs::path dir = MakeFolder("latest");
+  const fs::path path = dir / "chests.info";
+  engine::ThreadPool pool(1);
+  // The only worker is held until the three images are handed over.
+  std::mutex gate;
+  std::condition_variable opened;
+  bool open = false;
+  pool.Run([&] {
+    std::unique_lock lock(gate);
+    opened.wait(lock, [&] { return open; });
+  });
+  LatestFileWriter writer(path.string(), &pool);
+  for (uint8_t image = 1; image <= 3; ++image) EXPECT_TRUE(writer.Write(std::vector<uint8_t>(64, image)));
+  EXPECT_FALSE(fs::exists(path)) << "nothing is written on the caller's thread";
+  {
+    std::lock_guard lock(gate);
+    open = true;
+  }
+  opened.notify_all();
+  ASSERT_TRUE(writer.Flush(10.0));
+  EXPECT_EQ(FileBytes(path), std::vector<uint8_t>(64, 3));
+  EXPECT_EQ(writer.WrittenCount(), 1) << "the replaced images never reach the disk";
+  EXPECT_TRUE(writer.LastWriteOk());
+
+  // Images from a busy caller while the worker writes: the file ends with the last one.
+  for (int image = 0; image < 200; ++image)
+    writer.Write(std::vector<uint8_t>(4096, static_cast<uint8_t>(image)));
+  ASSERT_TRUE(writer.Flush(10.0));
+  EXPECT_EQ(FileBytes(path), std::vector<uint8_t>(4096, 199));
+  EXPECT_GE(writer.WrittenCount(), 2);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST(DataConcurrency, AWriterWithoutAWorkingPoolWritesAtOnceAndReportsFailures) {
+  const fs::path dir = MakeFolder("latest-inline");
+  engine::ThreadPool pool(1);
+  pool.Shutdown();
+  for (engine::ThreadPool* where : {static_cast<engine::ThreadPool*>(nullptr), &pool}) {
+    SCOPED_TRACE(where ? "a pool that has shut down" : "no pool");
+    const fs::path path = dir / (where ? "after.info" : "none.info");
+    LatestFileWriter writer(path.string(), where);
+    EXPECT_TRUE(writer.Write({7, 7, 7}));
+    EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{7, 7, 7})) << "written before Write returned";
+    // A folder that is not there: the write fails, is told, and the next image tries again.
+    LatestFileWriter lost((dir / "missing" / "x.info").string(), where);
+    EXPECT_FALSE(lost.Write({1}));
+    EXPECT_FALSE(lost.LastWriteOk());
+    EXPECT_EQ(lost.WrittenCount(), 0);
+  }
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -2,7 +2,9 @@
 // local fault server.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "remote/server/DbWrapper.h"
 #include "tests/rewards/achievements/AchievementsFixture.h"
@@ -97,6 +99,31 @@ TEST_F(ReportsTest, OneSaveAfterTheLastAnswerAndAFailureStaysUnsent) {
   social.sent.clear();
   achievements->ReportProgress();
   EXPECT_EQ(social.Ids(), Ids({{"b", 1}, {"b", 2}, {"a", 3}}));
+}
+
+TEST_F(ReportsTest, TheSaveAfterTheLastAnswerIsWrittenOnAWorker) {
+  // Both workers are held: a save on the main thread would still reach the disk.
+  std::mutex gate;
+  std::condition_variable opened;
+  bool open = false;
+  for (int i = 0; i < 2; ++i) {
+    pool.Run([&] {
+      std::unique_lock lock(gate);
+      opened.wait(lock, [&] { return open; });
+    });
+  }
+  social.atOnce = true;
+  achievements->ReportProgress();
+  EXPECT_EQ(achievements->ReportsCount(), 0);
+  EXPECT_FALSE(fs::exists(files->AchievementsDbPath())) << "the win's report wrote on the main thread";
+  {
+    std::lock_guard lock(gate);
+    open = true;
+  }
+  opened.notify_all();
+  EXPECT_TRUE(CacheExists());
+  Restart();
+  EXPECT_TRUE(Get("b").IsSocialSended);  // chapters 1 and 3, both complete
 }
 
 TEST_F(ReportsTest, ChaptersWithoutAChapterAchievementAreNeverSent) {

@@ -67,6 +67,7 @@ AchievementManager& AchievementsTest::Start() {
 AchievementManager& AchievementsTest::Restart() {
   achievements->Dispose();
   achievements.reset();
+  EXPECT_TRUE(manager->WaitForBackgroundWork(10.0));  // as the game's end lets the pool finish
   manager.reset();
   return Start();
 }
@@ -102,6 +103,9 @@ std::vector<int64_t> AchievementsTest::IntParams(const std::string& name, const 
   return values;
 }
 
-bool AchievementsTest::CacheExists() const { return std::filesystem::exists(files->AchievementsDbPath()); }
+bool AchievementsTest::CacheExists() const {
+  EXPECT_TRUE(manager->WaitForBackgroundWork(10.0));  // the records are written on the workers
+  return std::filesystem::exists(files->AchievementsDbPath());
+}
 
 }  // namespace achievements_test

@@ -3,9 +3,13 @@
 // with no chests and are set aside rather than overwritten by the next save.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/ThreadPool.h"
 #include "engine/files/FileIO.h"
 #include "tests/rewards/chests/ChestsFixture.h"
 
@@ -46,6 +50,53 @@ TEST_F(ChestsTest, ARestartFindsTheChestsAsTheyWereLeft) {
   EXPECT_EQ(held[1]->Rewards, c->Rewards);
   EXPECT_FALSE(held[1]->Opening);
   EXPECT_EQ(again.ChestIndex(), 3);
+}
+
+TEST_F(ChestsTest, WithAPoolTheFileIsWrittenOffTheMainThreadAndARestartFindsTheLastSave) {
+  engine::ThreadPool workers(1);
+  pool = &workers;
+  ChestManager& chests = Start();
+  const auto a = MakeChest(60, {{CurrencyType::Coin, 200}});
+  ASSERT_TRUE(chests.TryAddChest(a));
+  ASSERT_TRUE(chests.WaitForSaves(10.0));
+  const std::vector<uint8_t> first = Bytes(ChestsFile());
+  ASSERT_FALSE(first.empty());
+
+  // The only worker is held: the saves of the changes below wait, the newest replacing the others.
+  std::mutex gate;
+  std::condition_variable opened;
+  bool open = false;
+  workers.Run([&] {
+    std::unique_lock lock(gate);
+    opened.wait(lock, [&] { return open; });
+  });
+  const auto b = MakeChest(600, {{CurrencyType::Memo, 3}});
+  const auto c = MakeChest(1800, {{CurrencyType::Slot, 2}});
+  ASSERT_TRUE(chests.TryAddChest(b));
+  ASSERT_TRUE(chests.TryAddChest(c));
+  ASSERT_TRUE(chests.TryOpenChest(c));
+  chests.RemoveChest(a);
+  EXPECT_EQ(Bytes(ChestsFile()), first) << "no save touched the disk on the main thread";
+  EXPECT_FALSE(chests.WaitForSaves(0.05));
+
+  // The worker goes on while the game ends: the end of the run waits for the last save.
+  std::thread release([&] {
+    std::lock_guard lock(gate);
+    open = true;
+    opened.notify_all();
+  });
+  ChestManager& again = Restart();
+  release.join();
+  const auto held = again.GetChestsCopy();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0]->Rewards, b->Rewards);
+  EXPECT_FALSE(held[0]->Opening);
+  EXPECT_EQ(held[1]->Rewards, c->Rewards);
+  EXPECT_TRUE(held[1]->Opening);
+  manager->Dispose();
+  wallet.reset();
+  manager.reset();
+  pool = nullptr;
 }
 
 TEST_F(ChestsTest, ACollectionLeavesTheGrantInTheWalletAndTheChestOutOfTheFile) {

@@ -32,7 +32,7 @@ ChestsTest::~ChestsTest() {
 
 ChestManager& ChestsTest::Build() {
   manager = std::make_unique<ChestManager>(
-      ChestManager::Deps{files, timer, *analytics, random, [this] { return completedLevels; }});
+      ChestManager::Deps{files, timer, *analytics, random, [this] { return completedLevels; }, pool});
   wallet = std::make_unique<ShopContainer>(collections, *manager);
   manager->SetWallet(*wallet);
   wallet->Initialize();

@@ -86,6 +86,8 @@ class ChestsTest : public ::testing::Test {
   Collections::CollectionManager collections;
   ScriptRandom random;
   int completedLevels = 0;
+  // Where the chests file is written (none: at once, in the test's thread).
+  engine::ThreadPool* pool = nullptr;
   std::unique_ptr<ChestManager> manager;
   std::unique_ptr<ShopContainer> wallet;
   std::vector<std::string> events;

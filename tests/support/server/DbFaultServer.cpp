@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +17,7 @@ struct DbFaultServer::HostState {
   int port = 0;
   DbFault fault = DbFault::None;
   int64_t stamp = 0;
+  double latency = 0;
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
 };
@@ -99,6 +99,11 @@ void DbFaultServer::RemoveDocument(const std::string& name) {
 void DbFaultServer::SetFile(const std::string& name, std::string bytes, std::string lastModified) {
   std::lock_guard lock(_mutex);
   _files[name] = File{std::move(bytes), std::move(lastModified)};
+}
+
+void DbFaultServer::SetLatency(int index, double seconds) {
+  std::lock_guard lock(_mutex);
+  _hosts.at(static_cast<size_t>(index))->latency = seconds;
 }
 
 void DbFaultServer::SetFault(int index, DbFault fault, int64_t stamp) {
@@ -196,6 +201,12 @@ void DbFaultServer::Serve(int index, const void* rawRequest, void* rawResponse) 
   const std::string url = Host(index) + req.path;
 
   std::unique_lock lock(_mutex);
+  if (host.latency > 0) {
+    const auto wait = std::chrono::duration<double>(host.latency);
+    lock.unlock();
+    std::this_thread::sleep_for(wait);
+    lock.lock();
+  }
   const DbFault fault = host.fault;
   const int64_t stamp = host.stamp;
   LogEntry entry{index, req.path, fault, 200};

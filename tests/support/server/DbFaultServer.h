@@ -59,6 +59,8 @@ class DbFaultServer {
   // Switching the fault releases the requests the host holds.
   void SetFault(int host, DbFault fault, int64_t stamp = 0);
   DbFault Fault(int host) const;
+  // Every answer of the host waits this long first (a far-away host; benchmarks).
+  void SetLatency(int host, double seconds);
   void SetOversizedBytes(size_t bytes) { _oversizedBytes = bytes; }
 
   std::vector<LogEntry> Log() const;
