@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Template.h"
 #include "minigames/hub/IMiniGame.h"
 
 class AnalyticsController;

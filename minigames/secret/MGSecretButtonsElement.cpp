@@ -58,7 +58,9 @@ void MGSecretButtonsElement::InitData(MGSecretButtonsView* view, std::shared_ptr
   if (_sizingTween.IsActive()) _sizingTween.Complete(true);
   _isMaximized = _chestData && _chestData->IsMaximized();
   GetNode().SetActive(true);
-  if (_parts.icon && _chestData) _parts.icon->SetSprite(_chestData->GetIcon());
+  // Without a picture of its own the card keeps the template's.
+  if (_parts.icon && _chestData)
+    if (const Sprite* icon = _chestData->GetIcon()) _parts.icon->SetSprite(icon);
   SetWidth(_isMaximized ? MAXIMIZED_SIZE : MINIMIZED_SIZE);
   if (_parts.sizeButtonIcon && view) _parts.sizeButtonIcon->SetSprite(_isMaximized ? view->CloseIcon() : view->OpenIcon());
   if (_parts.sizeButton) _parts.sizeButton->SetInteractable(true);

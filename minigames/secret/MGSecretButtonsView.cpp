@@ -47,8 +47,7 @@ void MGSecretButtonsView::SetServices(const Services& services) {
   WindowsManager* windows = _services.windows;
   if (!OpenSymbol)
     OpenSymbol = [windows](const Sprite* icon) {
-      if (!windows) return;
-      if (auto* popup = windows->OpenWindow<SecretSymbolPopupWindow>()) popup->Initialize(icon);
+      if (windows) SecretSymbolPopupWindow::Open(*windows, icon);
     };
   if (_started) UpdateView();
 }

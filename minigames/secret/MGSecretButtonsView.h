@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Layout.h"

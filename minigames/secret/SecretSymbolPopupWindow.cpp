@@ -1,29 +1,23 @@
 #include "minigames/secret/SecretSymbolPopupWindow.h"
 
-#include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
-#include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
 
-using Localization::LocalizationManager;
-
 void SecretSymbolPopupWindow::Initialize(const engine::Sprite* picture) {
-  if (_icon) _icon->SetSprite(picture);
-}
-
-void SecretWindows::ShowSymbolPopup(const engine::Sprite* icon, int symbol) {
-  auto* popup = _windows.OpenWindow<SecretSymbolPopupWindow>();
-  if (!popup) {
-    DDebug::LogError("[MiniGame] [secret] no window to show symbol " + std::to_string(symbol));
-    return;
+  if (!_icon) return;
+  if (!_keptTemplatePicture) {
+    _templatePicture = _icon->GetSprite();
+    _keptTemplatePicture = true;
   }
-  popup->Initialize(icon);
+  _icon->SetSprite(picture ? picture : _templatePicture);
 }
 
-void SecretWindows::ShowToast(const std::string& titleKey, const std::string& descriptionKey,
-                              const std::string& button) {
-  auto* toast = _windows.OpenWindow<ToastInfoWindow>();
-  if (!toast) return;
-  toast->Initialize(LocalizationManager::TranslateKey(titleKey), LocalizationManager::TranslateKey(descriptionKey),
-                    button, nullptr);
+bool SecretSymbolPopupWindow::Open(WindowsManager& windows, const engine::Sprite* picture) {
+  auto* popup = windows.OpenWindow<SecretSymbolPopupWindow>();
+  if (!popup) {
+    DDebug::LogError("[MiniGame] [secret] no window to show a symbol");
+    return false;
+  }
+  popup->Initialize(picture);
+  return true;
 }

@@ -1,11 +1,7 @@
 #pragma once
 // The popup that shows one secret symbol: the one a friend's link just gave, or the one on a
-// friend's card of the home page. SecretWindows is how the secret chest opens its windows (this
-// popup and the error toast) through the menu scene's window manager.
-#include <string>
-
+// friend's card of the home page.
 #include "engine/ui/Graphic.h"
-#include "minigames/secret/MGSecretManager.h"
 #include "shell/windows/BaseWindow.h"
 
 class WindowsManager;
@@ -16,18 +12,14 @@ class SecretSymbolPopupWindow final : public BaseWindow {
   using BaseWindow::BaseWindow;
   void SetIcon(engine::Image* icon) { _icon = icon; }
   engine::Image* Icon() const { return _icon; }
+  // A null picture keeps the template's own.
   void Initialize(const engine::Sprite* picture);
+
+  // Opens the popup with the picture; false when the window cannot be built.
+  static bool Open(WindowsManager& windows, const engine::Sprite* picture);
 
  private:
   engine::Image* _icon = nullptr;
-};
-
-class SecretWindows final : public MGSecretManager::ISecretWindows {
- public:
-  explicit SecretWindows(WindowsManager& windows) : _windows(windows) {}
-  void ShowSymbolPopup(const engine::Sprite* icon, int symbol) override;
-  void ShowToast(const std::string& titleKey, const std::string& descriptionKey, const std::string& button) override;
-
- private:
-  WindowsManager& _windows;
+  const engine::Sprite* _templatePicture = nullptr;
+  bool _keptTemplatePicture = false;
 };
