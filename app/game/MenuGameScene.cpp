@@ -39,6 +39,9 @@
 #include "minigames/hub/MiniGamesConfig.h"
 #include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/secret/MGSecretButtonsElement.h"
+#include "minigames/secret/MGSecretButtonsView.h"
+#include "minigames/secret/SecretTemplates.h"
 #include "shell/flow/TweenController.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "shell/layout/SafeArea.h"
@@ -147,6 +150,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   ShopTemplates::Register(_registry, _d.tweens);
   OfferTemplates::Register(_registry, _d.tweens);
   LevelsPageTemplates::Register(_registry, _d.tweens);
+  SecretTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
@@ -350,6 +354,23 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
           return node->GetComponent<ChapterView>();
         });
       }
+    }
+  }
+  // The home page's secret-chest cards: copies of their own template, injected as they come.
+  _container.Bind(*_home);
+  if (auto* strip = FindIn<MGSecretButtonsView>(*_menuRoot)) {
+    if (const TemplateData* card = _d.templates.Find(SecretTemplates::CardTemplate, tablet, &error)) {
+      auto cardError = std::make_shared<std::string>();
+      auto copies = TemplateCopies(*card, &_d.sprites, _registry, cardError.get());
+      strip->SetCardFactory([this, copies, cardError](Node& parent) -> MGSecretButtonsElement* {
+        Node* node = copies(parent);
+        if (!node) {
+          DDebug::LogError("[Menu] a secret-chest card: " + *cardError);
+          return nullptr;
+        }
+        _container.InjectHierarchy(*node);
+        return node->GetComponent<MGSecretButtonsElement>();
+      });
     }
   }
   // The home page's two-player entry: the level's part on the menu's button.
