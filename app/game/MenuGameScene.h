@@ -42,6 +42,7 @@ class CollectionWindows;
 }
 class IMiniGamesState;
 class MiniGamesConfig;
+class MGSecretWindows;
 namespace Shop {
 class StoreScreens;
 }
@@ -137,6 +138,7 @@ class MenuGameScene {
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
   std::unique_ptr<Collections::CollectionWindows> _collectionWindows;
+  std::unique_ptr<MGSecretWindows> _secretWindows;  // the secret chest's popup and toast
   SettingsWindow::Neighbours _settings;
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;
