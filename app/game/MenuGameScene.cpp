@@ -43,6 +43,8 @@
 #include "minigames/hub/MiniGamesWindow.h"
 #include "minigames/secret/MGSecretButtonsElement.h"
 #include "minigames/secret/MGSecretButtonsView.h"
+#include "minigames/secret/MGSecretStarter.h"
+#include "minigames/secret/SecretSymbolPopupWindow.h"
 #include "minigames/secret/SecretTemplates.h"
 #include "shell/flow/TweenController.h"
 #include "shop/offers/BoostersOfferWindow.h"
@@ -180,7 +182,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _collectionWindows = std::make_unique<Collections::CollectionWindows>(*_windows, &services.Analytics());
   services.CardCollections().SetWindows(_collectionWindows.get());
   // The secret chest opens its symbol popup and its error toast through it.
-  _secretWindows = std::make_unique<MGSecretWindows>(*_windows);
+  _secretWindows = std::make_unique<MGSecretWindows>(*_windows, [windows = _windows](const Sprite* icon, int) {
+    SecretSymbolPopupWindow::Open(*windows, icon);
+  });
   services.SecretChests().SetWindows(_secretWindows.get());
 
   // The game view: the level controller, its home button leaving through the screen flow.
@@ -363,6 +367,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
       }
     }
   }
+  // The fast-open chest window starts the secret game.
+  _secretStarter = std::make_unique<MGSecretStarter>(services.SecretChests(), _flow.get());
+  _container.Bind<ISecretChestStarter>(*_secretStarter);
   // The home page's secret-chest cards: copies of their own template, injected as they come.
   _container.Bind(*_home);
   if (auto* strip = FindIn<MGSecretButtonsView>(*_menuRoot)) {
