@@ -169,7 +169,12 @@ void MGSecret::PrepareGame() {
   UpdateView();
   _chestData = _services.secret ? _services.secret->GetMyChest() : nullptr;
   if (!_chestData || !_chestData->MgSecretInfo) {
-    TryExit();
+    // The window shows the game after preparing it: leave once it is up.
+    const LifetimeHandle alive = _lifetime.Handle();
+    Sequence leave = _tweens.CreateSequence();
+    leave.AppendCallback([this, alive] {
+      if (alive) TryExit();
+    });
     return;
   }
   ResetBoard();

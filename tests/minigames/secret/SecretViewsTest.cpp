@@ -66,6 +66,13 @@ TEST_F(SecretViewsTest, ReopeningLaysOutTheKeptPicksAndRetapsChangeNothing) {
   EXPECT_TRUE(manager->IsAlreadyAdded(*chest));
 }
 
+TEST_F(SecretViewsTest, OpeningWithoutAnOwnGameLeavesOnceTheWindowIsUp) {
+  OpenGame();
+  EXPECT_EQ(EventCount("app_game_secretcode_tap"), 1);
+  EXPECT_EQ(LastParam("app_game_secretcode_tap", "button"), "later");
+  EXPECT_EQ(game->ChestOnScreen(), nullptr);
+}
+
 TEST_F(SecretViewsTest, TheThirdWrongPickBreaksTheChest) {
   const auto chest = StartGame({3, 7, 0});
   OpenGame();
