@@ -110,13 +110,10 @@ bool MGSecretManager::SymbolInfo::operator==(const SymbolInfo& other) const {
 // ---- the service ----
 
 MGSecretManager::MGSecretManager(Deps deps)
-    : _deps(deps), _retries(std::make_unique<engine::RoutineHost>(deps.loop)) {
-  _deps.cloud.SetManager(this);
-}
+    : _deps(deps), _retries(std::make_unique<engine::RoutineHost>(deps.loop)) {}
 
 MGSecretManager::~MGSecretManager() {
   Dispose();
-  _deps.cloud.SetManager(nullptr);
   if (s_instance == this) s_instance = nullptr;
 }
 
@@ -127,6 +124,8 @@ void MGSecretManager::SetConfig(const MiniGamesConfig* config) {
 
 void MGSecretManager::Initialize() {
   s_instance = this;
+  _deps.cloud.SetManager(this);
+  _attached = true;
   if (auto chest = _deps.chests.GetWithStartedMinigame()) {
     _currentPlayingChest = chest;
     if (chest->MgSecretInfo->IsCreatedOnServer) {
@@ -153,6 +152,8 @@ void MGSecretManager::Initialize() {
 void MGSecretManager::Dispose() {
   _subscriptions.Clear();
   if (_retries) _retries->StopAll();
+  if (_attached) _deps.cloud.SetManager(nullptr);
+  _attached = false;
 }
 
 std::vector<std::shared_ptr<MGSecretManager::SymbolInfo>>& MGSecretManager::GetFriendsSymbols() {

@@ -224,6 +224,7 @@ class MGSecretManager {
   // Finds the own game on the held chests (registering it or asking for its link), loads the
   // friends' file and checks its entries, and listens to the cloud, the chests and new sessions.
   void Initialize();
+  // Stops listening and retrying; safe to call twice. The cloud side must outlive it.
   void Dispose();
 
   // Set by the menu scene (null when it goes).
@@ -291,6 +292,7 @@ class MGSecretManager {
   bool SaveSymbols();
 
   inline static MGSecretManager* s_instance = nullptr;
+  bool _attached = false;  // the cloud side asks us about held chests
 
   Deps _deps;
   ISecretWindows* _windows = nullptr;
