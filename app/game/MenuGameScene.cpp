@@ -37,6 +37,8 @@
 #include "shell/launch/StartScreenManager.h"
 #include "level/end/GameWinWindow.h"
 #include "minigames/hub/MiniGamesConfig.h"
+#include "minigames/secret/MGSecretManager.h"
+#include "minigames/secret/MGSecretWindows.h"
 #include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
 #include "shell/flow/TweenController.h"
@@ -173,6 +175,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   // The collections open their windows (toasts, arrived cards, a friend's request) through it.
   _collectionWindows = std::make_unique<Collections::CollectionWindows>(*_windows, &services.Analytics());
   services.CardCollections().SetWindows(_collectionWindows.get());
+  // The secret chest opens its symbol popup and its error toast through it.
+  _secretWindows = std::make_unique<MGSecretWindows>(*_windows);
+  services.SecretChests().SetWindows(_secretWindows.get());
 
   // The game view: the level controller, its home button leaving through the screen flow.
   _levelAds = std::make_unique<AdsManagerGameAds>(services.Ads());
@@ -296,6 +301,8 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _container.Bind(*_shopConfig);
   _mgConfig = std::make_unique<MiniGamesConfig>(MiniGamesConfig::Load(_d.resourcesDir, _d.pack, &_d.sprites));
   _container.Bind(*_mgConfig);
+  services.SecretChests().SetConfig(_mgConfig.get());
+  _container.Bind(services.SecretChests());
   _container.Bind(services.Store());
   _container.Bind(services.Timer());
   _container.Bind(services.Challenge());
@@ -467,6 +474,10 @@ MenuGameScene::~MenuGameScene() {
     _d.services.CustomOffers().SetShopConfig(nullptr);
   }
   if (_collectionWindows) _d.services.CardCollections().SetWindows(nullptr);
+  if (_d.services.SecretChests().Windows() == _secretWindows.get()) {
+    _d.services.SecretChests().SetWindows(nullptr);
+    _d.services.SecretChests().SetConfig(nullptr);
+  }
   MiniGamesWindow::AfterHided = nullptr;
   _windows->HandBack();
   _testVideo.reset();

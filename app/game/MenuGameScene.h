@@ -46,6 +46,7 @@ class CollectionWindows;
 }
 class IMiniGamesState;
 class MiniGamesConfig;
+class MGSecretWindows;
 namespace Shop {
 class StoreScreens;
 }
@@ -143,6 +144,7 @@ class MenuGameScene {
   std::unique_ptr<TestVideo> _testVideo;
   std::unique_ptr<ShopConfig> _shopConfig;
   std::unique_ptr<Collections::CollectionWindows> _collectionWindows;
+  std::unique_ptr<MGSecretWindows> _secretWindows;  // the secret chest's popup and toast
   SettingsWindow::Neighbours _settings;
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;

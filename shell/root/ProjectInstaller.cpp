@@ -50,6 +50,8 @@
 #include "rewards/chests/ChestLevel.h"
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestStars.h"
+#include "minigames/secret/FirebaseMGSecret.h"
+#include "minigames/secret/MGSecretManager.h"
 #include "rewards/collections/CollectionIcons.h"
 #include "rewards/collections/CollectionManager.h"
 #include "sdk/ads/DesktopAdMediation.h"
@@ -172,8 +174,10 @@ ProjectInstaller::~ProjectInstaller() {
   _wallet.reset();
   _shareSheet.reset();
   _social.reset();
+  _secretChests.reset();
   _cardAsk.reset();
   _cardShare.reset();
+  _mgSecret.reset();
   _inviteFriends.reset();
   _collections.reset();
   _chests.reset();
@@ -301,6 +305,7 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       _runtime.Signals(), *_cloudHelper, *_linkManager, *_userManager,
       [this](int coins) { _wallet->AddCurrencyCount(CurrencyType::Coin, coins, false); });
   // 16: the secret mini game's server side.
+  _mgSecret = std::make_unique<Corvanta::FirebaseMGSecret>(*_cloudHelper, *_linkManager);
   // The card collections (45) are made on the card gifts' request.
   _collections = std::make_unique<Collections::CollectionManager>(
       Collections::CollectionManager::Deps{*_files, *_server, _runtime.Loop(), _analytics.get(), {}});
@@ -363,6 +368,8 @@ void ProjectInstaller::InstallBindings(const Environment& env) {
       *_files, *_timer, *_analytics, *_chestsRandom, [] { return ProgressManager::GetCompletedCount(); }});
   _wallet = std::make_unique<ShopContainer>(*_collections, *_chests);
   _chests->SetWallet(*_wallet);
+  _secretChests = std::make_unique<MGSecretManager>(
+      MGSecretManager::Deps{*_files, *_mgSecret, *_chests, *_analytics, *_chestsRandom, _runtime.Loop()});
   // 34: the two-player board store.
   _tutorial = std::make_unique<TutorialManager>(_analytics.get());  // 36
   _tutorial->Initialize();
@@ -509,6 +516,7 @@ void ProjectInstaller::Initialize() {
     _dynamicLinks->DeliverStartupLink();
   });
   init("FirebaseInviteFriends", [&] { _inviteFriends->Initialize(); });
+  init("FirebaseMGSecret", [&] { _mgSecret->Initialize(); });
   init("FirebaseCardShare", [&] { _cardShare->Initialize(); });
   init("FirebaseCardAsk", [&] { _cardAsk->Initialize(); });
   // The premium offer first: the store's catalogue takes its product, and it is the launch's first
@@ -538,6 +546,7 @@ void ProjectInstaller::Initialize() {
   init("ChestStars", [&] { _chestStars->Initialize(); });
   init("ShopContainer", [&] { _wallet->Initialize(); });
   init("ChestManager", [&] { _chests->Initialize(); });
+  init("MGSecretManager", [&] { _secretChests->Initialize(); });
   init("CollectionManager", [&] { _collections->Initialize(); });
   init("ChallengeController", [&] { _challenge->Initialize(); });  // a new week draws from the progress ids
   init("AdsManager", [&] { _ads->Initialize(); });
@@ -650,6 +659,7 @@ void ProjectInstaller::Dispose() {
     NetworkConnectionChecker::Reset();
   });
   dispose("CollectionManager", [&] { _collections->Dispose(); });
+  dispose("MGSecretManager", [&] { _secretChests->Dispose(); });
   dispose("ChestManager", [&] { _chests->Dispose(); });
   dispose("ChestStars", [&] { _chestStars->Dispose(); });
   dispose("ChestLevel", [&] { _chestLevel->Dispose(); });
@@ -665,8 +675,11 @@ void ProjectInstaller::Dispose() {
   dispose("AnalyticsController", [&] { _analytics->Dispose(); });
   dispose("FirebaseCardAsk", [&] { _cardAsk->Dispose(); });
   dispose("FirebaseCardShare", [&] { _cardShare->Dispose(); });
+  dispose("FirebaseMGSecret", [&] { _mgSecret->Dispose(); });
   dispose("FirebaseInviteFriends", [&] { _inviteFriends->Dispose(); });
   dispose("FirebaseCloudHelper", [&] {
+    _secretChests.reset();  // it holds the secret chest's cloud side
+    _mgSecret.reset();
     _cardAsk.reset();
     _cardShare.reset();
     _inviteFriends.reset();

@@ -42,6 +42,7 @@ class ChallengeController;
 class ShopContainer;
 class DenominationManager;
 class ChestManager;
+class MGSecretManager;
 namespace Collections {
 class CollectionManager;
 }
@@ -92,6 +93,7 @@ class FirebaseCloudHelper;
 class FirebaseInviteFriends;
 class FirebaseCardShare;
 class FirebaseCardAsk;
+class FirebaseMGSecret;
 }  // namespace Corvanta
 class ISocial;
 class AchievementManager;
@@ -188,6 +190,9 @@ class ProjectInstaller {
   ShopContainer& Wallet() { return *_wallet; }
   TutorialManager& Tutorial() { return *_tutorial; }
   ChestManager& TimedChests() { return *_chests; }
+  // The secret chest shared with friends (the own game, the friends' symbols, the "mgchest" links).
+  MGSecretManager& SecretChests() { return *_secretChests; }
+  Corvanta::FirebaseMGSecret& SecretChestCloud() { return *_mgSecret; }
   Chests::ChestLevel& LevelChest() { return *_chestLevel; }
   Chests::ChestStars& StarChest() { return *_chestStars; }
   AdsManager& Ads() { return *_ads; }
@@ -248,6 +253,7 @@ class ProjectInstaller {
   std::unique_ptr<Corvanta::FirebaseLinkManger> _linkManager;   // 13
   std::unique_ptr<Corvanta::FirebaseCloudHelper> _cloudHelper;  // 14
   std::unique_ptr<Corvanta::FirebaseInviteFriends> _inviteFriends;  // 15, its coins booked in the wallet
+  std::unique_ptr<Corvanta::FirebaseMGSecret> _mgSecret;            // 16
   std::unique_ptr<Corvanta::FirebaseCardShare> _cardShare;          // 17
   std::unique_ptr<Corvanta::FirebaseCardAsk> _cardAsk;              // 18
   std::unique_ptr<BackButton> _backButton;                      // 20
@@ -271,6 +277,7 @@ class ProjectInstaller {
   std::unique_ptr<ShopContainer> _wallet;                               // 33
   std::unique_ptr<SeededRandomSource> _chestsRandom;
   std::unique_ptr<ChestManager> _chests;                                // 35
+  std::unique_ptr<MGSecretManager> _secretChests;                       // after the chests it plays on
   std::unique_ptr<TutorialManager> _tutorial;                           // 36
   std::unique_ptr<ChallengeController> _challenge;                      // 37
   std::unique_ptr<sdk::DesktopConnectivity> _connectivity;

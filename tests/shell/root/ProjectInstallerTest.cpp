@@ -420,21 +420,21 @@ TEST_F(ProjectInstallerTest, BindsStartsTicksAndDisposesInOneFixedOrder) {
   EXPECT_EQ(Only(steps, "init:"),
             (std::vector<std::string>{"DevManager", "FileManagerDesktop", "StatusBarAndroid", "ServerManager",
                                       "FirebaseUserManager", "FirebaseLinkManger", "FirebaseInviteFriends",
-                                      "FirebaseCardShare", "FirebaseCardAsk", "CustomOfferManager", "StoreManager",
+                                      "FirebaseMGSecret", "FirebaseCardShare", "FirebaseCardAsk", "CustomOfferManager", "StoreManager",
                                       "BackButton", "Screen",
                                       "AnalyticsController", "DenominationManager", "DinamicDifficult",
                                       "MainTimer", "LocalizationManager", "DisplayMetricsAndroid",
                                       "SocialPlatformAndroid", "Support", "StartScreenManager", "ProgressManager", "ChestLevel", "ChestStars",
-                                      "ShopContainer", "ChestManager", "CollectionManager", "ChallengeController", "AdsManager",
+                                      "ShopContainer", "ChestManager", "MGSecretManager", "CollectionManager", "ChallengeController", "AdsManager",
                                       "LocalDeepLinkManager", "LocalNotificationManager", "PushNotificationsManager",
                                       "FirebaseInAppMessagingManager", "LevelsManager", "ChapterManager", "AchievementManager", "ScreenCaptureManager"}));
   EXPECT_EQ(Only(steps, "tick:"),
             (std::vector<std::string>{"AnalyticsController", "BackButton", "MainTimer", "ProgressManager"}));
   EXPECT_EQ(Only(steps, "dispose:"),
-            (std::vector<std::string>{"ScreenCaptureManager", "AchievementManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "CollectionManager", "ChestManager",
+            (std::vector<std::string>{"ScreenCaptureManager", "AchievementManager", "LevelsManager", "LocalNotificationManager", "AdsManager", "CollectionManager", "MGSecretManager", "ChestManager",
                                       "ChestStars", "ChestLevel", "StartScreenManager", "SocialPlatformAndroid", "LocalizationManager",
                                       "MainTimer", "AnalyticsController", "FirebaseCardAsk", "FirebaseCardShare",
-                                      "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
+                                      "FirebaseMGSecret", "FirebaseInviteFriends", "FirebaseCloudHelper", "FirebaseLinkManger",
                                       "FirebaseUserManager", "ServerManager", "StatusBarAndroid"}));
   // Every binding is in place before the first Initialize step.
   EXPECT_LT(IndexOf(steps, "log:12"), IndexOf(steps, "init:FileManagerDesktop"));
