@@ -304,6 +304,30 @@ std::vector<LocalCloudServer::LogEntry> LocalCloudServer::Requests(const std::st
   return found;
 }
 
+void LocalCloudServer::AddGame(const std::string& owner, int32_t id, std::vector<int> symbols, int64_t endMs) {
+  std::lock_guard lock(_mutex);
+  _games[owner][id] = Game{std::move(symbols), endMs, false, {}};
+}
+
+void LocalCloudServer::SetClock(std::function<int64_t()> epochMs) {
+  std::lock_guard lock(_mutex);
+  _clock = std::move(epochMs);
+}
+
+void LocalCloudServer::SetScriptedAnswer(int status, std::string body) {
+  std::lock_guard lock(_mutex);
+  _scripted = std::make_pair(status, std::move(body));
+}
+
+void LocalCloudServer::ClearScriptedAnswer() {
+  std::lock_guard lock(_mutex);
+  _scripted.reset();
+}
+
+int64_t LocalCloudServer::NowMs() const {
+  return _clock ? _clock() : EpochMs();
+}
+
 void LocalCloudServer::SetPrinter(std::function<void(const std::string&)> printer) {
   std::lock_guard lock(_mutex);
   _printer = std::move(printer);
@@ -382,6 +406,7 @@ void LocalCloudServer::Serve(const httplib::Request& request, httplib::Response&
       authorization.rfind(prefix, 0) == 0 ? _tokens.find(authorization.substr(prefix.size())) : _tokens.end();
   if (token == _tokens.end() || token->second.second < SteadyMs()) return finish(403, "Unauthorized");
   entry.uid = token->second.first;
+  if (_scripted) return finish(_scripted->first, _scripted->second);
   std::string body;
   bool isJson = false;
   const int status = Function(entry.uid, s, body, isJson);
@@ -501,7 +526,7 @@ int LocalCloudServer::Function(const std::string& uid, const std::vector<std::st
     if (symbols.size() != 3 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() || !msLeft ||
         !gameId)
       return text(400, "bad_game");
-    _games[uid][static_cast<int32_t>(*gameId)] = Game{symbols, EpochMs() + *msLeft, false, {}};
+    _games[uid][static_cast<int32_t>(*gameId)] = Game{symbols, NowMs() + *msLeft, false, {}};
     return text(200, "ok");
   }
   if (is("app-chest", "get", 4)) {
@@ -509,7 +534,7 @@ int LocalCloudServer::Function(const std::string& uid, const std::vector<std::st
     auto owner = _games.find(s[2]);
     if (!gameId || owner == _games.end()) return text(404, "chest_not_exist");
     auto game = owner->second.find(static_cast<int32_t>(*gameId));
-    if (game == owner->second.end() || game->second.destroyed || game->second.endMs <= EpochMs())
+    if (game == owner->second.end() || game->second.destroyed || game->second.endMs <= NowMs())
       return text(404, "chest_not_exist");
     Game& g = game->second;
     auto given = g.symbolOf.find(uid);

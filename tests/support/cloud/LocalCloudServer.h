@@ -98,6 +98,14 @@ class LocalCloudServer {
   bool IsAskDelivered(const std::string& uid, const std::string& cardId) const;
   // Secret-chest games: owner -> ids of the games that exist.
   std::vector<int32_t> GamesOf(const std::string& owner) const;
+  // A game as "create" makes it: three distinct symbols 0 .. 10, its end in ms since 1970 UTC.
+  void AddGame(const std::string& owner, int32_t id, std::vector<int> symbols, int64_t endMs);
+  // The clock of the games' ends, in ms since 1970 UTC (null: the system's). Called on the
+  // server's thread, under its lock.
+  void SetClock(std::function<int64_t()> epochMs);
+  // While set, every cloud function a good token calls answers this status and body.
+  void SetScriptedAnswer(int status, std::string body);
+  void ClearScriptedAnswer();
 
   std::vector<LogEntry> Log() const;
   void ClearLog();
@@ -126,6 +134,7 @@ class LocalCloudServer {
   int Function(const std::string& uid, const std::vector<std::string>& s, std::string& body, bool& isJson);
   void Hold(std::unique_lock<std::mutex>& lock, bool auth);
   std::string NewId(size_t length);
+  int64_t NowMs() const;
 
   int _port;
   std::unique_ptr<httplib::Server> _server;
@@ -150,6 +159,8 @@ class LocalCloudServer {
   std::map<std::string, std::map<int32_t, Game>> _games;
   std::vector<LogEntry> _log;
   std::function<void(const std::string&)> _printer;
+  std::function<int64_t()> _clock;
+  std::optional<std::pair<int, std::string>> _scripted;
 };
 
 }  // namespace test_support
