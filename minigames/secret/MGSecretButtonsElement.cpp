@@ -41,10 +41,29 @@ void MGSecretButtonsElement::ApplyTexts() {
         LocalizationManager::TranslateKey(mine ? DESCRIPTION_MAXIMIZED_MY : DESCRIPTION_MAXIMIZED_FRIEND));
 }
 
-// The texts flow over lines only on a large card; a small one shows a number and a unit.
+namespace {
+
+// One line that shrinks until it fits its width, down to a third of its size.
+void FitLine(Label* label, float size) {
+  if (!label) return;
+  label->SetFontSize(size);
+  const float width = label->GetNode().RectSize().x;
+  for (float s = size; width > 0 && s - 2 > size / 3 && label->PreferredSize().x > width; s -= 2)
+    label->SetFontSize(s - 2);
+}
+
+}  // namespace
+
+// A large card's texts size themselves to their line; a small one shows a number and a unit at
+// the fixed sizes.
 void MGSecretButtonsElement::ApplyFonts() {
   for (Label* label : {_parts.title, _parts.description})
-    if (label) label->SetWrap(_isMaximized);
+    if (label) label->SetWrap(false);
+  if (_isMaximized) {
+    FitLine(_parts.title, TITLE_FONT_SIZE);
+    FitLine(_parts.description, DESCRIPTION_FONT_SIZE);
+    return;
+  }
   if (_parts.title) _parts.title->SetFontSize(TITLE_FONT_SIZE);
   if (_parts.description) _parts.description->SetFontSize(DESCRIPTION_FONT_SIZE);
 }
@@ -149,5 +168,7 @@ void MGSecretButtonsElement::SetSize(bool maximize) {
     _sizingTween.Insert(2 * TEXT_FADE_TIME, DOColor(_tweens, *_parts.description, DESCRIPTION_COLOR, TEXT_FADE_TIME));
   _sizingTween.OnComplete([this] {
     if (_parts.sizeButton) _parts.sizeButton->SetInteractable(true);
+    // The texts fit the card's final width.
+    if (_isMaximized) ApplyFonts();
   });
 }
