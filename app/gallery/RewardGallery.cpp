@@ -21,11 +21,6 @@ namespace gallery {
 
 namespace {
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 // The gallery has no chest slots: a chest line calls back at once.
 struct NoDrops final : IDropChestWindows {
   void OpenDropChestWindow(std::shared_ptr<ChestInfo>, std::function<void()> callback) override {
@@ -90,7 +85,7 @@ struct RewardGallery::Impl {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   NoDrops drops;
   NoMiniGames miniGames;
   ShopConfig config;

@@ -25,11 +25,6 @@ namespace {
 
 using namespace engine;
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 struct HubWorld {
   ScopedPrefsStore prefs{PrefsStore::OpenInMemory()};
   TweenManager tweens;
@@ -38,7 +33,7 @@ struct HubWorld {
   KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();

@@ -31,11 +31,6 @@ constexpr int kHeight = 1920;
 constexpr int kFlying = 20;
 constexpr float kDt = 1 / 60.0f;
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 struct PopupScene {
   explicit PopupScene(bool draw) {
     if (draw) {
@@ -110,7 +105,7 @@ struct PopupScene {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
   std::unique_ptr<engine::TemplateLibrary> templates;

@@ -27,11 +27,6 @@ using namespace engine;
 
 constexpr float kFrame = 1 / 60.0f;
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 struct SettingsWorld {
   FontLibrary fonts;
   TweenManager tweens;
@@ -40,7 +35,7 @@ struct SettingsWorld {
   KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();

@@ -45,11 +45,6 @@ int WarmUpFrames() {
   return std::getenv("ZENDALO_BENCH_SMOKE") ? 200 : 3000;
 }
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 // The phone's menu from its template under a window layer, on a 1080 x 2340 screen.
 struct MenuWorld {
   FontLibrary fonts;
@@ -59,7 +54,7 @@ struct MenuWorld {
   KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();

@@ -50,11 +50,6 @@ void Timed(benchmark::State& state, F&& body) {
   state.counters["median_us"] = samples.empty() ? 0 : samples[samples.size() / 2];
 }
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 // A year of days with one or two purchases each, ending yesterday, as stored text.
 std::string YearOfHistory(DateTime today) {
   std::string text = "{";
@@ -73,7 +68,7 @@ struct ShopWorld {
   KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
   ComponentRegistry registry = ComponentRegistry::WithBuiltIns();

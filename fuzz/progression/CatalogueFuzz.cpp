@@ -12,7 +12,6 @@
 
 namespace {
 
-using CatalogueFile = DataFiles::ObjectRecord<LevelsContainer>;
 
 void CheckEntries(const LevelsContainer& catalogue) {
   for (const auto& [key, info] : catalogue.LevelInfos())
@@ -20,19 +19,9 @@ void CheckEntries(const LevelsContainer& catalogue) {
 }
 
 void TryCache(std::span<const uint8_t> file) {
-  CatalogueFile read;
-  std::string error;
-  if (!Serializer::Decode(file, read, error)) {
-    if (error.empty()) std::abort();
-    return;
-  }
-  if (!read.Record) return;
-  std::vector<uint8_t> again;
-  if (!Serializer::Encode(DataFiles::ObjectView<LevelsContainer>{read.Record.get()}, again, error)) std::abort();
-  CatalogueFile back;
-  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error) || !back.Record) std::abort();
-  if (back.Record->LevelInfos() != read.Record->LevelInfos() || back.Record->LastUpdated() != read.Record->LastUpdated())
-    std::abort();
+  fuzz_support::TryObjectRecord<LevelsContainer>(file, [](const LevelsContainer& read, const LevelsContainer& back) {
+    if (back.LevelInfos() != read.LevelInfos() || back.LastUpdated() != read.LastUpdated()) std::abort();
+  });
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 namespace {
 
-using ChaptersFile = DataFiles::ObjectRecord<ChaptersContainer>;
 
 void Query(const ChaptersContainer& container) {
   for (const auto& [index, chapter] : container.Chapters()) {
@@ -26,21 +25,9 @@ void Query(const ChaptersContainer& container) {
 }
 
 void TryCache(std::span<const uint8_t> file) {
-  ChaptersFile read;
-  std::string error;
-  if (!Serializer::Decode(file, read, error)) {
-    if (error.empty()) std::abort();
-    return;
-  }
-  if (!read.Record) return;
-  Query(*read.Record);
-  std::vector<uint8_t> again;
-  if (!Serializer::Encode(DataFiles::ObjectView<ChaptersContainer>{read.Record.get()}, again, error)) std::abort();
-  ChaptersFile back;
-  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error) || !back.Record) std::abort();
-  std::vector<uint8_t> third;
-  if (!Serializer::Encode(DataFiles::ObjectView<ChaptersContainer>{back.Record.get()}, third, error)) std::abort();
-  if (third != again) std::abort();
+  fuzz_support::TryObjectRecord<ChaptersContainer>(file, [](const ChaptersContainer& read, const ChaptersContainer&) {
+    Query(read);
+  });
 }
 
 }  // namespace

@@ -13,24 +13,14 @@
 
 namespace {
 
-using WeekFile = DataFiles::ObjectRecord<WeekData>;
 
 void TryWeek(std::span<const uint8_t> file) {
-  WeekFile read;
-  std::string error;
-  if (!Serializer::Decode(file, read, error)) {
-    if (error.empty()) std::abort();  // a refusal says why
-    return;
-  }
-  if (!read.Record) return;  // a stored empty record
-  for (const DayData& day : read.Record->Days())
-    for (const Progress::LevelInfo& slot : day.Levels())
-      if (slot.Valid) std::abort();
-  std::vector<uint8_t> again;
-  if (!Serializer::Encode(DataFiles::ObjectView<WeekData>{read.Record.get()}, again, error)) std::abort();
-  WeekFile back;
-  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error) || !back.Record) std::abort();
-  if (!(*back.Record == *read.Record)) std::abort();
+  fuzz_support::TryObjectRecord<WeekData>(file, [](const WeekData& read, const WeekData& back) {
+    for (const DayData& day : read.Days())
+      for (const Progress::LevelInfo& slot : day.Levels())
+        if (slot.Valid) std::abort();
+    if (!(back == read)) std::abort();
+  });
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 namespace {
 
-using AchievementsFile = DataFiles::ObjectRecord<AchievementsContainer>;
 
 void Query(const AchievementsContainer& container) {
   std::unordered_set<std::string> keys;
@@ -37,21 +36,8 @@ void Query(const AchievementsContainer& container) {
 }
 
 void TryCache(std::span<const uint8_t> file) {
-  AchievementsFile read;
-  std::string error;
-  if (!Serializer::Decode(file, read, error)) {
-    if (error.empty()) std::abort();
-    return;
-  }
-  if (!read.Record) return;
-  Query(*read.Record);
-  std::vector<uint8_t> again;
-  if (!Serializer::Encode(DataFiles::ObjectView<AchievementsContainer>{read.Record.get()}, again, error)) std::abort();
-  AchievementsFile back;
-  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error) || !back.Record) std::abort();
-  std::vector<uint8_t> third;
-  if (!Serializer::Encode(DataFiles::ObjectView<AchievementsContainer>{back.Record.get()}, third, error)) std::abort();
-  if (third != again) std::abort();
+  fuzz_support::TryObjectRecord<AchievementsContainer>(
+      file, [](const AchievementsContainer& read, const AchievementsContainer&) { Query(read); });
 }
 
 }  // namespace

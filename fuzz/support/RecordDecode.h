@@ -4,6 +4,7 @@
 // decode again; a refusal must say why.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,29 @@ void TryDecode(std::span<const uint8_t> file, Check check) {
   T back{};
   if (!Serializer::Decode(std::span<const uint8_t>(again), back, error)) std::abort();
   check(record, back);
+}
+
+// A container kept behind a pointer in its file (an object record). What decodes is given to
+// check(read, readBack) after it was encoded and decoded again, and a second encoding must give the
+// same bytes as the first. Returns what decoded (null when refused or stored empty).
+template <class T, class Check>
+std::unique_ptr<T> TryObjectRecord(std::span<const uint8_t> file, Check check) {
+  DataFiles::ObjectRecord<T> read;
+  std::string error;
+  if (!Serializer::Decode(file, read, error)) {
+    if (error.empty()) std::abort();
+    return nullptr;
+  }
+  if (!read.Record) return nullptr;
+  std::vector<uint8_t> again;
+  if (!Serializer::Encode(DataFiles::ObjectView<T>{read.Record.get()}, again, error)) std::abort();
+  DataFiles::ObjectRecord<T> back;
+  if (!Serializer::Decode(std::span<const uint8_t>(again), back, error) || !back.Record) std::abort();
+  std::vector<uint8_t> third;
+  if (!Serializer::Encode(DataFiles::ObjectView<T>{back.Record.get()}, third, error)) std::abort();
+  if (third != again) std::abort();
+  check(*read.Record, *back.Record);
+  return std::move(read.Record);
 }
 
 }  // namespace fuzz_support

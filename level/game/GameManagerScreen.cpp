@@ -89,16 +89,11 @@ class GlowBurn final : public IHandBurnEffect {
 };
 
 // A controller without the scene's windows nowhere shows a banner.
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 }  // namespace
 
 // The window layer of a controller that plays without the scene's window manager.
 struct GameManager::OwnWindows {
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   WindowLayer layer;
 };

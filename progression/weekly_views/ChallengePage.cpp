@@ -314,17 +314,7 @@ void ChallengePage::OnDayClick(CalendarView::Day* day) {
 }
 
 void ChallengePage::SetAnimationLoading(bool active) {
-  if (!_parts.spinner) return;
-  if (active) {
-    SetActive(_parts.mainIcon, false);
-    SetActive(_parts.ticketIcon, false);
-    _parts.spinner->GetNode().SetActive(true);
-    _parts.spinner->Play();
-  } else {
-    _parts.spinner->Stop();
-    SetActive(_parts.mainIcon, _isRewardButtonsCached);
-    SetActive(_parts.ticketIcon, !_isRewardButtonsCached);
-  }
+  if (_parts.spinner) ShowRewardWait(*_parts.spinner, _parts.mainIcon, _parts.ticketIcon, active, _isRewardButtonsCached);
 }
 
 void ChallengePage::StartLevel() {

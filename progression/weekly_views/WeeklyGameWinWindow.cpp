@@ -247,17 +247,7 @@ void WeeklyGameWinWindow::ShowFast() {
 }
 
 void WeeklyGameWinWindow::SetAnimationLoading(bool active) {
-  if (!_parts.rewardWaitAnimation) return;
-  if (active) {
-    SetActive(_parts.adIcon, false);
-    SetActive(_parts.ticketIcon, false);
-    _parts.rewardWaitAnimation->GetNode().SetActive(true);
-    _parts.rewardWaitAnimation->Play();
-  } else {
-    _parts.rewardWaitAnimation->Stop();
-    SetActive(_parts.adIcon, _isRewardButtonsCached);
-    SetActive(_parts.ticketIcon, !_isRewardButtonsCached);
-  }
+  if (_parts.rewardWaitAnimation) ShowRewardWait(*_parts.rewardWaitAnimation, _parts.adIcon, _parts.ticketIcon, active, _isRewardButtonsCached);
 }
 
 void WeeklyGameWinWindow::OnBack() {

@@ -26,3 +26,15 @@ void LoadingAnimation::Stop() {
   _sequence.Kill(false);
   GetNode().SetActive(false);
 }
+
+void ShowRewardWait(LoadingAnimation& spinner, engine::Node* videoIcon, engine::Node* ticketIcon, bool waiting,
+                    bool videoOffered) {
+  if (videoIcon) videoIcon->SetActive(!waiting && videoOffered);
+  if (ticketIcon) ticketIcon->SetActive(!waiting && !videoOffered);
+  if (waiting) {
+    spinner.GetNode().SetActive(true);
+    spinner.Play();
+  } else {
+    spinner.Stop();
+  }
+}

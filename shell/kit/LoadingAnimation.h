@@ -29,3 +29,8 @@ class LoadingAnimation : public engine::Component {
   engine::Sequence _sequence;
   int _currentLeafIndex = 0;
 };
+
+// A reward button's wait: the spinner plays in place of the button's video and ticket icons; when it
+// stops, the video icon shows while a video is offered, the ticket otherwise.
+void ShowRewardWait(LoadingAnimation& spinner, engine::Node* videoIcon, engine::Node* ticketIcon, bool waiting,
+                    bool videoOffered);

@@ -42,6 +42,12 @@ class IBannerSwitch {
   virtual void SetWindowsHidden(bool hidden) = 0;
 };
 
+// For screens built where no banner exists (the level's own window layer, galleries, tests).
+struct NoBannerSwitch final : IBannerSwitch {
+  void SetBannerActive(bool) override {}
+  void SetWindowsHidden(bool) override {}
+};
+
 // The player's answer in the consent window.
 class IPlayerConsent {
  public:

@@ -25,11 +25,6 @@
 
 namespace {
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 class WeeklyWinFlow : public GameFixture {
  protected:
   void SetUp() override {
@@ -123,7 +118,7 @@ class WeeklyWinFlow : public GameFixture {
   engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
   BackButton back;
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   WindowLayer layer;
   WindowsManager* windows = nullptr;

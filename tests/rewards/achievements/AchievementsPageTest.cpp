@@ -24,11 +24,6 @@
 namespace achievements_test {
 namespace {
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 class PageTest : public AchievementsTest {
  protected:
   void SetUp() override {
@@ -98,7 +93,7 @@ class PageTest : public AchievementsTest {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
   std::unique_ptr<engine::TemplateLibrary> templates;

@@ -39,11 +39,6 @@ namespace {
 using engine::Node;
 using State = ChestsPage::ChestState;
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 // A node of the shipped menu template, as a template of its own.
 engine::TemplateData MenuPart(bool tablet, const std::vector<std::string>& path) {
   const std::string file =
@@ -161,7 +156,7 @@ class ChestScreensTest : public ChestsTest {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   ShopConfig config;
   Windows::DiContainer container;
   engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();

@@ -30,11 +30,6 @@ namespace {
 
 using Collections::CollectionsPage;
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 class PageTest : public CollectionsTest {
  protected:
   void SetUp() override {
@@ -114,7 +109,7 @@ class PageTest : public CollectionsTest {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   FakeChests chests;
   ShopConfig shopConfig;
   Windows::DiContainer container;

@@ -26,11 +26,6 @@
 
 namespace popup_test {
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 struct RecordingDrops final : IDropChestWindows {
   std::vector<std::shared_ptr<ChestInfo>> opened;
   std::vector<std::string>* log = nullptr;
@@ -76,7 +71,7 @@ class PopupFixture : public ::testing::Test {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   RecordingDrops drops;
   ScriptedMiniGames miniGames;
   Windows::DiContainer container;

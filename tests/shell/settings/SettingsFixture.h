@@ -33,11 +33,6 @@
 
 namespace settings_test {
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 class SettingsFixture : public ::testing::Test {
  public:
   static constexpr float kDt = 1 / 60.0f;
@@ -110,7 +105,7 @@ class SettingsFixture : public ::testing::Test {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen screen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   ScopedSwitchStore switches;
   engine::RecordingAudioDevice device;
   engine::AudioSystem audio{device};

@@ -29,11 +29,6 @@
 
 namespace {
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 struct Case {
   const char* name;
   std::function<void(AdsFixture&)> before;  // before the request
@@ -89,7 +84,7 @@ class TestVideoTest : public AdsFixture, public ::testing::WithParamInterface<Ca
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen windowScreen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
   engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};

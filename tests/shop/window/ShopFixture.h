@@ -33,11 +33,6 @@ namespace shop_test {
 
 using Shop::Product;
 
-struct NoBanner final : Ads::IBannerSwitch {
-  void SetBannerActive(bool) override {}
-  void SetWindowsHidden(bool) override {}
-};
-
 class ShopFixture : public AdsFixture {
  protected:
   // `placement`: the offer pack the ad policy opens (none: the recording stand-in).
@@ -113,7 +108,7 @@ class ShopFixture : public AdsFixture {
   engine::KeyState keys;
   BackButton back{keys};
   GlobalSettings::Screen shellScreen{back};
-  NoBanner banner;
+  Ads::NoBannerSwitch banner;
   Windows::DiContainer container;
   engine::ComponentRegistry registry = engine::ComponentRegistry::WithBuiltIns();
   engine::TemplateLibrary templates{ZENDALO_RESOURCES_DIR};
