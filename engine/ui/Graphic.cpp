@@ -154,7 +154,17 @@ void Image::DrawSliced(DrawContext& ctx, Rect rect, Color32 tint) {
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       const Rect part = Rect::MinMax(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-      const SDL_Rect src{sx[i], sy[j + 1], sx[i + 1] - sx[i], sy[j] - sy[j + 1]};
+      SDL_Rect src{sx[i], sy[j + 1], sx[i + 1] - sx[i], sy[j] - sy[j + 1]};
+      // Borders that meet leave the picture no middle: the rectangle's middle, when it has one, stretches
+      // the pixel line where they meet, rather than staying a see-through seam.
+      if (i == 1 && src.w == 0 && part.width > 0 && s.region.w > 0) {
+        src.x = std::clamp(sx[1], s.region.x, s.region.x + s.region.w - 1);
+        src.w = 1;
+      }
+      if (j == 1 && src.h == 0 && part.height > 0 && s.region.h > 0) {
+        src.y = std::clamp(sy[2], s.region.y, s.region.y + s.region.h - 1);
+        src.h = 1;
+      }
       if (src.w <= 0 || src.h <= 0) continue;
       DrawLocalRect(ctx, GetNode(), part, s.texture, src, tint);
     }

@@ -26,8 +26,9 @@ const Color kPale = Rgb(244, 246, 251);
 
 const Sprite* Find(const SpriteLibrary* sprites, const char* name) { return sprites ? sprites->Find(name) : nullptr; }
 
+// The buttons' pictures are nine-sliced: stretched whole, their round corners would turn oval.
 Button* AddButton(Node& node, const SpriteLibrary* sprites, const char* sprite, Color color) {
-  Image* image = AddImage(node, sprites, sprite, color);
+  Image* image = AddImage(node, sprites, sprite, color, true);
   image->SetRaycastTarget(true);
   auto* button = node.AddComponent<Button>();
   button->SetTargetGraphic(image);

@@ -228,6 +228,25 @@ TEST(ScreenshotProbe, PixelsPerUnitMultiplierThinsTheSlicedBorders) {
   EXPECT_FLOAT_EQ(img->PixelsPerUnitMultiplier(), 0.01f);
 }
 
+// Borders that take the whole picture (the standard button's top and bottom) leave it no middle
+// row: a taller rectangle fills its middle from where they meet instead of showing a seam.
+TEST(ScreenshotProbe, SlicedPictureWithoutAMiddleLeavesNoSeam) {
+  Screen s;
+  SurfacePtr surface = CreateRgbaSurface(20, 20);
+  SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+  const SDL_Rect lower{0, 10, 20, 10};
+  SDL_FillRect(surface.get(), &lower, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+  const Sprite* halves = s.sprites.Add("halves", surface.get(), SpriteBorder{10, 10, 10, 10});
+  ASSERT_NE(halves, nullptr);
+  auto* img = s.Box(*s.canvas, 20, 20, 100, 60)->AddComponent<Image>(halves);
+  img->SetType(Image::Type::Sliced);
+  s.Draw();
+  for (int y = 22; y < 78; y += 4)
+    for (int x : {25, 70, 115}) EXPECT_NE(s.At(x, y), kBackground) << "a seam at " << x << "," << y;
+  ExpectNear(s.At(70, 22), {255, 0, 0}, 0, "the top half's colour above");
+  ExpectNear(s.At(70, 77), {0, 0, 255}, 0, "the bottom half's colour below");
+}
+
 TEST(ScreenshotProbe, MaskClipsChildren) {
   Screen s;
   Node* view = s.Box(*s.canvas, 50, 50, 50, 50);
