@@ -41,6 +41,11 @@
 #include "minigames/secret/MGSecretWindows.h"
 #include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/secret/MGSecretButtonsElement.h"
+#include "minigames/secret/MGSecretButtonsView.h"
+#include "minigames/secret/MGSecretStarter.h"
+#include "minigames/secret/SecretSymbolPopupWindow.h"
+#include "minigames/secret/SecretTemplates.h"
 #include "shell/flow/TweenController.h"
 #include "shop/offers/BoostersOfferWindow.h"
 #include "shell/layout/SafeArea.h"
@@ -149,6 +154,7 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   ShopTemplates::Register(_registry, _d.tweens);
   OfferTemplates::Register(_registry, _d.tweens);
   LevelsPageTemplates::Register(_registry, _d.tweens);
+  SecretTemplates::Register(_registry, _d.tweens);
   _shopConfig = std::make_unique<ShopConfig>(&_d.sprites);
   const bool tablet = scene.BuildIndex() == MainTabletBuildIndex;
 
@@ -176,7 +182,9 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
   _collectionWindows = std::make_unique<Collections::CollectionWindows>(*_windows, &services.Analytics());
   services.CardCollections().SetWindows(_collectionWindows.get());
   // The secret chest opens its symbol popup and its error toast through it.
-  _secretWindows = std::make_unique<MGSecretWindows>(*_windows);
+  _secretWindows = std::make_unique<MGSecretWindows>(*_windows, [windows = _windows](const Sprite* icon, int) {
+    SecretSymbolPopupWindow::Open(*windows, icon);
+  });
   services.SecretChests().SetWindows(_secretWindows.get());
 
   // The game view: the level controller, its home button leaving through the screen flow.
@@ -357,6 +365,26 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
           return node->GetComponent<ChapterView>();
         });
       }
+    }
+  }
+  // The fast-open chest window starts the secret game.
+  _secretStarter = std::make_unique<MGSecretStarter>(services.SecretChests(), _flow.get());
+  _container.Bind<ISecretChestStarter>(*_secretStarter);
+  // The home page's secret-chest cards: copies of their own template, injected as they come.
+  _container.Bind(*_home);
+  if (auto* strip = FindIn<MGSecretButtonsView>(*_menuRoot)) {
+    if (const TemplateData* card = _d.templates.Find(SecretTemplates::CardTemplate, tablet, &error)) {
+      auto cardError = std::make_shared<std::string>();
+      auto copies = TemplateCopies(*card, &_d.sprites, _registry, cardError.get());
+      strip->SetCardFactory([this, copies, cardError](Node& parent) -> MGSecretButtonsElement* {
+        Node* node = copies(parent);
+        if (!node) {
+          DDebug::LogError("[Menu] a secret-chest card: " + *cardError);
+          return nullptr;
+        }
+        _container.InjectHierarchy(*node);
+        return node->GetComponent<MGSecretButtonsElement>();
+      });
     }
   }
   // The home page's two-player entry: the level's part on the menu's button.

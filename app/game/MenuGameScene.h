@@ -47,6 +47,7 @@ class CollectionWindows;
 class IMiniGamesState;
 class MiniGamesConfig;
 class MGSecretWindows;
+class MGSecretStarter;
 namespace Shop {
 class StoreScreens;
 }
@@ -145,6 +146,7 @@ class MenuGameScene {
   std::unique_ptr<ShopConfig> _shopConfig;
   std::unique_ptr<Collections::CollectionWindows> _collectionWindows;
   std::unique_ptr<MGSecretWindows> _secretWindows;  // the secret chest's popup and toast
+  std::unique_ptr<MGSecretStarter> _secretStarter;  // the fast-open window's start of the secret game
   SettingsWindow::Neighbours _settings;
   GDPRWindow::Neighbours _consent;
   RateUsWindow::Neighbours _rateUs;

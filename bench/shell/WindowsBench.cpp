@@ -31,6 +31,7 @@
 #include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowLayer.h"
 #include "shell/windows/WindowsManager.h"
+#include "minigames/secret/SecretTemplates.h"
 #include "rewards/templates/ChestTemplates.h"
 #include "shop/window/ShopTemplates.h"
 
@@ -73,6 +74,7 @@ struct MenuWorld {
     RegisterAchievementTemplates(registry, tweens);              // the Achievements tab
     WeeklyViews::RegisterTemplateComponents(registry, tweens);  // the challenge page and button
     MiniGamesRowTemplates::Register(registry, tweens);           // the home page's mini-game row
+    SecretTemplates::Register(registry, tweens);                 // the home page's secret-chest cards
     if (withMenu) {
       Node* root = ui.CreateRoot("Menu");
       root->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});

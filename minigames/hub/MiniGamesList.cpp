@@ -7,6 +7,7 @@
 #include "minigames/lottery/MGLottery.h"
 #include "minigames/wheel/MGFortune.h"
 #include "minigames/memo/MGMemo.h"
+#include "minigames/secret/MGSecret.h"
 #include "minigames/slot/MGSlot.h"
 
 namespace MiniGames {
@@ -25,6 +26,7 @@ const std::vector<GameEntry>& Games() {
       {"MGSlot", &MGSlot::RegisterTemplateComponent},
       {"MGFortune", &MGFortune::RegisterTemplateComponent},
       {"MGMemo", &MGMemo::RegisterTemplateComponents},
+      {"MGSecret", &MGSecret::RegisterTemplateComponents},
   };
   return games;
 }

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/ui/NodeTweens.h"
 #include "foundation/localization/LocalizationManager.h"
 #include "foundation/logging/DDebug.h"
 #include "remote/analytics/AnalyticsController.h"
 #include "remote/config/RemoteConfigManager.h"
 #include "rewards/chests/ChestManager.h"
 #include "rewards/chests/ChestsPage.h"
+#include "shell/windows/MessageWindows.h"
 #include "shell/windows/WindowsManager.h"
 #include "shop/wallet/CurrencyExtensions.h"
 #include "shop/wallet/ShopContainer.h"
@@ -94,9 +96,47 @@ void FastOpenChestWindow::Inject(const Windows::DiContainer& container) {
   _chestManager = container.Resolve<ChestManager>();
   _wallet = container.Resolve<ShopContainer>();
   _analytics = container.Resolve<AnalyticsController>();
+  _secretStarter = container.Resolve<ISecretChestStarter>();
   if (_parts.openNowButton && !_openNowClick.IsActive())
     _openNowClick = _parts.openNowButton->OnClick.Subscribe([this] { OnOpenNow(); });
+  if (_parts.startSecretButton && !_startSecretClick.IsActive())
+    _startSecretClick = _parts.startSecretButton->OnClick.Subscribe([this] { OnStartSecret(); });
   if (_parts.startSecretButton) _parts.startSecretButton->GetNode().SetActive(false);
+}
+
+void FastOpenChestWindow::StopPulse() {
+  if (_pulse.IsActive()) _pulse.Kill();
+  if (_parts.startSecretButtonIcon) _parts.startSecretButtonIcon->SetLocalScale({1, 1, 1});
+}
+
+void FastOpenChestWindow::OnHided() {
+  StopPulse();
+  BaseWindowAnimatedPos::OnHided();
+}
+
+void FastOpenChestWindow::OnStartSecret() {
+  if (!_chest || !_secretStarter || !_secretStarter->CanOffer(_chest)) return;
+  const ISecretChestStarter::Result result = _secretStarter->Start(_chest);
+  switch (result) {
+    case ISecretChestStarter::Result::Started: {
+      StopPulse();
+      if (_parts.startSecretButton) _parts.startSecretButton->GetNode().SetActive(false);
+      ISecretChestStarter* starter = _secretStarter;
+      CloseThen(_windowsManager, [starter] { starter->OpenGame(); });
+      return;
+    }
+    case ISecretChestStarter::Result::TooSoon:
+    case ISecretChestStarter::Result::ChestTime: {
+      const bool soon = result == ISecretChestStarter::Result::TooSoon;
+      if (!_windowsManager) return;
+      if (auto* toast = _windowsManager->OpenWindow<ToastInfoWindow>())
+        toast->Initialize(Localization::LocalizationManager::TranslateKey(SecretErrorTitleKey),
+                          Localization::LocalizationManager::TranslateKey(soon ? SecretErrorTooSoonKey
+                                                                               : SecretErrorChestTimeKey),
+                          "Ok", nullptr);
+      return;
+    }
+  }
 }
 
 void FastOpenChestWindow::Initialize(std::shared_ptr<ChestInfo> chest) {
@@ -109,6 +149,21 @@ void FastOpenChestWindow::Initialize(std::shared_ptr<ChestInfo> chest) {
   ChestScreens::Tint(_chest->Color, _parts.lockedDoski, _parts.lockedLines, _parts.lockedShadow);
   if (_chestManager && !_chestManager->IsAlreadyAdded(*_chest)) _chestManager->TryAddChest(_chest);
   if (_analytics) _analytics->SendFastOpenWindowOpened();
+  StopPulse();
+  const bool offer = _secretStarter && _chestManager && _chestManager->IsAlreadyAdded(*_chest) &&
+                     _secretStarter->CanOffer(_chest);
+  if (_parts.startSecretButton) _parts.startSecretButton->GetNode().SetActive(offer);
+  if (offer && _parts.startSecretButtonIcon) {
+    engine::Node* icon = _parts.startSecretButtonIcon;
+    // A pause, the icon breathes twice, a pause, again and again.
+    _pulse = _tweens.CreateSequence();
+    _pulse.SetTarget(icon->Handle());
+    _pulse.AppendInterval(PulsePause);
+    for (float scale : {PulseScale, 1.0f, PulseScale, 1.0f})
+      _pulse.Append(engine::DOScale(_tweens, *icon, scale, PulseLeg).SetEase(engine::Ease::InOutSine));
+    _pulse.AppendInterval(PulsePause);
+    _pulse.SetLoops(-1);
+  }
 }
 
 void FastOpenChestWindow::OnOpenNow() {

@@ -40,6 +40,19 @@ void Tint(ChestColors color, engine::Image* boards, engine::Image* lines, engine
 bool OpenShop(WindowsManager& windows);
 }  // namespace ChestScreens
 
+// Starting the secret game on a held chest, offered by the fast-open window; the secret chest
+// gives it to the scene's container.
+class ISecretChestStarter {
+ public:
+  enum class Result { Started, TooSoon, ChestTime };
+  virtual ~ISecretChestStarter() = default;
+  // The button shows: the chest is held and no own game runs.
+  virtual bool CanOffer(const std::shared_ptr<ChestInfo>& chest) const = 0;
+  virtual Result Start(const std::shared_ptr<ChestInfo>& chest) = 0;
+  // Opens the game once the window has gone.
+  virtual void OpenGame() = 0;
+};
+
 // What the two open-now windows share: the chest, its price and the open-now button.
 struct ChestPriceParts {
   engine::Button* openNowButton = nullptr;
@@ -53,8 +66,16 @@ class FastOpenChestWindow : public BaseWindowAnimatedPos {
  public:
   static constexpr const char* WindowName = "FastOpenChestWindow";
 
+  // The texts of a secret game that cannot start: one a day, or too little time on the chest.
+  static constexpr const char* SecretErrorTitleKey = "popup_error_header";
+  static constexpr const char* SecretErrorTooSoonKey = "mg_secret_error_wait";
+  static constexpr const char* SecretErrorChestTimeKey = "mg_secret_error_chest_time";
+  static constexpr float PulsePause = 1.0f;
+  static constexpr float PulseLeg = 0.15f;
+  static constexpr float PulseScale = 0.9f;
+
   struct Parts : ChestPriceParts {
-    // The secret game's button: kept hidden until the secret chest can start from here.
+    // The secret game's button, shown for a held chest while no own game runs.
     engine::Button* startSecretButton = nullptr;
     engine::Node* startSecretButtonIcon = nullptr;
   };
@@ -67,20 +88,29 @@ class FastOpenChestWindow : public BaseWindowAnimatedPos {
   void Initialize(std::shared_ptr<ChestInfo> chest);
   void OnBack() override;
 
+  void OnHided() override;
+
   int Cost() const { return _cost; }
   const std::shared_ptr<ChestInfo>& Chest() const { return _chest; }
+  bool IsPulsing() const { return _pulse.IsActive(); }
+  // The secret game's button.
+  void OnStartSecret();
 
  private:
   void OnOpenNow();
+  void StopPulse();
 
   Parts _parts;
   ChestManager* _chestManager = nullptr;
   ShopContainer* _wallet = nullptr;
   AnalyticsController* _analytics = nullptr;
+  ISecretChestStarter* _secretStarter = nullptr;
   std::shared_ptr<ChestInfo> _chest;
   int _cost = 0;
   bool _openNowUsed = false;
+  engine::Sequence _pulse;
   engine::Subscription _openNowClick;
+  engine::Subscription _startSecretClick;
 };
 
 class OpenDropChestWindow : public BaseWindow {

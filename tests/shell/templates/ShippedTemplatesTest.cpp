@@ -11,6 +11,7 @@
 #include "level/game/GameManager.h"
 #include "minigames/hub/MiniGamesList.h"
 #include "minigames/hub/MiniGamesWindow.h"
+#include "minigames/secret/SecretTemplates.h"
 #include "progression/levels_page/LevelsPageTemplates.h"
 #include "progression/weekly_views/WeeklyTemplates.h"
 #include "shop/connectivity/NoConnectionWindow.h"
@@ -58,6 +59,7 @@ TEST(TemplateLibrary, EveryShippedTemplateBuilds) {
   OfferTemplates::Register(registry, tweens);
   LevelsPageTemplates::Register(registry, tweens);
   WeeklyViews::RegisterTemplateComponents(registry, tweens);
+  SecretTemplates::Register(registry, tweens);
   for (const std::string& file : files) {
     std::string error;
     auto data = LoadTemplateFile(file, std::filesystem::path(file).stem().string(), error);
