@@ -110,22 +110,36 @@ void BM_LaterStart(benchmark::State& state) {
 BENCHMARK(BM_LaterStart)->Iterations(Smoke() ? 2 : 50)->Unit(benchmark::kMillisecond);
 
 // Chapter 0 won: the check after the last save unlocks chapter 1 (its records written, then the
-// chapter data applied to them).
+// chapter data applied to them). Every iteration starts from the same state: a fresh data folder
+// and settings, the services started on it and chapter 0 won, so each unlock writes chapter 1's
+// 20 records and takes their ids anew.
 void BM_ChapterUnlock(benchmark::State& state) {
   const fs::path dir = BenchFolder("chapters-unlock");
   FileManagerDesktop files(dir.string(), (dir / "shipped").string());
-  files.Initialize();
-  engine::ScopedPrefsStore prefs;
-  Start start(files);
-  start.Run();
-  for (int level = 0; level < 20; ++level) start.store->SetLevelInfo(level, 3, true, false, false, 1, 0, 1, 0);
+  std::unique_ptr<Start> start;
+  std::unique_ptr<engine::ScopedPrefsStore> prefs;
+  auto prepare = [&] {
+    start.reset();
+    prefs.reset();
+    Wipe(dir);
+    files.Initialize();
+    prefs = std::make_unique<engine::ScopedPrefsStore>();
+    start = std::make_unique<Start>(files);
+    start->Run();
+    for (int level = 0; level < 20; ++level) start->store->SetLevelInfo(level, 3, true, false, false, 1, 0, 1, 0);
+    if (start->chapters->GetLastUnlockedChapter() != 0 || start->store->RecordCount() != 60)
+      state.SkipWithError("not the state before the unlock");
+  };
+  prepare();
   Timed(
       state,
       [&] {
-        start.chapters->CheckLastChapterCompleted();
-        if (start.chapters->GetLastUnlockedChapter() != 1) state.SkipWithError("no unlock");
+        start->chapters->CheckLastChapterCompleted();
+        if (start->chapters->GetLastUnlockedChapter() != 1) state.SkipWithError("no unlock");
       },
-      [&] { engine::PlayerPrefs::SetInt(ChapterManager::LastUnlockedChapterKey, 0); });
+      prepare);
+  start.reset();
+  prefs.reset();
   Remove(dir);
 }
 BENCHMARK(BM_ChapterUnlock)->Iterations(Smoke() ? 2 : 100)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include "engine/core/CompositeFormat.h"
 #include "engine/ui/Node.h"
 #include "engine/ui/NodeTweens.h"
+#include "engine/ui/TemplateFields.h"
 #include "foundation/localization/LocalizationManager.h"
 #include "level/tutorial/TutorialManager.h"
 #include "puzzle/rules/AGameplay.h"
@@ -308,19 +309,63 @@ Tween BoostersViewController::Show() {
 
 // ---- the count label ----
 
+void BoosterObserver::Inject(const Windows::DiContainer& container) {
+  if (_shopContainer) return;
+  _shopContainer = container.Resolve<ShopContainer>();
+  // Injected after it started (a window built while already active): join the wallet now.
+  if (_shopContainer && _started) Start();
+}
+
 void BoosterObserver::Start() {
+  _started = true;
+  if (!_shopContainer) return;
   if (!_observing) {
-    _shopContainer.AddObserver(this);
+    _shopContainer->AddObserver(this);
     _observing = true;
   }
-  _text.SetText(std::to_string(_shopContainer.GetCurrencyCount(_boosterType)));
+  Show();
+}
+
+void BoosterObserver::Show() {
+  if (_shopContainer) _text.SetText(std::to_string(_shopContainer->GetCurrencyCount(_boosterType)));
+}
+
+void BoosterObserver::SetBoosterType(CurrencyType type) {
+  _boosterType = type;
+  Show();
 }
 
 void BoosterObserver::UpdateView(CurrencyType type) {
-  if (type == _boosterType) _text.SetText(std::to_string(_shopContainer.GetCurrencyCount(type)));
+  if (type == _boosterType) Show();
 }
 
 void BoosterObserver::OnDestroy() {
-  if (_observing) _shopContainer.RemoveObserver(this);
+  if (_observing && _shopContainer) _shopContainer->RemoveObserver(this);
   _observing = false;
+}
+
+void BoosterObserver::RegisterTemplateComponent(engine::ComponentRegistry& registry) {
+  using json = nlohmann::json;
+  registry.Register("BoosterObserver", [](Node& n, const json& j, TemplateBuild&, std::string& e) {
+    static const std::pair<const char*, CurrencyType> kBoosters[] = {{"Back", CurrencyType::Back},
+                                                                    {"Hint", CurrencyType::Hint},
+                                                                    {"Shuffle", CurrencyType::Shuffle},
+                                                                    {"Switch", CurrencyType::Switch}};
+    std::string booster;
+    if (!TemplateFields::ReadString(j, "booster", booster, e)) return false;
+    std::optional<CurrencyType> type;
+    for (const auto& [name, value] : kBoosters)
+      if (booster == name) type = value;
+    if (!type) {
+      e = "'booster' must be Back, Hint, Shuffle or Switch, not '" + booster + "'";
+      return false;
+    }
+    Label* label = n.GetComponent<Label>();
+    if (!label) {
+      e = "BoosterObserver needs a label on its node";
+      return false;
+    }
+    n.AddComponent<BoosterObserver>(*type, *label);
+    return true;
+  });
 }

@@ -19,11 +19,13 @@
 #include "engine/ui/Component.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Template.h"
 #include "foundation/types/CurrencyType.h"
 #include "foundation/utilities/Observer.h"
 #include "level/boosters/BoosterHelpTweener.h"
 #include "level/tutorial/ITutorialBoosters.h"
 #include "puzzle/view/IViewAnimator.h"
+#include "shell/windows/DiContainer.h"
 
 class AGameplay;
 class ShopContainer;
@@ -152,18 +154,33 @@ class BoostersViewController final : public engine::Component,
   engine::SubscriptionBag _clicks;
 };
 
-// A label that shows the wallet's count of one booster.
-class BoosterObserver final : public engine::Component, public IObserver<CurrencyType> {
+// A label that shows the wallet's count of one booster. Placed in a template it takes the wallet
+// from the window's container; a window that serves several boosters retargets it.
+class BoosterObserver final : public engine::Component,
+                              public IObserver<CurrencyType>,
+                              public Windows::IInjectable {
  public:
   BoosterObserver(ShopContainer& shopContainer, CurrencyType boosterType, engine::Label& text)
-      : _shopContainer(shopContainer), _boosterType(boosterType), _text(text) {}
+      : _shopContainer(&shopContainer), _boosterType(boosterType), _text(text) {}
+  BoosterObserver(CurrencyType boosterType, engine::Label& text) : _boosterType(boosterType), _text(text) {}
+  void Inject(const Windows::DiContainer& container) override;
   void Start() override;
   void UpdateView(CurrencyType type) override;
   void OnDestroy() override;
+  void SetBoosterType(CurrencyType type);
+  CurrencyType BoosterType() const { return _boosterType; }
+  const engine::Label& Text() const { return _text; }
+
+  // The "BoosterObserver" template component on a label's node: "booster" is Back, Hint, Shuffle
+  // or Switch.
+  static void RegisterTemplateComponent(engine::ComponentRegistry& registry);
 
  private:
-  ShopContainer& _shopContainer;
+  void Show();
+
+  ShopContainer* _shopContainer = nullptr;
   CurrencyType _boosterType;
   engine::Label& _text;
   bool _observing = false;
+  bool _started = false;
 };

@@ -1,5 +1,7 @@
 #include "level/game/BoosterWindows.h"
 
+#include "level/boosters/BoostersViewController.h"
+
 
 #include "engine/core/CompositeFormat.h"
 #include "foundation/localization/LocalizationManager.h"
@@ -49,6 +51,7 @@ void AGetBoosterWindow::Inject(const Windows::DiContainer& container) {
   _shopContainer = container.Resolve<ShopContainer>();
   _ads = container.Resolve<IGameAds>();
   _analytics = container.Resolve<AnalyticsController>();
+  container.InjectHierarchy<BoosterObserver>(GetNode());  // the owned count follows the window's wallet
   if (_parts.getButton && !_click.IsActive()) _click = _parts.getButton->OnClick.Subscribe([this] { OnGetClicked(); });
 }
 
@@ -187,6 +190,7 @@ void BuyExtraHintsWindow::Inject(const Windows::DiContainer& container) {
   _analytics = container.Resolve<AnalyticsController>();
   _gameManager = container.Resolve<GameManager>();
   if (_parts.promoPanel) _parts.promoPanel->Inject(container);
+  container.InjectHierarchy<BoosterObserver>(GetNode());
   if (_clicks.empty())
     for (size_t i = 0; i < _parts.buttons.size(); ++i)
       if (engine::Button* b = _parts.buttons[i].Button)
@@ -203,6 +207,7 @@ void BuyExtraHintsWindow::Initialize(CurrencyType currencyType, std::vector<Pack
   _currencyType = currencyType;
   _nextWindow = nextWindow;
   _isBought = false;
+  if (_parts.owned) _parts.owned->SetBoosterType(currencyType);
   UpdateView();
   if (_parts.ticketBoard)
     _parts.ticketBoard->GetNode().SetActive(RemoteConfigManager::GetBool(RemoteKey::buy_extra_hints_counter));
@@ -406,9 +411,19 @@ bool ReadGetFields(W& w, Node& n, const json& j, TemplateBuild& b, std::string& 
 }
 
 template <class W>
+bool LinkOwned(W& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
+  W* window = &w;
+  return LinkComponent<BoosterObserver>(n, j, "owned", b, "booster count", [window](BoosterObserver* c) {
+    auto p = window->GetParts();
+    p.owned = c;
+    window->SetParts(std::move(p));
+  }, e);
+}
+
+template <class W>
 void RegisterGetWindow(engine::ComponentRegistry& r, const char* name, engine::TweenManager& tweens) {
   ShellTemplates::RegisterWindow<W>(r, name, tweens, [](W& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
-    if (!ReadGetFields(w, n, j, b, e)) return false;
+    if (!ReadGetFields(w, n, j, b, e) || !LinkOwned(w, n, j, b, e)) return false;
     W* window = &w;
     return LinkNode<Node>(
                n, j, "ticketIcon", b,
@@ -464,6 +479,7 @@ const std::pair<const char*, CurrencyType> kBoosterNames[] = {{"Back", CurrencyT
 }  // namespace
 
 void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
+  BoosterObserver::RegisterTemplateComponent(r);
   RegisterGetWindow<GetBackWindow>(r, GetBackWindow::WindowName, tweens);
   RegisterGetWindow<GetHintWindow>(r, GetHintWindow::WindowName, tweens);
   RegisterGetWindow<GetShuffleWindow>(r, GetShuffleWindow::WindowName, tweens);
@@ -476,7 +492,7 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
   ShellTemplates::RegisterWindow<BuyExtraHintsWindow>(
       r, BuyExtraHintsWindow::WindowName, tweens,
       [](BuyExtraHintsWindow& w, Node& n, const json& j, TemplateBuild& b, std::string& e) {
-        if (!ShellTemplates::ReadSlideFields(w, n, j, b, e)) return false;
+        if (!ShellTemplates::ReadSlideFields(w, n, j, b, e) || !LinkOwned(w, n, j, b, e)) return false;
         BuyExtraHintsWindow::Parts parts = w.GetParts();
         if (!engine::TemplateFields::ReadNumber(j, "yWithOldPrice", parts.yButtonWithOldPricePos, e) ||
             !engine::TemplateFields::ReadNumber(j, "yWithoutOldPrice", parts.yButtonWithoutOldPricePos, e))

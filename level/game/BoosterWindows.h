@@ -26,6 +26,7 @@
 #include "shop/ads/AdsManager.h"
 
 class AnalyticsController;
+class BoosterObserver;
 class GameManager;
 class IAPPanel;
 class IGameAds;
@@ -42,6 +43,7 @@ class AGetBoosterWindow : public BaseWindowAnimatedPos, public Ads::IRewardWaite
     engine::Node* ticketIcon = nullptr;  // the coin mark
     engine::Label* priceText = nullptr;  // the coin price beside the coin mark (optional)
     LoadingAnimation* rewardWaitAnimation = nullptr;
+    BoosterObserver* owned = nullptr;  // how many of this booster the player has (optional)
   };
   using BaseWindowAnimatedPos::BaseWindowAnimatedPos;
   ~AGetBoosterWindow() override;
@@ -144,6 +146,7 @@ class BuyExtraHintsWindow final : public BaseWindowAnimatedPos {
     float yButtonWithOldPricePos = 0;
     float yButtonWithoutOldPricePos = 0;
     IAPPanel* promoPanel = nullptr;  // the shop's promotion panel (optional)
+    BoosterObserver* owned = nullptr;  // how many of the window's booster the player has (optional)
   };
 
   using BaseWindowAnimatedPos::BaseWindowAnimatedPos;

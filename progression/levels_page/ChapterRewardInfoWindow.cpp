@@ -33,16 +33,24 @@ std::string ChapterRewardInfoWindow::PartDescription(const std::string& text, in
 
 void ChapterRewardInfoWindow::InitializePart(CurrencyType currencyType, int32_t rewardCount,
                                              int32_t startLevel) {
+  _chapter = -1;
   SetReward(currencyType, rewardCount);
   if (_parts._descriptionText)
     _parts._descriptionText->SetText(
         PartDescription(Localization::LocalizationManager::TranslateKey(PartDescriptionKey), startLevel));
 }
 
-void ChapterRewardInfoWindow::InitializeChapter(CurrencyType currencyType, int32_t rewardCount) {
+std::string ChapterRewardInfoWindow::ChapterDescription(const std::string& text, int32_t chapter) {
+  constexpr int32_t levelsInChapter = 20;
+  return engine::Format(text, chapter * levelsInChapter + 1, chapter * levelsInChapter + levelsInChapter);
+}
+
+void ChapterRewardInfoWindow::InitializeChapter(CurrencyType currencyType, int32_t rewardCount, int32_t chapter) {
+  _chapter = chapter;
   SetReward(currencyType, rewardCount);
-  if (_parts._descriptionText)
-    _parts._descriptionText->SetText(Localization::LocalizationManager::TranslateKey(ChapterDescriptionKey));
+  if (!_parts._descriptionText) return;
+  const std::string text = Localization::LocalizationManager::TranslateKey(ChapterDescriptionKey);
+  _parts._descriptionText->SetText(chapter >= 0 ? ChapterDescription(text, chapter) : text);
 }
 
 void ChapterRewardInfoWindow::OnStartShow() {

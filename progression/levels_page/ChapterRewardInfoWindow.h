@@ -1,7 +1,6 @@
 #pragma once
 // A small window that tells what a block of four levels or a whole chapter gives: the reward's
-// icon, its count and a line saying which levels earn it. Nothing in the game grants chapter or
-// block rewards yet, so no screen opens it; the gallery shows it.
+// icon, its count and a line saying which levels earn it. A chapter card's reward opens it.
 #include <cstdint>
 #include <string>
 
@@ -35,11 +34,16 @@ class ChapterRewardInfoWindow final : public BaseWindowAnimatedPos {
   // A block's reward: `startLevel` is the block's first level index (0-based); the text names the
   // block's first and last level as players count them.
   void InitializePart(CurrencyType currencyType, int32_t rewardCount, int32_t startLevel);
-  void InitializeChapter(CurrencyType currencyType, int32_t rewardCount);
+  // A chapter's reward; given the chapter, the line names its first and last level.
+  void InitializeChapter(CurrencyType currencyType, int32_t rewardCount, int32_t chapter = -1);
   void OnStartShow() override;
+  // The chapter whose reward is shown (-1: a block's, or none given).
+  int32_t Chapter() const { return _chapter; }
 
   // The block's line: `text` filled with the block's first and last level number.
   static std::string PartDescription(const std::string& text, int32_t startLevel);
+  // The chapter's line: `text` filled with the chapter's first and last level number.
+  static std::string ChapterDescription(const std::string& text, int32_t chapter);
 
   static void RegisterTemplateComponent(engine::ComponentRegistry& registry, engine::TweenManager& tweens);
 
@@ -50,4 +54,5 @@ class ChapterRewardInfoWindow final : public BaseWindowAnimatedPos {
   ChapterManager* _chapterManager = nullptr;
   ShopConfig* _shopConfig = nullptr;
   AnalyticsController* _analytics = nullptr;
+  int32_t _chapter = -1;
 };

@@ -5,9 +5,12 @@
 #include "foundation/logging/DDebug.h"
 #include "level/themes/HUDController.h"
 #include "progression/chapters/ChapterManager.h"
+#include "progression/levels_page/ChapterRewardInfoWindow.h"
 #include "progression/levels_page/LevelsPage.h"
 #include "progression/progress/ProgressManager.h"
 #include "shell/settings/DevManager.h"
+#include "shell/windows/WindowsManager.h"
+#include "shop/config/ShopConfig.h"
 
 namespace {
 constexpr int32_t LevelsInChapter = 20;
@@ -22,16 +25,21 @@ void ChapterView::SetParts(Parts parts) {
       const int32_t level = LevelToStart();
       if (level >= 0) StartLevel(level);
     });
+  _rewardTap.Unsubscribe();
+  if (_parts._rewardButton) _rewardTap = _parts._rewardButton->OnClick.Subscribe([this] { OpenRewardInfo(); });
 }
 
 void ChapterView::Inject(const Windows::DiContainer& container) {
   _chapterManager = container.Resolve<ChapterManager>();
   _progressManager = container.Resolve<ProgressManager>();
   if (!_levelsPage) _levelsPage = container.Resolve<LevelsPage>();
+  _windows = container.Resolve<WindowsManager>();
+  _shopConfig = container.Resolve<ShopConfig>();
 }
 
 void ChapterView::OnDestroy() {
   _play.Unsubscribe();
+  _rewardTap.Unsubscribe();
   _lifetime.End();
 }
 
@@ -56,6 +64,8 @@ void ChapterView::Initialize(int32_t chapter) {
   for (ChapterOnOff* widget : _parts._chapterOnOffs)
     if (widget) widget->SetActive(_reached);
 
+  ShowReward();
+
   if (_parts._chapterPreview) _parts._chapterPreview->GetNode().SetActive(false);
   const uint64_t request = ++_previewRequest;
   HUDController::LoadPreview(chapter, [this, life = _lifetime.Handle(), request, chapter](const engine::Sprite* sprite) {
@@ -73,6 +83,27 @@ int32_t ChapterView::LevelToStart() const {
   const int32_t first = _chapterNumber * LevelsInChapter;
   const int32_t next = _progressManager ? _progressManager->GetNewGameLevel() : first;
   return next >= first && next < first + LevelsInChapter ? next : first;
+}
+
+void ChapterView::ShowReward() {
+  _reward.reset();
+  if (_chapterManager) {
+    const ChapterManager::RewardList rewards = _chapterManager->GetChapterRewards(_chapterNumber);
+    if (!rewards.empty()) _reward = rewards.front();
+  }
+  if (_parts._rewardButton) _parts._rewardButton->GetNode().SetActive(_reward.has_value());
+  if (!_reward) return;
+  if (_parts._rewardIcon && _shopConfig)
+    _parts._rewardIcon->SetSprite(_shopConfig->GetSprite(_reward->first, ShopConfig::SpriteType::DARK));
+  if (_parts._rewardCount) _parts._rewardCount->SetText(engine::Format("x{0}", _reward->second));
+}
+
+void ChapterView::OpenRewardInfo() {
+  if (!_reward || !_windows || _chapterNumber < 0) return;
+  auto* window = _windows->GetWindow<ChapterRewardInfoWindow>();
+  if (!window) return;
+  window->InitializeChapter(_reward->first, _reward->second, _chapterNumber);
+  _windows->ShowWindow(window, false);
 }
 
 void ChapterView::StartLevel(int32_t level) {

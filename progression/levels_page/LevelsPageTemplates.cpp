@@ -95,7 +95,10 @@ void Register(engine::ComponentRegistry& r, engine::TweenManager& tweens) {
            Part<ChapterView, engine::Label, P>(card, n, j, "levelsText", b, &P::_chapterLevelsText, e, "label") &&
            Part<ChapterView, engine::Image, P>(card, n, j, "preview", b, &P::_chapterPreview, e, "image") &&
            Part<ChapterView, engine::Button, P>(card, n, j, "playButton", b, &P::_playButton, e, "button") &&
-           NodePart<ChapterView, P>(card, n, j, "testFinish", b, &P::_testFinish, e);
+           NodePart<ChapterView, P>(card, n, j, "testFinish", b, &P::_testFinish, e) &&
+           Part<ChapterView, engine::Button, P>(card, n, j, "rewardButton", b, &P::_rewardButton, e, "button") &&
+           Part<ChapterView, engine::Image, P>(card, n, j, "rewardIcon", b, &P::_rewardIcon, e, "image") &&
+           Part<ChapterView, engine::Label, P>(card, n, j, "rewardCount", b, &P::_rewardCount, e, "label");
   });
   r.Register("ChapterOnOff", [](Node& n, const json& j, TemplateBuild& b, std::string& e) {
     auto* widget = n.AddComponent<ChapterOnOff>();

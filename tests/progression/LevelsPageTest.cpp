@@ -242,6 +242,60 @@ TEST_F(LevelsPageTest, AReachedCardStartsItsLevelAndAClosedOneOnlyWithAllChapter
   }
 }
 
+TEST_F(LevelsPageTest, ACardsRewardOpensTheInfoWindowWithThatChaptersRewardAndLevels) {
+  auto renderer = engine::Renderer::CreateSoftware(8, 8);
+  ASSERT_NE(renderer, nullptr);
+  engine::SpriteLibrary sprites(*renderer);
+  engine::SurfacePtr dot = engine::DrawShape(4, 4, {});
+  std::map<CurrencyType, const engine::Sprite*> icons;
+  for (CurrencyType type : {CurrencyType::Coin, CurrencyType::Hint, CurrencyType::Back, CurrencyType::Shuffle,
+                            CurrencyType::Chest, CurrencyType::Card, CurrencyType::Wheel})
+    icons[type] = sprites.Add(ShopConfig::SpriteName(type, ShopConfig::SpriteType::DARK), dot.get());
+  ShopConfig shop(&sprites);
+  AnalyticsEnv analytics;
+  container.Bind(shop);
+  container.Bind(analytics.Start());
+  container.Bind(*windows);
+  analytics.social.CompleteInit();
+  EXPECT_EQ(ChapterRewardInfoWindow::ChapterDescription("Levels {0}-{1}", 1), "Levels 21-40");
+
+  page->ShowFast();
+  ASSERT_EQ(CardChapters(), (std::vector<int>{0, 1, 2, 3}));
+  using Localization::LocalizationManager;
+  for (int chapter : {1, 2}) {
+    SCOPED_TRACE(chapter);
+    const auto rewards = chapters->GetChapterRewards(chapter);
+    ASSERT_FALSE(rewards.empty()) << "the built-in chapters carry rewards";
+    ChapterView* card = scroller->Cards()[static_cast<size_t>(chapter)];
+    const auto& parts = card->GetParts();
+    ASSERT_NE(parts._rewardButton, nullptr);
+    EXPECT_TRUE(parts._rewardButton->GetNode().ActiveSelf());
+    EXPECT_EQ(parts._rewardCount->Text(), "x" + std::to_string(rewards[0].second));
+    EXPECT_EQ(parts._rewardIcon->GetSprite(), icons.at(rewards[0].first));
+
+    parts._rewardButton->OnClick.Invoke();
+    Settle();
+    auto* window = dynamic_cast<ChapterRewardInfoWindow*>(windows->Front());
+    ASSERT_NE(window, nullptr) << "the tap opens the reward window";
+    EXPECT_EQ(window->Chapter(), chapter);
+    EXPECT_EQ(window->GetParts()._counterText->Text(), "x" + std::to_string(rewards[0].second));
+    EXPECT_EQ(window->GetParts()._rewardIcon->GetSprite(), icons.at(rewards[0].first));
+    EXPECT_EQ(window->GetParts()._descriptionText->Text(),
+              ChapterRewardInfoWindow::ChapterDescription(
+                  LocalizationManager::TranslateKey(ChapterRewardInfoWindow::ChapterDescriptionKey), chapter));
+    window->OnBack();
+    Settle();
+    EXPECT_EQ(windows->Front(), nullptr);
+  }
+  // A chapter without a record has no reward to tell: nothing shows, a tap opens nothing.
+  ChapterView* card = scroller->Cards()[3];
+  card->OnSetView(30);
+  EXPECT_FALSE(card->GetParts()._rewardButton->GetNode().ActiveSelf());
+  card->OpenRewardInfo();
+  Settle();
+  EXPECT_EQ(windows->Front(), nullptr);
+}
+
 TEST_F(LevelsPageTest, TheRewardInfoWindowTellsABlockOrAChapterReward) {
   // A block's line names its first and last level as players count them.
   EXPECT_EQ(ChapterRewardInfoWindow::PartDescription("Levels {0}-{1}", 0), "Levels 1-4");

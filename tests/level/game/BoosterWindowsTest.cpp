@@ -234,6 +234,37 @@ TEST_F(BoosterWindowsTest, ThePackWindowSellsForCoinsOrHandsOverToTheGetWindowWh
   EXPECT_EQ(Param(*bought[0], "type"), "undo");
 }
 
+TEST_F(BoosterWindowsTest, TheWindowsCountOfTheBoosterFollowsTheWallet) {
+  SetUnits(CurrencyType::Back, 2);
+  SetUnits(CurrencyType::Hint, 5);
+  GetBackWindow& get = OpenGet();
+  ASSERT_NE(get.GetParts().owned, nullptr);
+  const engine::Label& back = get.GetParts().owned->Text();
+  EXPECT_EQ(back.Text(), "2");
+  wallet.AddCurrencyCount(CurrencyType::Back, 3, false);
+  EXPECT_EQ(back.Text(), "5");
+  ASSERT_TRUE(wallet.UseCurrencyCount(CurrencyType::Back, 1));
+  EXPECT_EQ(back.Text(), "4");
+  wallet.AddCurrencyCount(CurrencyType::Hint, 1, false);
+  EXPECT_EQ(back.Text(), "4") << "another booster's change leaves it";
+
+  // The pack window counts the booster it sells this time.
+  auto* packs = Windows().OpenWindow<BuyExtraHintsWindow>();
+  ASSERT_NE(packs, nullptr);
+  Run(0.5f);
+  ASSERT_NE(packs->GetParts().owned, nullptr);
+  const engine::Label& owned = packs->GetParts().owned->Text();
+  packs->Initialize(CurrencyType::Hint, {Pack{3, 198, 0}}, nullptr);
+  EXPECT_EQ(owned.Text(), "6");
+  SetUnits(CurrencyType::Hint, 9);
+  EXPECT_EQ(owned.Text(), "9");
+  wallet.AddCurrencyCount(CurrencyType::Back, 1, false);
+  EXPECT_EQ(owned.Text(), "9");
+  packs->Initialize(CurrencyType::Back, {Pack{3, 120, 0}}, nullptr);
+  EXPECT_EQ(owned.Text(), "5");
+  EXPECT_EQ(back.Text(), "5");
+}
+
 TEST_F(BoosterWindowsTest, TheEighthCellWindowAsksForAnInterstitialUntilTheCellWasEarned) {
   int opened = 0;
   auto open = [&] {
