@@ -1077,6 +1077,19 @@ void GameManager::GameCompleted() {
           true);
     }
   }
+  if (_d.blockReward && Mode() == GameMode::Simple) {
+    // The block is judged on the saved records; its popup comes first, before a theme's.
+    const int32_t level = _levelInfo.Level;
+    _asyncSaver->Append(
+        [this, life, flow, level] {
+          if (!life || flow != _winFlow || !_win || _win->afterWinStarted || !_d.blockReward) return;
+          if (auto block = _d.blockReward(level)) {
+            _win->rewards->insert(_win->rewards->begin(), std::move(block));
+            _win->blockGranted = true;
+          }
+        },
+        true);
+  }
   _asyncSaver->Append(
       [this, life] {
         if (life) ReportScore();
@@ -1172,6 +1185,7 @@ void GameManager::ShowRewardsForLevels(RewardList& rewards, std::function<void()
 
 void GameManager::AfterWinStep() {
   if (!_win) return;
+  _win->afterWinStarted = true;
   _showParts.clear();
   _sequenceShowWiWindow.Kill();
   const LifetimeHandle life = _life.Handle();
@@ -1222,7 +1236,7 @@ void GameManager::WinScreenStep() {
 
 void GameManager::ContinueStep() {
   if (!_win) return;
-  if (!_win->themeGranted) {
+  if (!_win->themeGranted && !_win->blockGranted) {
     ShowStep();
     return;
   }

@@ -396,6 +396,16 @@ std::optional<std::pair<CurrencyType, int32_t>> ChapterManager::GetRewardForBloc
   return reward;
 }
 
+std::optional<ChapterManager::BlockReward> ChapterManager::TakeBlockReward(int32_t level) {
+  if (level < 0) return std::nullopt;
+  const auto [chapter, block, position] = GetChapterPartLevelByLevel(level);
+  (void)position;
+  if (IsChapterBlockRewardTaken(chapter, block) || !IsChapterBlockCompleted(chapter, block)) return std::nullopt;
+  const auto reward = GetRewardForBlock(chapter, block);
+  if (!reward) return std::nullopt;
+  return BlockReward{chapter, block, reward->first, reward->second};
+}
+
 ChapterManager::RewardList ChapterManager::GetRewardsForChapter(int32_t chapter) {
   if (IsChapterRewardTaken(chapter) || !IsChapterCompleted(chapter)) return {};
   RewardList list = GetChapterRewards(chapter);
