@@ -1024,6 +1024,12 @@ void GameManager::GameCompleted() {
   _afterWin = true;
   win.stars = _levelInfo.GetStarCount(_starsType, false);
   _lastStars = win.stars;
+  // A block this win completed shows its popup first, before a theme's.
+  if (_d.blockReward && Mode() == GameMode::Simple)
+    if (auto block = _d.blockReward(_levelInfo.Level, win.stars)) {
+      win.rewards->push_back(std::move(block));
+      win.blockGranted = true;
+    }
   win.themeGranted = PrepareThemeRewardForChapter(*win.rewards);
   const LifetimeHandle life = _life.Handle();
   const uint32_t flow = _winFlow;
@@ -1076,19 +1082,6 @@ void GameManager::GameCompleted() {
           },
           true);
     }
-  }
-  if (_d.blockReward && Mode() == GameMode::Simple) {
-    // The block is judged on the saved records; its popup comes first, before a theme's.
-    const int32_t level = _levelInfo.Level;
-    _asyncSaver->Append(
-        [this, life, flow, level] {
-          if (!life || flow != _winFlow || !_win || _win->afterWinStarted || !_d.blockReward) return;
-          if (auto block = _d.blockReward(level)) {
-            _win->rewards->insert(_win->rewards->begin(), std::move(block));
-            _win->blockGranted = true;
-          }
-        },
-        true);
   }
   _asyncSaver->Append(
       [this, life] {
@@ -1185,7 +1178,6 @@ void GameManager::ShowRewardsForLevels(RewardList& rewards, std::function<void()
 
 void GameManager::AfterWinStep() {
   if (!_win) return;
-  _win->afterWinStarted = true;
   _showParts.clear();
   _sequenceShowWiWindow.Kill();
   const LifetimeHandle life = _life.Handle();

@@ -65,10 +65,9 @@ class WinFlow : public BoosterFixture {
       themeAsked.push_back(chapter);
       return themePictures;
     };
-    // The block reward is asked for once the win is saved; it gives a block popup when told to.
-    deps.blockReward = [this](int lvl) -> std::unique_ptr<RewardWindow::ARewardViewParams> {
-      ProgressManager* store = ProgressManager::Instance();
-      blockAsked.emplace_back(lvl, store && store->GetLevelInfo(lvl).Completed);
+    // The block reward is asked for at the win; it gives a block popup when told to.
+    deps.blockReward = [this](int lvl, int stars) -> std::unique_ptr<RewardWindow::ARewardViewParams> {
+      blockAsked.emplace_back(lvl, stars);
       if (!blockGives) return nullptr;
       return std::make_unique<RewardWindow::BlockParams>(RewardWindow::RewardInfo(CurrencyType::Hint, 1), lvl / 20,
                                                          lvl % 20 / 4);
@@ -147,7 +146,7 @@ class WinFlow : public BoosterFixture {
   int minLocks = 1000;
   std::vector<bool> reports;
   int reportLevel = 0;
-  std::vector<std::pair<int, bool>> blockAsked;  // level, stored as completed by then
+  std::vector<std::pair<int, int>> blockAsked;  // level, stars
   bool blockGives = false;
 };
 
@@ -155,7 +154,10 @@ TEST_F(WinFlow, ACompletedBlocksPopupComesBeforeTheWinWindow) {
   blockGives = true;
   ASSERT_TRUE(WinLevel(7));
   ASSERT_EQ(blockAsked.size(), 1u);
-  EXPECT_EQ(blockAsked[0], std::make_pair(7, true)) << "asked once, after the win was saved";
+  EXPECT_EQ(blockAsked[0].first, 7);
+  ASSERT_NE(ProgressManager::Instance(), nullptr);
+  EXPECT_EQ(blockAsked[0].second, ProgressManager::Instance()->GetLevelInfo(7).StarCount)
+      << "asked once, with the stars the win saves";
   const std::string flow = Joined();
   const size_t popup = flow.find("block 5 ");
   ASSERT_NE(popup, std::string::npos) << flow;

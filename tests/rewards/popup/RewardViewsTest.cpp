@@ -269,7 +269,8 @@ TEST_P(CollectionShare, SharesTheRecordAndBooksTheShareRewardOnlyAfterASuccess) 
   if (c.booked > 0) {
     RewardWindow* second = Front();
     ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, w) << "the share reward has a popup of its own";
+    EXPECT_FALSE(second->GetParts().collection->Base().root->ActiveSelf()) << "the share reward's own popup";
+    EXPECT_TRUE(second->GetParts().regular->Base().root->ActiveSelf());
     EXPECT_EQ(RegularCount(), "+" + std::to_string(c.booked)) << "no x2 on a share reward";
     Tap(ContinueOf(*second->GetParts().regular));
   } else {
