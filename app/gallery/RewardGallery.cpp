@@ -5,7 +5,14 @@
 #include <vector>
 
 #include "engine/app/KeyState.h"
+#include "engine/core/FrameClock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/files/DataPaths.h"
+#include "foundation/data/files/FileManagerDesktop.h"
+#include "foundation/localization/LocalizationManager.h"
 #include "foundation/localization/LocalizationTemplates.h"
+#include "remote/server/ServerConfig.h"
+#include "remote/server/ServerManager.h"
 #include "rewards/popup/RewardWindow.h"
 #include "rewards/templates/RewardTemplates.h"
 #include "shell/screen/BackButton.h"
@@ -30,6 +37,23 @@ struct NoDrops final : IDropChestWindows {
 
 struct NoMiniGames final : IMiniGamesState {
   bool IsMiniGameRunning() const override { return false; }
+};
+
+// The game's translations, read the way the game reads them (the player's cached tables, else
+// the built-in ones) but never refreshed: the server layer is not started, so nothing downloads.
+struct Translations {
+  Translations()
+      : files(engine::DataPaths::PersistentDataPath(), engine::DataPaths::StreamingAssetsPath()),
+        server(files, loop, serverConfig),
+        localization(files, server) {
+    localization.Initialize();
+  }
+  engine::ManualClockSource clock;
+  engine::FrameLoop loop{clock};
+  Server::ServerConfig serverConfig;
+  FileManagerDesktop files;
+  Server::ServerManager server;
+  Localization::LocalizationManager localization;
 };
 
 }  // namespace
@@ -61,7 +85,7 @@ bool RewardKindByName(std::string_view name, RewardKind& out) {
 struct RewardGallery::Impl {
   Impl(engine::UiSystem& ui, engine::TweenManager& tweens, engine::SpriteLibrary& sprites,
        engine::TemplateLibrary& templates, engine::ComponentRegistry& registry, int width, int height, bool tablet)
-      : tweens(tweens), templates(templates), registry(registry), sprites(sprites), tablet(tablet), config(&sprites) {
+      : translations(), tweens(tweens), templates(templates), registry(registry), sprites(sprites), tablet(tablet), config(&sprites) {
     ShellTemplates::RegisterWindows(registry, tweens);
     RewardTemplates::Register(registry, tweens);
     NoConnectionWindow::RegisterTemplateComponent(registry, tweens);
@@ -77,6 +101,7 @@ struct RewardGallery::Impl {
     container.Bind(*windows);
   }
 
+  Translations translations;  // first: the popup's labels translate as they are built
   engine::TweenManager& tweens;
   engine::TemplateLibrary& templates;
   engine::ComponentRegistry& registry;

@@ -243,6 +243,15 @@ MenuGameScene::MenuGameScene(Scene& scene, Deps deps) : _d(std::move(deps)) {
       popup->Initialize(CurrencyType::Coin, coins, nullptr, false, titleKey, "", true, false);
   };
   level.reportAchievements = [achievements = &services.Achievements()] { achievements->ReportProgress(); };
+  // A completed block of four levels pays its reward once, through the wallet, and shows it in the
+  // block popup (its share button shares the prize page).
+  level.blockReward = [chapterData, wallet = &services.Wallet()](
+                           int lvl, int stars) -> std::unique_ptr<RewardWindow::ARewardViewParams> {
+    const auto block = chapterData->TakeBlockReward(lvl, stars);
+    if (!block) return nullptr;
+    const CurrencyConsumeResult granted = wallet->AddCurrencyCount(block->type, block->count, false);
+    return std::make_unique<RewardWindow::BlockParams>(granted.ToRewardInfo(), block->chapter, block->block);
+  };
   _level = std::make_unique<GameManager>(level);
   if (!_level->Errors().empty()) _errors += _level->Errors();
 

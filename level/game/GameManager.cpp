@@ -1024,6 +1024,12 @@ void GameManager::GameCompleted() {
   _afterWin = true;
   win.stars = _levelInfo.GetStarCount(_starsType, false);
   _lastStars = win.stars;
+  // A block this win completed shows its popup first, before a theme's.
+  if (_d.blockReward && Mode() == GameMode::Simple)
+    if (auto block = _d.blockReward(_levelInfo.Level, win.stars)) {
+      win.rewards->push_back(std::move(block));
+      win.blockGranted = true;
+    }
   win.themeGranted = PrepareThemeRewardForChapter(*win.rewards);
   const LifetimeHandle life = _life.Handle();
   const uint32_t flow = _winFlow;
@@ -1222,7 +1228,7 @@ void GameManager::WinScreenStep() {
 
 void GameManager::ContinueStep() {
   if (!_win) return;
-  if (!_win->themeGranted) {
+  if (!_win->themeGranted && !_win->blockGranted) {
     ShowStep();
     return;
   }

@@ -186,6 +186,9 @@ class GameManager final : public IGameplayHost,
     std::function<int()> inviteCoinsPerFriend;
     // After a regular win's save: the chapters' progress to the game services (none: nothing).
     std::function<void()> reportAchievements;
+    // At a regular win, with the level's stars: the request of the block of four levels this win
+    // completed, its reward booked (null: no block reward; none: never).
+    std::function<std::unique_ptr<RewardWindow::ARewardViewParams>(int level, int stars)> blockReward;
   };
   // What the invite reward popup shows for this many new friends at this many coins each: the
   // title key (plural for more than one friend) and the coins, cut to the int range.
@@ -468,6 +471,7 @@ class GameManager final : public IGameplayHost,
     int stars = 0;
     std::shared_ptr<RewardList> rewards = std::make_shared<RewardList>();  // shared with the win window
     bool themeGranted = false;
+    bool blockGranted = false;  // a block request waits in `rewards`
     BaseWindow* window = nullptr;
     int choice = 1;  // ads_inter_show_placement
   };

@@ -396,6 +396,22 @@ std::optional<std::pair<CurrencyType, int32_t>> ChapterManager::GetRewardForBloc
   return reward;
 }
 
+std::optional<ChapterManager::BlockReward> ChapterManager::TakeBlockReward(int32_t level, int32_t wonStars) {
+  if (level < 0) return std::nullopt;
+  const auto [chapter, block, position] = GetChapterPartLevelByLevel(level);
+  (void)position;
+  if (IsChapterBlockRewardTaken(chapter, block)) return std::nullopt;
+  for (int32_t i = 0; i < LEVELS_IN_CHAPTER_BLOCK; ++i) {
+    const int32_t other = chapter * LEVELS_IN_CHAPTER + block * LEVELS_IN_CHAPTER_BLOCK + i;
+    if (other == level && wonStars >= 3) continue;
+    const Progress::LevelInfo info = _progressManager.GetLevelInfo(other, false);
+    if (!info.Valid || !info.Completed || info.StarCount < 3) return std::nullopt;
+  }
+  const auto reward = GetRewardForBlock(chapter, block);
+  if (!reward) return std::nullopt;
+  return BlockReward{chapter, block, reward->first, reward->second};
+}
+
 ChapterManager::RewardList ChapterManager::GetRewardsForChapter(int32_t chapter) {
   if (IsChapterRewardTaken(chapter) || !IsChapterCompleted(chapter)) return {};
   RewardList list = GetChapterRewards(chapter);

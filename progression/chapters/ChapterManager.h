@@ -109,6 +109,17 @@ class ChapterManager final : public IChapterManager {
   std::optional<std::pair<CurrencyType, int32_t>> GetPartReward(int32_t index, int32_t partIndex) const;
   std::optional<std::pair<CurrencyType, int32_t>> GetRewardForBlock(int32_t chapter, int32_t part);
   RewardList GetRewardsForChapter(int32_t chapter);
+  // The reward of the block of four levels that `level` belongs to, when that block is completed
+  // (three stars each) and its reward was not taken yet; taking it sets the block's flag, so each
+  // block gives once. None otherwise. `level` has just been won with `wonStars` and counts as
+  // completed with at least those (its save may still be under way).
+  struct BlockReward {
+    int32_t chapter = 0;
+    int32_t block = 0;
+    CurrencyType type = CurrencyType::Coin;
+    int32_t count = 0;
+  };
+  std::optional<BlockReward> TakeBlockReward(int32_t level, int32_t wonStars);
 
   // The scene's window manager hands itself over when the scene starts.
   WindowsManager* GetWindowsManager() const { return _windowsManager; }

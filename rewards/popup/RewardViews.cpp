@@ -264,6 +264,7 @@ void ARewardView::SkipAnimation() {
 }
 
 void ARewardView::Dispose() {
+  ++_opening;  // a share answer that comes after the popup closed changes nothing
   if (_base.buttons) _base.buttons->Dispose();
   ResetSkipButton();
   if (_base.root) _base.root->SetActive(false);
@@ -279,6 +280,52 @@ void ARewardView::ClosePopup(Action after) {
   }
   _windowsManager->CloseLast().OnComplete([after] {
     if (after) after();
+  });
+}
+
+void ARewardView::ShareForReward(const ShareCall& share, Action onGetReward, const RewardWindow::ShareReward& reward) {
+  if (!NetworkConnectionChecker::IsConnected()) {
+    if (_windowsManager) NoConnectionWindow::Open(*_windowsManager);
+    if (_base.buttons) _base.buttons->ShareAnswered();
+    return;
+  }
+  const int opening = _opening;
+  const LifetimeHandle root = _base.root ? _base.root->Handle() : LifetimeHandle();
+  share(
+      [this, opening, root, onGetReward, reward] {
+        if (!root || opening != _opening) return;  // the popup has moved on
+        GiveShareReward(onGetReward, reward);
+      },
+      [this, opening, root] {
+        if (!root || opening != _opening) return;
+        if (_base.buttons) _base.buttons->ShareAnswered();
+      });
+}
+
+void ARewardView::GiveShareReward(Action onGetReward, const RewardWindow::ShareReward& reward) {
+  if (!reward.Gives()) {
+    if (_base.buttons) {
+      _base.buttons->HideShareButton();
+      _base.buttons->ShareAnswered();
+    }
+    return;
+  }
+  // The reward opens in a popup of its own once this one has closed; continue is spent.
+  if (_base.buttons) {
+    _base.buttons->SetInteractableButtons(false);
+    if (_base.buttons->GetParts().group) _base.buttons->GetParts().group->SetBlocksRaycasts(false);
+  }
+  ++_opening;
+  RewardWindow* window = _rewardWindow;
+  const RewardWindow::ShareReward record = reward;
+  ClosePopup([window, record, onGetReward] {
+    RewardWindow* next = window ? window->OpenAgain() : nullptr;
+    if (!next) {
+      if (onGetReward) onGetReward();
+      return;
+    }
+    next->Initialize(static_cast<CurrencyType>(record.Type), record.ShownCount(), onGetReward, true, "mg_win_title",
+                     "", true, false);
   });
 }
 
@@ -567,52 +614,15 @@ Sequence BlockRewardsView::Show() {
 }
 
 void BlockRewardsView::OnShare(Action onSuccess, const RewardWindow::ShareReward& reward) {
-  const int opening = _opening;
-  if (!NetworkConnectionChecker::IsConnected()) {
-    if (_windowsManager) NoConnectionWindow::Open(*_windowsManager);
-    if (_base.buttons) _base.buttons->ShareAnswered();
-    return;
-  }
-  Corvanta::FacebookShareManager::ShareBlock(
-      [this, opening, onSuccess, reward, root = _base.root ? _base.root->Handle() : LifetimeHandle()] {
-        if (!root || opening != _opening) return;  // the popup has moved on
-        OnShareSuccess(onSuccess, reward);
-      },
-      [this, opening, root = _base.root ? _base.root->Handle() : LifetimeHandle()] {
-        if (!root || opening != _opening) return;
-        if (_base.buttons) _base.buttons->ShareAnswered();
-      });
+  ShareForReward([](Action ok, Action fail) { Corvanta::FacebookShareManager::ShareBlock(std::move(ok), std::move(fail)); },
+                 std::move(onSuccess), reward);
 }
 
 void BlockRewardsView::OnShareSuccess(Action onGetReward, const RewardWindow::ShareReward& reward) {
-  if (!reward.Gives()) {
-    if (_base.buttons) {
-      _base.buttons->HideShareButton();
-      _base.buttons->ShareAnswered();
-    }
-    return;
-  }
-  // The reward opens in a popup of its own once this one has closed; continue is spent.
-  if (_base.buttons) {
-    _base.buttons->SetInteractableButtons(false);
-    if (_base.buttons->GetParts().group) _base.buttons->GetParts().group->SetBlocksRaycasts(false);
-  }
-  ++_opening;
-  RewardWindow* window = _rewardWindow;
-  const RewardWindow::ShareReward record = reward;
-  ClosePopup([window, record, onGetReward] {
-    RewardWindow* next = window ? window->OpenAgain() : nullptr;
-    if (!next) {
-      if (onGetReward) onGetReward();
-      return;
-    }
-    next->Initialize(static_cast<CurrencyType>(record.Type), record.ShownCount(), onGetReward, true, "mg_win_title",
-                     "", true, false);
-  });
+  GiveShareReward(std::move(onGetReward), reward);
 }
 
 void BlockRewardsView::Dispose() {
-  ++_opening;  // a share answer that comes after the popup closed changes nothing
   ARewardView::Dispose();
   for (LevelData& level : _parts.levels) level.Reset();
   _parts.reward.Reset();
@@ -620,25 +630,122 @@ void BlockRewardsView::Dispose() {
 
 // ---- collection and card ----
 
+namespace {
+
+// The container's own record (the tiles keep it for the opening); a record outside the
+// container is shown without being owned: its caller keeps it while the popup is up.
+std::shared_ptr<Collections::CollectionInfo> Owned(const Collections::CollectionInfo& info,
+                                                   Collections::CollectionManager* collections) {
+  if (collections)
+    if (const Collections::CollectionsContainer* c = collections->GetCollectionsContainer())
+      for (const auto& held : c->Collections)
+        if (held.get() == &info) return held;
+  return std::shared_ptr<Collections::CollectionInfo>(std::shared_ptr<void>(),
+                                                       const_cast<Collections::CollectionInfo*>(&info));
+}
+
+std::shared_ptr<Collections::CardInfo> Owned(const Collections::CardInfo& card) {
+  if (card.Collection)
+    if (const auto* held = card.Collection->FindCardPtr(card.Key); held && held->get() == &card) return *held;
+  return std::shared_ptr<Collections::CardInfo>(std::shared_ptr<void>(), const_cast<Collections::CardInfo*>(&card));
+}
+
+}  // namespace
+
+CollectionRewardsView::CollectionRewardsView(TweenManager& tweens, const BaseParts& base, const Parts& parts)
+    : ARewardView(tweens, base), _parts(parts) {}
+
+CollectionRewardsView::~CollectionRewardsView() = default;
+
+void CollectionRewardsView::Inject(RewardWindow& window, const ShopConfig* shopConfig, WindowsManager* windowsManager) {
+  ARewardView::Inject(window, shopConfig, windowsManager);
+  if (const Windows::DiContainer* container = window.Container()) {
+    _tiles.collections = container->Resolve<Collections::CollectionManager>();
+    _tiles.sprites = container->Resolve<engine::SpriteLibrary>();
+  }
+  _tiles.actions = nullptr;  // a tile inside the popup opens nothing
+  _tiles.config = &_config;
+}
+
+void CollectionRewardsView::MakeTiles() {
+  if (_collectionItemView || !_parts.tileHolder) return;
+  Node* collection = _parts.tileHolder->CreateChild("CollectionItemView");
+  collection->Stretch();
+  _collectionItemView =
+      collection->AddComponent<Collections::CollectionItemView>(Collections::CollectionItemView::WhereUsing::RewardWindow);
+  _collectionItemView->Setup(_tiles);
+  collection->SetActive(false);
+  Node* card = _parts.tileHolder->CreateChild("CardItemView");
+  card->Stretch();
+  _cardItemView = card->AddComponent<Collections::CardItemView>(Collections::CardItemView::WhereUsing::RewardWindow);
+  _cardItemView->Setup(_tiles);
+  card->SetActive(false);
+}
+
 void CollectionRewardsView::Initialize(const Collections::CollectionInfo* collection, const Collections::CardInfo* card,
                                        Action onGetReward, const std::string& title) {
   ShowRoot();
+  MakeTiles();
   if (_parts.title) _parts.title->SetText(title);
-  if (_parts.name) _parts.name->SetText(card ? card->GetTitle() : collection ? collection->GetTitle() : std::string());
-  if (_parts.icon && _shopConfig) _parts.icon->SetSprite(_shopConfig->GetSprite(CurrencyType::Card));
+  _collection.reset();
+  _card.reset();
+  if (card) {
+    _card = Owned(*card);
+    if (_collectionItemView) _collectionItemView->GetNode().SetActive(false);
+    if (_cardItemView) {
+      _cardItemView->SetView(_card);
+      if (_card->Count <= 0) _cardItemView->UpdateIcon();  // an owned card's tile asked already
+    }
+  } else if (collection) {
+    _collection = Owned(*collection, _tiles.collections);
+    if (_cardItemView) _cardItemView->GetNode().SetActive(false);
+    if (_collectionItemView) {
+      _collectionItemView->SetView(_collection, nullptr, nullptr);
+      if (_collection->GetProgress() <= 0) _collectionItemView->UpdateIcon();  // else the tile asked already
+    }
+  }
+  const RewardWindow::ShareReward share =
+      RewardWindow::ShareReward::FromRemote(card ? RemoteKey::share_rewards_card : RemoteKey::share_rewards_collection);
   SetSkipListener();
-  if (_base.buttons) _base.buttons->Initialize(nullptr, [this, onGetReward] { ClosePopup(onGetReward); });
+  if (_base.buttons)
+    _base.buttons->Initialize(
+        share, [this, onGetReward, share] { OnShare(onGetReward, share); },
+        [this, onGetReward] { ClosePopup(onGetReward); });
+}
+
+void CollectionRewardsView::OnShare(Action onGetReward, const RewardWindow::ShareReward& reward) {
+  std::shared_ptr<Collections::CollectionInfo> collection = _collection;
+  std::shared_ptr<Collections::CardInfo> card = _card;
+  ShareForReward(
+      [collection, card](Action ok, Action fail) {
+        if (card)
+          Corvanta::FacebookShareManager::Share(*card, std::move(ok), std::move(fail));
+        else if (collection)
+          Corvanta::FacebookShareManager::Share(*collection, std::move(ok), std::move(fail));
+        else if (fail)
+          fail();
+      },
+      std::move(onGetReward), reward);
 }
 
 Sequence CollectionRewardsView::Show() {
   _sequence.Kill();
   _sequence = NewSequence();
   if (_base.lightGroup) _sequence.Append(FadeGroup(_tweens, *_base.lightGroup, 1, 0.3f));
+  _sequence.AppendInterval(0.4f);
   ButtonsRewardsView* buttons = _base.buttons;
+  if (buttons) _sequence.Append(buttons->Show(0.4f));
   _sequence.AppendCallback([this, buttons] {
     ResetSkipButton();
     if (buttons) buttons->ActivateRaycasts();
   });
-  if (buttons) _sequence.Append(buttons->Show(0.4f));
   return _sequence;
+}
+
+void CollectionRewardsView::Dispose() {
+  if (_collectionItemView) _collectionItemView->Dispose();
+  if (_cardItemView) _cardItemView->Dispose();
+  _collection.reset();
+  _card.reset();
+  ARewardView::Dispose();
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "rewards/collections/tiles/CollectionTiles.h"
 #include "rewards/popup/RewardWindow.h"
 #include "shop/ads/AdsInterfaces.h"
 
@@ -147,6 +148,14 @@ class ARewardView {
   void SetSkipListener();
   // Closes the popup; `after` runs once the close has played.
   void ClosePopup(Action after);
+  // Sharing for a reward. Online, `share` posts (it answers success or error once); offline, the
+  // no-connection window. A success gives `reward` (GiveShareReward); any answer that leaves the
+  // popup open gives the bar its taps back. An answer after this opening ended changes nothing.
+  using ShareCall = std::function<void(Action onSuccess, Action onError)>;
+  void ShareForReward(const ShareCall& share, Action onGetReward, const RewardWindow::ShareReward& reward);
+  // A record that gives nothing stops the share button; otherwise the popup closes and a popup of
+  // its own books the record's reward once (no x2), then runs `onGetReward`.
+  void GiveShareReward(Action onGetReward, const RewardWindow::ShareReward& reward);
   void ShowRoot();
   engine::Sequence NewSequence();
 
@@ -158,6 +167,7 @@ class ARewardView {
   engine::Sequence _sequence;
   engine::Tween _x2Delay;
   engine::Subscription _skipClick;
+  int _opening = 0;  // counts openings and disposals, so a late share answer of an earlier one is dropped
 };
 
 class RegularRewardsView : public ARewardView {
@@ -242,7 +252,6 @@ class BlockRewardsView : public ARewardView {
 
  private:
   Parts _parts;
-  int _opening = 0;  // counts openings, so a late share answer of an earlier one is dropped
 };
 
 // The theme-unlocked view (completed in rewards/themes).
@@ -253,22 +262,38 @@ class AThemeRewardsView : public ARewardView {
   virtual engine::Sequence Show() = 0;
 };
 
-// The collection and card view: the collection's or the card's title under the popup's title; it
-// continues like every view.
+// The collection and card view: the new collection's or card's own tile (its picture, colours
+// and title) under the popup's title, continue, and sharing the collection or card for the
+// remote share reward.
 class CollectionRewardsView : public ARewardView {
  public:
   struct Parts {
     engine::Label* title = nullptr;
-    engine::Label* name = nullptr;
-    engine::Image* icon = nullptr;
+    engine::Node* tileHolder = nullptr;  // the tiles are built under it at the first opening
   };
-  CollectionRewardsView(engine::TweenManager& tweens, const BaseParts& base, const Parts& parts)
-      : ARewardView(tweens, base), _parts(parts) {}
+  CollectionRewardsView(engine::TweenManager& tweens, const BaseParts& base, const Parts& parts);
+  ~CollectionRewardsView() override;
+  // The tiles' services come from the popup's container (the collections, the sprites).
+  void Inject(RewardWindow& window, const ShopConfig* shopConfig, WindowsManager* windowsManager) override;
+  // One of `collection` and `card` is shown.
   void Initialize(const Collections::CollectionInfo* collection, const Collections::CardInfo* card,
                   Action onGetReward, const std::string& title);
   engine::Sequence Show();
+  void OnShare(Action onGetReward, const RewardWindow::ShareReward& reward);
+  void Dispose() override;
   const engine::Node* Rect() const { return _base.root; }
+  const Parts& GetParts() const { return _parts; }
+  Collections::CollectionItemView* CollectionTile() const { return _collectionItemView; }
+  Collections::CardItemView* CardTile() const { return _cardItemView; }
 
  private:
+  void MakeTiles();
   Parts _parts;
+  Collections::TileServices _tiles;
+  Collections::CollectionScriptableObject _config;
+  Collections::CollectionItemView* _collectionItemView = nullptr;
+  Collections::CardItemView* _cardItemView = nullptr;
+  // The record being shared (the collection or the card).
+  std::shared_ptr<Collections::CollectionInfo> _collection;
+  std::shared_ptr<Collections::CardInfo> _card;
 };

@@ -279,6 +279,7 @@ class RewardWindow : public BaseWindow {
   WindowsManager* Windows() const { return _windowsManager; }
   GlobalSettings::Screen* Screen() const { return _screen; }
   engine::TweenManager& Tweens() const { return _tweens; }
+  const Windows::DiContainer* Container() const { return _diContainer; }
   // The window that follow-ups and share rewards open (this one's twin while this is open).
   RewardWindow* OpenAgain();
 

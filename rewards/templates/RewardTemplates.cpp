@@ -130,8 +130,7 @@ bool BindWindow(RewardWindow& window, Node& root, TweenManager& tweens, SpriteLi
 
   CollectionRewardsView::Parts collection;
   collection.title = b.C<Label>("Collection/Title");
-  collection.name = b.C<Label>("Collection/Name");
-  collection.icon = b.C<Image>("Collection/Icon");
+  collection.tileHolder = b.N("Collection/Icon");
   parts.collection = window.Keep(std::make_unique<CollectionRewardsView>(
       tweens, ViewBase(b, window, tweens, "Collection", true), collection));
 

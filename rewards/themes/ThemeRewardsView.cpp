@@ -3,6 +3,7 @@
 #include "engine/ui/NodeTweens.h"
 #include "foundation/logging/DDebug.h"
 #include "level/themes/HUDController.h"
+#include "progression/chapters/ChapterInfo.h"
 #include "rewards/themes/ThemePreviewLoader.h"
 #include "shell/windows/WindowsManager.h"
 
@@ -13,10 +14,21 @@ ThemeRewardsView::ThemeRewardsView(TweenManager& tweens, const BaseParts& base, 
 
 ThemeRewardsView::~ThemeRewardsView() = default;
 
+namespace {
+ThemeRewardsView::ChapterLookup& Chapters() {
+  static ThemeRewardsView::ChapterLookup chapters;
+  return chapters;
+}
+}  // namespace
+
+void ThemeRewardsView::SetChapters(ChapterLookup chapters) { Chapters() = std::move(chapters); }
+
 std::string ThemeRewardsView::GetThemeName(int id) {
-  // No chapter carries translated names until the chapter data is read.
-  (void)id;
-  return {};
+  // Theme i is chapter i's look: it goes by the chapter's own name, where the chapter has one.
+  const ChapterLookup& chapters = Chapters();
+  const ChapterInfo* info = chapters ? chapters(id) : nullptr;
+  if (!info || !info->IsHaveTranslations()) return {};
+  return info->GetName();
 }
 
 void ThemeRewardsView::Initialize(int themeId, Action onGetReward) {

@@ -2,12 +2,13 @@
 // The popup's view of a newly unlocked screen theme: its preview and name, and either one accept
 // button (with the automatic theme switch on: the theme already changed) or a choice between
 // applying the new theme and keeping the current one. One tap per opening.
+#include <functional>
 #include <string>
 
 #include "engine/core/Lifetime.h"
 #include "rewards/popup/RewardViews.h"
 
-class IChapterNames;
+class ChapterInfo;
 
 class ThemeRewardsView : public AThemeRewardsView {
  public:
@@ -32,6 +33,10 @@ class ThemeRewardsView : public AThemeRewardsView {
   // The chapter's localised name when chapter `id` has translations; empty otherwise (also for an
   // index that is no chapter).
   static std::string GetThemeName(int id);
+  // Where theme names come from: the chapter record of an index, or null (the composition root
+  // hands over the chapters; none: every name is empty).
+  using ChapterLookup = std::function<const ChapterInfo*(int index)>;
+  static void SetChapters(ChapterLookup chapters);
   const Parts& GetParts() const { return _parts; }
   int ThemeId() const { return _themeId; }
 

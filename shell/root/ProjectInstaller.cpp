@@ -94,6 +94,7 @@
 #include "level/themes/HUDController.h"
 #include "level/themes/HUDLoader.h"
 #include "rewards/themes/ThemePreviewLoader.h"
+#include "rewards/themes/ThemeRewardsView.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void InitializeThemePreviews(Server::ServerManager& server, IFileManager& files,
     const auto info = chapters.GetChapterInfo(chapter);
     return info ? info->PreviewUrl : std::string();
   });
+  ThemeRewardsView::SetChapters([&chapters](int index) { return chapters.GetChapterInfo(index); });
   HUDController::SetRenderer(renderer);
   if (!renderer) return;
   struct Kept {
@@ -630,6 +632,7 @@ void ProjectInstaller::Dispose() {
   HUDLoader::Instance().Reset();
   HUDController::Reset();  // its pictures are textures of the renderer
   ThemePreviewLoader::Instance().Reset();
+  ThemeRewardsView::SetChapters(nullptr);
   AnrCatcher::Activate(false);
   _watchdogHeartbeat.Unsubscribe();
   AnrCatcher::SetAnalyticsReporter(nullptr);

@@ -162,6 +162,30 @@ TEST_F(ChapterDataTest, RewardsInKeyOrderWithCoinsInTheRewardUnit) {
   EXPECT_EQ(got[1].second, std::numeric_limits<int32_t>::max() - 1) << "the count the wallet granted";
 }
 
+TEST_F(ChapterDataTest, ABlockGivesItsRewardOnceWhenAllFourLevelsHaveThreeStars) {
+  ChapterManager::Neighbours n;
+  n.rewardFactor = [] { return 100; };
+  Boot(std::move(n));
+  ASSERT_TRUE(real->LoadChapters(OneChapter(0, std::vector<int>(20, -1))));
+  EXPECT_FALSE(real->TakeBlockReward(-1, 3));
+  for (int level : {4, 5, 7}) Win(level);
+  Win(6, 2);
+  EXPECT_FALSE(real->TakeBlockReward(7, 3)) << "two stars on level 6";
+  EXPECT_FALSE(real->TakeBlockReward(6, 2));
+  EXPECT_FALSE(real->IsChapterBlockRewardTaken(0, 1));
+  // Level 6 just won with three stars: it counts before its save is through.
+  const auto got = real->TakeBlockReward(6, 3);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->chapter, 0);
+  EXPECT_EQ(got->block, 1);
+  EXPECT_EQ(got->type, CurrencyType::Coin);
+  EXPECT_EQ(got->count, 500) << "coins in the reward unit";
+  EXPECT_TRUE(real->IsChapterBlockRewardTaken(0, 1));
+  Win(6, 3);
+  EXPECT_FALSE(real->TakeBlockReward(5, 3)) << "once per block";
+  EXPECT_FALSE(real->TakeBlockReward(3, 3)) << "block 0 is not won";
+}
+
 // A scripted random source: values in order, integers in order.
 struct Script final : ChapterHelper::Random {
   std::deque<float> values;

@@ -275,7 +275,7 @@ TEST_P(RewardShots, EachViewKindOpensAloneWithItsSample) {
   ASSERT_NE(button, nullptr);
   button->GetComponent<Button>()->Press();
   scene.Frame(1 / 60.0f);
-  scene.Advance(3);  // the opening and the count-ups play out
+  scene.Advance(6);  // the opening, the count-ups and the block's level checks play out
   scene.Frame(1 / 60.0f);
   EXPECT_EQ(scene.Errors(), "");
 
@@ -298,6 +298,19 @@ TEST_P(RewardShots, EachViewKindOpensAloneWithItsSample) {
       std::vector<std::string> levels;
       for (const auto& level : p.block->GetParts().levels) levels.push_back(level._levelText->Text());
       EXPECT_EQ(levels, (std::vector<std::string>{"29", "30", "31", "32"}));
+      // Played to its end: the levels are ticked and folded away, the reward line is up, the bar
+      // is shown and takes taps.
+      for (const auto& level : p.block->GetParts().levels)
+        EXPECT_FLOAT_EQ(level._completed->GetColor().a, 1.0f) << level._levelText->Text();
+      EXPECT_FLOAT_EQ(p.block->GetParts().levelsPanelGroup->GetNode().LocalScale().x, 0.0f);
+      const auto& reward = p.block->GetParts().reward;
+      EXPECT_FLOAT_EQ(reward._group->Alpha(), 1.0f);
+      EXPECT_FLOAT_EQ(reward._group->GetNode().LocalScale().x, 1.0f);
+      EXPECT_EQ(reward._counterText->Text(), "+2");
+      EXPECT_FLOAT_EQ(p.block->Base().lightGroup->Alpha(), 1.0f);
+      EXPECT_TRUE(p.block->Buttons()->TakesTaps());
+      EXPECT_FLOAT_EQ(p.block->Buttons()->GetParts().continueButton->GetNode().LocalScale().x, 1.0f);
+      EXPECT_FALSE(p.block->IsPlaying());
       break;
     }
     case gallery::RewardKind::Theme:

@@ -65,6 +65,13 @@ class WinFlow : public BoosterFixture {
       themeAsked.push_back(chapter);
       return themePictures;
     };
+    // The block reward is asked for at the win; it gives a block popup when told to.
+    deps.blockReward = [this](int lvl, int stars) -> std::unique_ptr<RewardWindow::ARewardViewParams> {
+      blockAsked.emplace_back(lvl, stars);
+      if (!blockGives) return nullptr;
+      return std::make_unique<RewardWindow::BlockParams>(RewardWindow::RewardInfo(CurrencyType::Hint, 1), lvl / 20,
+                                                         lvl % 20 / 4);
+    };
     // Whether the won level was stored as completed when the achievements were reported.
     deps.reportAchievements = [this] {
       ProgressManager* store = ProgressManager::Instance();
@@ -87,6 +94,12 @@ class WinFlow : public BoosterFixture {
       ratingWait = 0;
       closed(rated);
     }
+    if (auto* popup = dynamic_cast<RewardWindow*>(front))
+      if (BlockRewardsView* block = popup->GetParts().block; block && block->Base().root->ActiveSelf())
+        if (block->Buttons()->TakesTaps()) {
+          if (key == RewardWindow::WindowName) log.push_back("block " + block->GetParts().levels[0]._levelText->Text());
+          block->Buttons()->GetParts().continueButton->Press();
+        }
     if (auto* popup = dynamic_cast<RewardWindow*>(front))
       if (auto* theme = dynamic_cast<ThemeRewardsView*>(popup->GetParts().theme))
         for (engine::Button* next : {theme->GetParts().continueBtn, theme->GetParts().acceptBtn})
@@ -133,7 +146,31 @@ class WinFlow : public BoosterFixture {
   int minLocks = 1000;
   std::vector<bool> reports;
   int reportLevel = 0;
+  std::vector<std::pair<int, int>> blockAsked;  // level, stars
+  bool blockGives = false;
 };
+
+TEST_F(WinFlow, ACompletedBlocksPopupComesBeforeTheWinWindow) {
+  blockGives = true;
+  ASSERT_TRUE(WinLevel(7));
+  ASSERT_EQ(blockAsked.size(), 1u);
+  EXPECT_EQ(blockAsked[0].first, 7);
+  ASSERT_NE(ProgressManager::Instance(), nullptr);
+  EXPECT_EQ(blockAsked[0].second, ProgressManager::Instance()->GetLevelInfo(7).StarCount)
+      << "asked once, with the stars the win saves";
+  const std::string flow = Joined();
+  const size_t popup = flow.find("block 5 ");
+  ASSERT_NE(popup, std::string::npos) << flow;
+  EXPECT_LT(popup, flow.find("win")) << flow;
+  EXPECT_EQ(flow.find("block", popup + 1), std::string::npos) << "one block popup: " << flow;
+  // No block reward: no popup.
+  blockGives = false;
+  log.clear();
+  lastFront.clear();
+  ASSERT_TRUE(WinLevel(8));
+  EXPECT_EQ(Joined().find("popup"), std::string::npos) << Joined();
+  EXPECT_NE(Joined().find("win"), std::string::npos) << Joined();
+}
 
 TEST_F(WinFlow, AfterTheWinInterstitialsPopupsAndTheRatingComeInTheOrderOfThePlacementChoice) {
   const struct {

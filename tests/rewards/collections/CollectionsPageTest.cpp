@@ -22,7 +22,11 @@
 #include "shell/windows/WindowsManager.h"
 #include "shop/config/ShopConfig.h"
 #include "shop/wallet/ShopContainer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "rewards/popup/RewardViews.h"
 #include "tests/rewards/collections/CollectionsFixture.h"
+#include "tests/support/pictures/TestPictures.h"
 #include "tests/shop/wallet/WalletFakes.h"
 
 namespace collections_test {
@@ -293,6 +297,55 @@ TEST_F(PageTest, AfterAFailedGiftTheNextTapOnACardOpensItsWindow) {
   Settle();
   EXPECT_FALSE(detail->GetParts().manyCards->ActiveSelf());
   EXPECT_TRUE(detail->GetParts().oneCard->ActiveSelf());
+}
+
+// The "New card!" popup embeds the card's own tile: on the software renderer the tile's picture
+// area shows that card's picture (and not another card's or a generic one).
+TEST_F(PageTest, TheNewCardPopupDrawsTheCardsOwnPicture) {
+  auto renderer = engine::Renderer::CreateSoftware(1080, 1920);
+  ASSERT_NE(renderer, nullptr);
+  engine::SpriteLibrary sprites(*renderer);
+  container.Bind(sprites);
+  const engine::Color32 green(30, 200, 60, 255), red(220, 30, 40, 255);
+  server.SetFile("images.images.sea_1.preview.file",
+                 test_support::AsText(test_support::EncodePicture(test_support::PictureKind::Png, 8, 8, red)));
+  server.SetFile("images.images.sea_2.preview.file",
+                 test_support::AsText(test_support::EncodePicture(test_support::PictureKind::Png, 8, 8, green)));
+  Build(Document(1, {{"sea", Collection("sea", 0, 3)}}));
+  Own("sea", 2);
+
+  RewardWindow* popup = wm->OpenWindow<RewardWindow>();
+  ASSERT_NE(popup, nullptr);
+  popup->Initialize(CardOf("sea_2"), nullptr, false, "winscreen_new_card");
+  Collections::CardItemView* tile = popup->GetParts().collection->CardTile();
+  ASSERT_NE(tile, nullptr) << "the popup embeds a card tile";
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        collections->Icons()->WaitForFileWork(5.0);
+        UiFrame();
+        return tile->HasPicture();
+      },
+      60));
+  Settle();
+  EXPECT_EQ(tile->Card()->Key, "sea_2");
+  EXPECT_TRUE(tile->GetNode().ActiveInHierarchy());
+  EXPECT_FALSE(popup->GetParts().collection->CollectionTile()->GetNode().ActiveSelf());
+
+  renderer->Clear(engine::Color32(0, 0, 0, 255));
+  ui.Render(*renderer);
+  const engine::Node& picture = tile->Parts().picture->GetNode();
+  ASSERT_TRUE(picture.ActiveInHierarchy());
+  const engine::Vector2 centre = picture.TransformPoint(picture.GetRect().center());
+  const engine::Color32 drawn = renderer->ReadPixel(static_cast<int>(centre.x), static_cast<int>(1920 - centre.y));
+  EXPECT_NEAR(drawn.r, green.r, 12);
+  EXPECT_NEAR(drawn.g, green.g, 12);
+  EXPECT_NEAR(drawn.b, green.b, 12);
+
+  // Continue closes the popup; the tile gives its picture up.
+  popup->GetParts().collection->Buttons()->GetParts().continueButton->Press();
+  Settle();
+  EXPECT_EQ(wm->Depth(), 0u);
+  EXPECT_FALSE(tile->HasPicture());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "level/themes/HUDController.h"
 #include "minigames/win/MgWinWindowAnimationElement.h"
+#include "progression/chapters/ChapterInfo.h"
 #include "rewards/themes/ThemeRewardsView.h"
 #include "sdk/connectivity/IConnectivity.h"
 #include "sdk/social/ShareLinkDialog.h"
@@ -148,6 +149,7 @@ TEST_F(ShareTest, ARecordThatGivesShowsTimesTheCoinFactorAndASuccessBooksItOnceI
   Tap(ShareOf(*w));
   Tap(ShareOf(*w));  // waits for the answer: one dialog
   ASSERT_EQ(dialog.shared.size(), 1u);
+  EXPECT_EQ(dialog.shared[0].contentUrl, "https://share.zendalo.example/share/prize");
   dialog.Answer({});
   Settle();
   EXPECT_EQ(wallet.GetCurrencyCount(CurrencyType::Coin) - coins, 200);
@@ -215,6 +217,86 @@ TEST_F(ShareTest, AShareAnswerAfterContinueChangesNothing) {
   EXPECT_EQ(wm->Depth(), 0u);
   EXPECT_EQ(wallet.GetCurrencyCount(CurrencyType::Coin), coins);
 }
+
+// Sharing a new collection or card from its popup: what is shared, and the remote share reward
+// booked once by a popup of its own; a cancelled or failed share books nothing and leaves the
+// popup with its share button.
+struct CollectionShareCase {
+  const char* name;
+  bool card;  // the card popup, else the collection popup
+  const char* record;
+  sdk::ShareLinkResult answer;
+  const char* shared;
+  CurrencyType type;
+  int booked;
+};
+
+class CollectionShare : public ShareTest, public ::testing::WithParamInterface<CollectionShareCase> {
+ public:
+  CollectionShare() {
+    sea.Key = "sea";
+    auto fish = std::make_shared<Collections::CardInfo>();
+    fish->Key = "sea_1";
+    fish->Count = 1;
+    sea.Cards.push_back(fish);
+    sea.Init();
+  }
+  Collections::CollectionInfo sea;
+};
+
+TEST_P(CollectionShare, SharesTheRecordAndBooksTheShareRewardOnlyAfterASuccess) {
+  const CollectionShareCase& c = GetParam();
+  env.Remote("share_rewards_active", "1");
+  env.Remote(c.card ? "share_rewards_card" : "share_rewards_collection", c.record);
+  env.Remote("reward_delta_other", "100");
+  const int before = wallet.GetCurrencyCount(c.type);
+  int done = 0;
+  RewardWindow* w = Open();
+  if (c.card)
+    w->Initialize(*sea.Cards[0], [&] { ++done; }, false, "winscreen_new_card");
+  else
+    w->Initialize(sea, [&] { ++done; }, false, "winscreen_collection_unlocked");
+  Settle();
+  CollectionRewardsView& view = *w->GetParts().collection;
+  engine::Button* share = view.Buttons()->GetParts().shareButton;
+  Tap(share);
+  Tap(share);  // waits for the answer: one dialog
+  ASSERT_EQ(dialog.shared.size(), 1u);
+  EXPECT_EQ(dialog.shared[0].contentUrl, c.shared);
+  dialog.Answer(c.answer);
+  Settle();
+  EXPECT_EQ(wallet.GetCurrencyCount(c.type) - before, c.booked);
+  if (c.booked > 0) {
+    RewardWindow* second = Front();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->GetParts().collection->Base().root->ActiveSelf()) << "the share reward's own popup";
+    EXPECT_TRUE(second->GetParts().regular->Base().root->ActiveSelf());
+    EXPECT_EQ(RegularCount(), "+" + std::to_string(c.booked)) << "no x2 on a share reward";
+    Tap(ContinueOf(*second->GetParts().regular));
+  } else {
+    EXPECT_EQ(Front(), w) << "the popup stays";
+    EXPECT_TRUE(share->IsInteractable()) << "the share button takes taps again";
+    Tap(view.Buttons()->GetParts().continueButton);
+  }
+  Settle();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(wallet.GetCurrencyCount(c.type) - before, c.booked) << "booked once";
+  EXPECT_EQ(wm->Depth(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectionShare,
+    ::testing::Values(
+        CollectionShareCase{"CardShared", true, R"({"active":1,"type":0,"count":1})", {},
+                            "https://cards.zendalo.example/share/card/sea_1", CurrencyType::Back, 1},
+        CollectionShareCase{"CollectionShared", false, R"({"active":1,"type":3,"count":2})", {},
+                            "https://cards.zendalo.example/share/collection/sea", CurrencyType::Coin, 200},
+        CollectionShareCase{"CardCancelled", true, R"({"active":1,"type":0,"count":1})", {"", true, ""},
+                            "https://cards.zendalo.example/share/card/sea_1", CurrencyType::Back, 0},
+        CollectionShareCase{"CollectionFailed", false, R"({"active":1,"type":3,"count":2})",
+                            {"network down", false, ""}, "https://cards.zendalo.example/share/collection/sea",
+                            CurrencyType::Coin, 0}),
+    [](const ::testing::TestParamInfo<CollectionShareCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PopupFixture, FlyingPicturesArePooledAndLandOnTheRewardIcon) {
   std::vector<const engine::Node*> from;
@@ -300,6 +382,32 @@ TEST_F(ThemeViewTest, WithAutoSwitchOnlyAcceptShowsAndItKeepsTheCurrentTheme) {
   Settle();
   EXPECT_EQ(HUDController::ThemeIndex(), 1);
   EXPECT_EQ(done, 1);
+}
+
+TEST_F(ThemeViewTest, TheNameIsTheChaptersOwnAndEmptyWithoutOne) {
+  env.Remote("background_autoswitch", "0");
+  ChapterInfo named, unnamed;
+  named.Init(1, nullptr, {});
+  named.SetTranslations({{"en", {"Tea House"}}});
+  unnamed.Init(2, nullptr, {});
+  ThemeRewardsView::SetChapters([&](int index) -> const ChapterInfo* {
+    return index == 1 ? &named : index == 2 ? &unnamed : nullptr;
+  });
+  struct Case {
+    int theme;
+    const char* name;
+  };
+  // The named one first: a later opening must not keep its name.
+  for (const Case& c : {Case{1, "Tea House"}, Case{2, ""}, Case{1, "Tea House"}, Case{9, ""}}) {
+    RewardWindow* w = Open();
+    w->InitializeForTheme(c.theme, nullptr);
+    Settle();
+    EXPECT_EQ(View(*w).GetParts().themeNameText->Text(), c.name) << c.theme;
+    Tap(View(*w).GetParts().continueBtn);
+    Settle();
+  }
+  ThemeRewardsView::SetChapters(nullptr);
+  EXPECT_EQ(ThemeRewardsView::GetThemeName(1), "") << "no chapters, no names";
 }
 
 TEST(AutoSwitchTest, OneSwitchesOnlyForPlayersWithoutTheOldUserFlag) {
