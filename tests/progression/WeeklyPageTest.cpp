@@ -555,6 +555,27 @@ TEST_F(WinWindowTest, TheWindowsInterstitialFollowsThePlacementSetting) {
   FirebaseManager::ResetForTests();
 }
 
+TEST_F(WinWindowTest, ACoinUnlockShowsItsPriceAfterTheShowAndAfterAFastShow) {
+  ads.rewardEnabled = false;  // the unlock costs coins
+  Won(3, 0, 2);               // a later day
+  ShowAll();
+  const auto& p = window->GetParts();
+  ASSERT_TRUE(window->ButtonsUnlocked());
+  EXPECT_TRUE(p.ticketIcon->ActiveSelf());
+  EXPECT_FLOAT_EQ(p.ticketsGroup->EffectiveAlpha(), 1) << "the price is seen with its button";
+  window->OnHided();
+  // A show cut short, then shown at once: nothing stays transparent.
+  Won(3, 0, 2);
+  window->Show();
+  Run(0.3);
+  ASSERT_LT(p.ticketsGroup->Alpha(), 1);
+  window->Hide();
+  window->Show();
+  EXPECT_FLOAT_EQ(p.ticketsGroup->EffectiveAlpha(), 1);
+  EXPECT_FLOAT_EQ(p.descriptionGroup->EffectiveAlpha(), 1);
+  EXPECT_FLOAT_EQ(p.buttonsGroup->EffectiveAlpha(), 1);
+}
+
 TEST_F(WinWindowTest, BackDuringAVideoCancelsItThenLeavesAndClearsTheAfterWinFlag) {
   ads.rewardEnabled = true;
   Won(3, 0, 1);  // a later day: the next level needs a video
