@@ -1,5 +1,7 @@
 #include "engine/tween/Ease.h"
 
+#include "engine/tween/ElasticEase.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,10 +60,9 @@ float OutElastic(float t, float a, float p) {
   return a * std::exp2(-10 * t) * std::sin((t - s) * 2 * kPi / p) + 1;
 }
 
-float InOutElastic(float t, float a) {
+float InOutElastic(float t, float a, float p) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
-  const float p = kElasticPeriod * 1.5f;
   const float s = ElasticShift(a, p);
   const float u = 2 * t - 1;
   if (u < 0) return -0.5f * a * std::exp2(10 * u) * std::sin((u - s) * 2 * kPi / p);
@@ -108,9 +109,26 @@ float DefaultEaseParameter(Ease ease) {
   }
 }
 
+namespace {
+
+float DefaultEasePeriod(Ease ease) {
+  switch (ease) {
+    case Ease::InElastic:
+    case Ease::OutElastic:
+      return kElasticPeriod;
+    case Ease::InOutElastic:
+      return kElasticPeriod * 1.5f;
+    default:
+      return 0.0f;
+  }
+}
+
+}  // namespace
+
 float EvaluateEase(Ease ease, float t, float parameter) {
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
   const float q = parameter < 0 ? DefaultEaseParameter(ease) : parameter;
+  const float p = DefaultEasePeriod(ease);
   switch (ease) {
     case Ease::Linear:
       return t;
@@ -160,11 +178,11 @@ float EvaluateEase(Ease ease, float t, float parameter) {
       return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                       : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
     case Ease::InElastic:
-      return InElastic(t, std::max(1.0f, q), kElasticPeriod);
+      return InElastic(t, std::max(1.0f, q), p);
     case Ease::OutElastic:
-      return OutElastic(t, std::max(1.0f, q), kElasticPeriod);
+      return OutElastic(t, std::max(1.0f, q), p);
     case Ease::InOutElastic:
-      return InOutElastic(t, std::max(1.0f, q));
+      return InOutElastic(t, std::max(1.0f, q), p);
     case Ease::InBack:
       return (q + 1) * t * t * t - q * t * t;
     case Ease::OutBack: {
@@ -194,6 +212,27 @@ float EvaluateEase(Ease ease, float t, float parameter) {
       return Flash(InOutQuad(t), q);
   }
   return t;
+}
+
+float EvaluateElastic(Ease ease, float t, float amplitude, float period) {
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  const float a = std::max(1.0f, amplitude);
+  // NaN and non-positive periods would divide by zero or flip the swing: use the default.
+  const float p = period > 0 && std::isfinite(period) ? period : DefaultEasePeriod(ease);
+  switch (ease) {
+    case Ease::InElastic:
+      return InElastic(t, a, p);
+    case Ease::OutElastic:
+      return OutElastic(t, a, p);
+    case Ease::InOutElastic:
+      return InOutElastic(t, a, p);
+    default:
+      return EvaluateEase(ease, t, amplitude);
+  }
+}
+
+EaseFunction ElasticEase(Ease ease, float amplitude, float period) {
+  return [ease, amplitude, period](float t) { return EvaluateElastic(ease, t, amplitude, period); };
 }
 
 std::string_view EaseName(Ease ease) {

@@ -1,5 +1,6 @@
 #include "progression/weekly_views/WeeklyChallengeCongratulations.h"
 
+#include "engine/tween/ElasticEase.h"
 #include "engine/ui/NodeTweens.h"
 #include "progression/weekly/ChallengeController.h"
 #include "puzzle/stars/StarBurst.h"
@@ -19,7 +20,7 @@ void WeeklyChallengeCongratulations::Initialize(const std::string& reward, std::
 
 Tween WeeklyChallengeCongratulations::MoveCup(float to) {
   if (!_parts.cupImage) return _tweens.CreateSequence();
-  Tween t = DOAnchorPosX(_tweens, _parts.cupImage->GetNode(), to, 0.5f).SetEase(Ease::OutElastic, 1.5f);
+  Tween t = DOAnchorPosX(_tweens, _parts.cupImage->GetNode(), to, 0.5f).SetEase(ElasticEase(Ease::OutElastic, 1.5f, 0.4f));
   StarBurst* particles = _parts.particles;
   if (particles)
     t.OnComplete([particles, alive = particles->GetNode().Handle()] {

@@ -214,6 +214,9 @@ Sequence WeeklyGameWinWindow::ShowOther() {
       p.AppendCallback([this] { SetButtonsInteractable(true); });
       if (_parts.buttonsGroup) p.Append(DOFade(_tweens, *_parts.buttonsGroup, 1, 0.2f));
       if (_parts.topPanelGroup) p.Join(DOFade(_tweens, *_parts.topPanelGroup, 1, 0.2f));
+      // The coin price went transparent with the others as the show began: it comes back with
+      // its button, or a coin unlock would show no price.
+      if (_parts.ticketsGroup) p.Join(DOFade(_tweens, *_parts.ticketsGroup, 1, 0.2f));
     };
     if (_deps.ads)
       _deps.ads->ShowInterstitial(Placement::game_end_3, panel, false);
@@ -243,6 +246,9 @@ void WeeklyGameWinWindow::ShowFast() {
   GroupAlpha(_canvasGroup, 1);
   GroupAlpha(_parts.buttonsGroup, 1);
   GroupAlpha(_parts.starsGroup, 1);
+  // A show cut short left these transparent; shown at once, the window shows all of itself.
+  GroupAlpha(_parts.descriptionGroup, 1);
+  GroupAlpha(_parts.ticketsGroup, 1);
   if (_viewSet) SetButtonsInteractable(true);
 }
 

@@ -75,13 +75,14 @@ void BuildChallengePage(ChallengePage& page, Node& view, const SpriteLibrary* sp
   AddImage(*gradient, sprites, "gradient", Rgb(255, 190, 60, 235), true);
   p.gradient = gradient;
 
+  // The row sits below the menu's coin counter, which stays up over the page.
   Node* title = Child(view, "Title", {0, 1}, {1, 1}, {0, 0}, {0, 400}, {0.5f, 1});
   p.titleGroup = title->AddComponent<CanvasGroup>();
-  Node* back = Child(*title, "Back", {0, 1}, {0, 1}, {80, -215}, {96, 96});
+  Node* back = Child(*title, "Back", {0, 1}, {0, 1}, {80, -255}, {96, 96});
   p.backButton = AddButton(*back, sprites, "arrow_left", Color::White());
-  Node* titleText = Top(*title, "Text", -170, {700, 90});
+  Node* titleText = Top(*title, "Text", -210, {700, 90});
   p.title = AddLabel(*titleText, "", 64, Color::White(), true);
-  Node* cupFrame = Child(*title, "CupFrame", {1, 1}, {1, 1}, {-110, -215}, {150, 150});
+  Node* cupFrame = Child(*title, "CupFrame", {1, 1}, {1, 1}, {-110, -255}, {150, 150});
   p.cupFrame = cupFrame;
   p.cupFrameGroup = cupFrame->AddComponent<CanvasGroup>();
   AddImage(*cupFrame, sprites, "circle", Rgb(255, 255, 255, 90));
@@ -92,7 +93,7 @@ void BuildChallengePage(ChallengePage& page, Node& view, const SpriteLibrary* sp
   p.cupTextObject = cupText;
   p.cupText = AddLabel(*cupText, "", 34, Color::White(), true);
 
-  Node* resizable = Child(view, "Resizable", {0, 1}, {1, 1}, {0, -270}, {0, 330}, {0.5f, 1});
+  Node* resizable = Child(view, "Resizable", {0, 1}, {1, 1}, {0, -305}, {0, 330}, {0.5f, 1});
   p.resizableGroup = resizable->AddComponent<CanvasGroup>();
   Node* lastWeek = Top(*resizable, "LastWeek", -10, {700, 50});
   p.lastWeekObject = lastWeek;
@@ -135,7 +136,7 @@ void BuildChallengePage(ChallengePage& page, Node& view, const SpriteLibrary* sp
   Node* coin = Child(*ticket, "Coin", {0, 0.5f}, {0, 0.5f}, {30, 0}, {56, 56});
   AddImage(*coin, sprites, "emoji:1FA99", Color::White());
   Node* price = Child(*ticket, "Price", {0.4f, 0}, {1, 1}, {0, 0}, {0, 0});
-  AddLabel(*price, std::to_string(page.Price()), 40, Color::White(), true);
+  AddLabel(*price, std::to_string(page.Price()), 40, Color::White(), true)->SetWrap(false);
   ticket->SetActive(false);
   p.ticketIcon = ticket;
   p.spinner = BuildSpinner(*buttonObject, sprites, tweens, 90);
@@ -220,12 +221,13 @@ void BuildWeeklyWinWindow(WeeklyGameWinWindow& window, Node& root, const SpriteL
   Node* ad = Child(*buttons, "AdIcon", {1, 0.5f}, {1, 0.5f}, {-70, 0}, {70, 70});
   AddImage(*ad, sprites, "emoji:1F3AC", Color::White());
   p.adIcon = ad;
-  Node* ticket = Child(*buttons, "TicketIcon", {1, 0.5f}, {1, 0.5f}, {-80, 0}, {130, 70});
+  // Wide enough for the price in one line beside its coin, as on the page's button.
+  Node* ticket = Child(*buttons, "TicketIcon", {1, 0.5f}, {1, 0.5f}, {-100, 0}, {150, 70});
   p.ticketsGroup = ticket->AddComponent<CanvasGroup>();
   Node* coin = Child(*ticket, "Coin", {0, 0.5f}, {0, 0.5f}, {30, 0}, {56, 56});
   AddImage(*coin, sprites, "emoji:1FA99", Color::White());
-  Node* price = Child(*ticket, "Price", {0.45f, 0}, {1, 1}, {0, 0}, {0, 0});
-  AddLabel(*price, std::to_string(window.Price()), 36, Color::White(), true);
+  Node* price = Child(*ticket, "Price", {0.4f, 0}, {1, 1}, {0, 0}, {0, 0});
+  AddLabel(*price, std::to_string(window.Price()), 36, Color::White(), true)->SetWrap(false);
   p.ticketIcon = ticket;
   p.rewardWaitAnimation = BuildSpinner(*buttons, sprites, tweens, 90);
   p.rewardWaitAnimation->GetNode().SetAnchors({1, 0.5f}, {1, 0.5f});

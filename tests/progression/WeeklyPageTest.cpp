@@ -20,6 +20,7 @@
 #include "progression/weekly_views/WeeklyLayouts.h"
 #include "shop/wallet/ShopContainer.h"
 #include "tests/progression/WeeklyFixture.h"
+#include "tests/support/ScriptedRemoteStart.h"
 #include "tests/shop/wallet/WalletFakes.h"
 
 namespace {
@@ -517,6 +518,62 @@ TEST_F(WinWindowTest, InterstitialsComeAtTheEndOfTheShowUnlessTheRatingWindowCam
     EXPECT_TRUE(window->ButtonsUnlocked());
     window->OnHided();
   }
+}
+
+// The remote placement choice decides whether the window's own game_end_2 comes at all: only
+// with the window's choice (1), and only when the rating window did not come first.
+TEST_F(WinWindowTest, TheWindowsInterstitialFollowsThePlacementSetting) {
+  sdk::FakeRemoteConfigService service;
+  sdk::FakeBackendDependencies dependencies;
+  test_support::StartScriptedRemoteConfig(service, dependencies, nullptr);
+  struct Case {
+    bool needInter;
+    const char* placement;  // ads_inter_show_placement
+    std::vector<Placement> expected;
+  };
+  const Case cases[] = {
+      {true, "1", {Placement::game_end_2, Placement::game_end_3}},
+      {true, "0", {Placement::game_end_3}},
+      {true, "2", {Placement::game_end_3}},
+      {false, "1", {Placement::game_end_3}},
+      {false, "0", {Placement::game_end_3}},
+      {false, "2", {Placement::game_end_3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.needInter ? "after no rating window, " : "after the rating window, ") + c.placement);
+    service.SetActiveValue("ads_inter_show_placement", c.placement);
+    ads.interstitials.clear();
+    challenge->InitPlay(Current().CombineID(Current().Get(2, 0).LevelID));
+    window->Initialize(c.needInter);
+    window->SetView(1, 1, Next(2, 0));
+    ShowAll();
+    EXPECT_EQ(ads.interstitials, c.expected);
+    EXPECT_TRUE(window->ButtonsUnlocked()) << "the rewards step runs either way";
+    window->OnHided();
+  }
+  RemoteConfigManager::ResetForTests();
+  FirebaseManager::ResetForTests();
+}
+
+TEST_F(WinWindowTest, ACoinUnlockShowsItsPriceAfterTheShowAndAfterAFastShow) {
+  ads.rewardEnabled = false;  // the unlock costs coins
+  Won(3, 0, 2);               // a later day
+  ShowAll();
+  const auto& p = window->GetParts();
+  ASSERT_TRUE(window->ButtonsUnlocked());
+  EXPECT_TRUE(p.ticketIcon->ActiveSelf());
+  EXPECT_FLOAT_EQ(p.ticketsGroup->EffectiveAlpha(), 1) << "the price is seen with its button";
+  window->OnHided();
+  // A show cut short, then shown at once: nothing stays transparent.
+  Won(3, 0, 2);
+  window->Show();
+  Run(0.3);
+  ASSERT_LT(p.ticketsGroup->Alpha(), 1);
+  window->Hide();
+  window->Show();
+  EXPECT_FLOAT_EQ(p.ticketsGroup->EffectiveAlpha(), 1);
+  EXPECT_FLOAT_EQ(p.descriptionGroup->EffectiveAlpha(), 1);
+  EXPECT_FLOAT_EQ(p.buttonsGroup->EffectiveAlpha(), 1);
 }
 
 TEST_F(WinWindowTest, BackDuringAVideoCancelsItThenLeavesAndClearsTheAfterWinFlag) {

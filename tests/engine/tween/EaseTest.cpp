@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tween/ElasticEase.h"
 #include "engine/tween/TweenLog.h"
 
 namespace engine {
@@ -97,6 +98,38 @@ TEST(EaseTest, BackOvershootParameterChangesTheDip) {
   const float strong = EvaluateEase(Ease::OutBack, 0.8f, 3.0f);
   EXPECT_GT(strong, mild);
   EXPECT_NEAR(EvaluateEase(Ease::OutBack, 0.8f), EvaluateEase(Ease::OutBack, 0.8f, 1.70158f), 1e-6f);
+}
+
+// The out-elastic curve written out: a·2^(−10t)·sin((t − s)·2π/p) + 1 with s = p/2π·asin(1/a).
+double OutElasticByHand(double t, double a, double p) {
+  const double pi = 3.14159265358979323846;
+  const double s = p / (2 * pi) * std::asin(1 / a);
+  return a * std::pow(2.0, -10 * t) * std::sin((t - s) * 2 * pi / p) + 1;
+}
+
+TEST(EaseTest, ElasticPeriodFollowsTheFormula) {
+  struct Case {
+    float amplitude, period;  // period −1: the curve's default, 0.3
+    double byHandPeriod;
+  };
+  const std::vector<Case> cases = {{1.5f, 0.4f, 0.4}, {1.0f, -1.0f, 0.3}, {1.5f, 0.0f, 0.3}, {2.0f, 0.15f, 0.15}};
+  for (const Case& c : cases) {
+    for (double t : {0.05, 0.1, 0.2, 0.35, 0.6, 0.9}) {
+      EXPECT_NEAR(EvaluateElastic(Ease::OutElastic, static_cast<float>(t), c.amplitude, c.period),
+                  OutElasticByHand(t, c.amplitude, c.byHandPeriod), 1e-5)
+          << "a " << c.amplitude << " p " << c.period << " at " << t;
+    }
+  }
+  // The plain curve is the one with the default period; the ends stay exact.
+  for (float t : {0.1f, 0.45f}) {
+    EXPECT_FLOAT_EQ(EvaluateEase(Ease::OutElastic, t, 1.5f), EvaluateElastic(Ease::OutElastic, t, 1.5f, 0.3f));
+    EXPECT_FLOAT_EQ(EvaluateEase(Ease::InOutElastic, t, 1.5f), EvaluateElastic(Ease::InOutElastic, t, 1.5f, -1));
+  }
+  EXPECT_NE(EvaluateElastic(Ease::InOutElastic, 0.3f, 1.5f, 0.3f), EvaluateEase(Ease::InOutElastic, 0.3f, 1.5f))
+      << "in and out swings with 0.45";
+  EXPECT_EQ(EvaluateElastic(Ease::OutElastic, 1.0f, 1.5f, 0.4f), 1.0f);
+  EXPECT_EQ(EvaluateElastic(Ease::InElastic, 0.0f, 1.5f, 0.4f), 0.0f);
+  EXPECT_TRUE(std::isfinite(EvaluateElastic(Ease::OutElastic, 0.2f, 1.5f, std::nanf(""))));
 }
 
 TEST(EaseTest, FlashCountDecidesWhereItEnds) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/tween/ElasticEase.h"
 #include "engine/tween/TweenLog.h"
 #include "engine/tween/TweenManager.h"
 
@@ -76,6 +78,15 @@ TEST_F(TweenTest, AFinishedTweenParksExactlyOnItsEndWithEveryCurve) {
       EXPECT_EQ(value, 7.7f) << EaseName(e) << " step " << step;
     }
   }
+}
+
+TEST_F(TweenTest, AnElasticTweenUsesItsAmplitudeAndPeriod) {
+  value = 0;
+  Move(1, 0.5f).SetEase(ElasticEase(Ease::OutElastic, 1.5f, 0.4f));
+  Frame(0);  // the start frame
+  Frame(0.05);
+  EXPECT_NEAR(value, EvaluateElastic(Ease::OutElastic, 0.1f, 1.5f, 0.4f), 1e-6f);
+  EXPECT_GT(std::abs(value - EvaluateEase(Ease::OutElastic, 0.1f, 1.5f)), 0.01f) << "not the plain curve";
 }
 
 TEST_F(TweenTest, VectorAndColourTweensInterpolateEveryComponent) {

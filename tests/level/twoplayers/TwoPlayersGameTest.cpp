@@ -99,6 +99,55 @@ class TwoPlayersGame : public GameFixture {
     }
   }
 
+  // The start notice as each player sees it: the side that begins first, then, after a turn, a
+  // quit and a continue, the other side. The notice turns to face its player, so its button (in
+  // the player's colour) lies in that player's half of the screen.
+  void StartNoticeViews(const std::string& device) {
+    StartTwoPlayers();
+    std::vector<Turn> seen;
+    for (int round = 0; round < 2; ++round) {
+      auto* notice = Front<TwoPlayersToastInfoWindow>();
+      ASSERT_NE(notice, nullptr) << "round " << round;
+      Run(0.6f);
+      const bool top = Rules().GetTurn() == Turn::Top;
+      seen.push_back(Rules().GetTurn());
+      SCOPED_TRACE(top ? "the top player begins" : "the bottom player begins");
+      Render(std::string("two-players-start-") + (top ? "top-" : "bottom-") + device);
+      const auto& p = notice->GetParts();
+      EXPECT_EQ(p.title->Text(), top ? "two_player_popup_title_2" : "two_player_popup_title_1");
+      EXPECT_EQ(p.buttonText->Text(), "two_player_popup_button");
+      EXPECT_EQ(p.description->Text(), "");
+      const engine::Color colour = top ? p.secondPlayerColor : p.firstPlayerColor;
+      const int w = profile.WidthPixels, h = profile.HeightPixels;
+      const int upper = PixelsNear(colour, 0, 0, w, h / 2), lower = PixelsNear(colour, 0, h / 2, w, h);
+      const int mine = top ? upper : lower, theirs = top ? lower : upper;
+      EXPECT_GT(mine, 1500) << "the button is on the side of the player who begins";
+      EXPECT_LT(theirs, mine / 10) << "and not on the other";
+      // The title reads from the player's edge: below the button for the top player, above it
+      // for the bottom one.
+      const float titleY = p.title->GetNode().TransformPoint(p.title->GetNode().GetRect().center()).y;
+      const float buttonY =
+          p.button->GetNode().TransformPoint(p.button->GetNode().GetRect().center()).y;  // y up
+      EXPECT_EQ(titleY < buttonY, top);
+      if (round == 1) break;
+      Back();
+      PlayATurn();
+      Run(2.6f);
+      level->HomeButton()->Press();
+      Run(0.5f);
+      auto* quit = Front<TwoPlayersQuitWindow>();
+      ASSERT_NE(quit, nullptr);
+      quit->OnQuit();
+      Run(1.0f);
+      SettleSaves();
+      level->StartGame(-1, Placement::game_start, Placement::main, true, GameMode::TwoPlayers, false);
+      ASSERT_TRUE(RunUntil(GameManager::State::Playing));
+      Run(0.5f);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0], seen[1]) << "both sides were seen";
+  }
+
   TwoPlayersProgressManager stored{world.files};
 };
 
@@ -263,6 +312,14 @@ TEST_F(TwoPlayersGame, TheResultWindowShowsEachOutcomeAndTheEndedGameIsGoneAtOnc
 
 TEST_F(TwoPlayersTabletGame, TheResultWindowShowsEachOutcome) {
   ResultViews("tablet");
+}
+
+TEST_F(TwoPlayersGame, TheStartNoticeReadsFromThePlayerWhoBeginsOnThePhone) {
+  StartNoticeViews("phone");
+}
+
+TEST_F(TwoPlayersTabletGame, TheStartNoticeReadsFromThePlayerWhoBeginsOnTheTablet) {
+  StartNoticeViews("tablet");
 }
 
 TEST_F(TwoPlayersGame, ThePopupGrowsWithItsTextUpTo1500AndScrollsBeyond) {
