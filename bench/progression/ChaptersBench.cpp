@@ -4,7 +4,10 @@
 // 1,000 level records.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <sys/resource.h>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "bench/support/TimedBench.h"
@@ -130,14 +133,25 @@ void BM_ChapterUnlock(benchmark::State& state) {
     if (start->chapters->GetLastUnlockedChapter() != 0 || start->store->RecordCount() != 60)
       state.SkipWithError("not the state before the unlock");
   };
+  std::vector<double> cpu, sys;
   prepare();
   Timed(
       state,
       [&] {
+        rusage a{}, b{};
+        getrusage(RUSAGE_THREAD, &a);
         start->chapters->CheckLastChapterCompleted();
+        getrusage(RUSAGE_THREAD, &b);
+        auto us = [](const timeval& x, const timeval& y) { return (y.tv_sec - x.tv_sec) * 1e6 + (y.tv_usec - x.tv_usec); };
+        cpu.push_back(us(a.ru_utime, b.ru_utime));
+        sys.push_back(us(a.ru_stime, b.ru_stime));
         if (start->chapters->GetLastUnlockedChapter() != 1) state.SkipWithError("no unlock");
       },
       prepare);
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(sys.begin(), sys.end());
+  if (!cpu.empty()) state.counters["user_median_us"] = cpu[cpu.size() / 2];
+  if (!sys.empty()) state.counters["sys_median_us"] = sys[sys.size() / 2];
   start.reset();
   prefs.reset();
   Remove(dir);
