@@ -161,10 +161,12 @@ TEST_F(SecretChestTest, StartDropsTheExpiredEntriesAndAsksOnceForEachLiveOne) {
   EXPECT_EQ(stored[0].OwnerId, Friend);
   EXPECT_EQ(stored[1].OwnerId, "friend_8");
   Pass(1.0);
-  const auto gets = server.Requests("app-chest", "get");
-  ASSERT_EQ(gets.size(), 2u);
-  EXPECT_EQ(gets[0].segments, (std::vector<std::string>{"app-chest", "get", "friend_7", "5"}));
-  EXPECT_EQ(gets[1].segments, (std::vector<std::string>{"app-chest", "get", "friend_8", "2"}));
+  // The two asks are in flight together, so the server may see them in either order.
+  std::vector<std::vector<std::string>> asked;
+  for (const auto& get : server.Requests("app-chest", "get")) asked.push_back(get.segments);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"app-chest", "get", "friend_7", "5"},
+                                                           {"app-chest", "get", "friend_8", "2"}}));
   // Still held: the answers add nothing and show nothing.
   EXPECT_EQ(secret.GetFriendsSymbols().size(), 2u);
   EXPECT_TRUE(windows.popups.empty());

@@ -217,8 +217,9 @@ TEST_F(ProjectInstallerTest, AChestGrantedThroughTheWalletIsKeptInTheChestsFileA
   const CurrencyConsumeResult grant = services.Wallet().AddCurrencyCount(CurrencyType::Chest, 1, true);
   EXPECT_TRUE(grant.IsConsumed);
   const std::string file = services.Files().GetChestsInfoPath();
-  EXPECT_TRUE(engine::FileIO::Exists(file));
   services.Dispose();
+  // The chests file is written on a worker; the end of the run waits for its last write.
+  EXPECT_TRUE(engine::FileIO::Exists(file));
 
   ProjectInstaller again{runtime, 1, argv};
   again.Start(profile, ZENDALO_RESOURCES_DIR, nullptr);
