@@ -385,7 +385,11 @@ MGSecretManager::CardTime MGSecretManager::GetCardTime(const IItemInfo& item) {
   CardTime time;
   const TimeSpan left = item.DeltaLeft();
   const double h = left.TotalHours();
-  const int m = std::max(1, static_cast<int>(std::floor(left.TotalMinutes())));
+  // A stored end far in the future must not overflow the counts.
+  const auto count = [](double units) {
+    return static_cast<int>(std::clamp(std::floor(units), 0.0, static_cast<double>(INT32_MAX)));
+  };
+  const int m = std::max(1, count(left.TotalMinutes()));
   const auto share = [](double part, double whole) {
     // A whole of less than one unit fills nothing rather than dividing by zero.
     if (whole < 1.0) return 0.0f;
@@ -393,7 +397,7 @@ MGSecretManager::CardTime MGSecretManager::GetCardTime(const IItemInfo& item) {
   };
   if (h > 1.0) {
     time.hours = true;
-    time.count = static_cast<int>(std::floor(h));
+    time.count = count(h);
     time.text = std::to_string(time.count) + "h";
     time.fill = share(h, std::floor(item.DeltaTotal().TotalHours()));
     time.nextStepSeconds = 900.0;
